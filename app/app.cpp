@@ -1,0 +1,116 @@
+// Start-up, the two run modes and the exit sequence.
+#include "app/app.h"
+#include "menu/menu.h"
+#include "print/print.h"
+#include "settings/settings.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+text_info screen_info;
+
+namespace {
+
+// Writes text to standard error with every byte that could steer the
+// terminal shown as '?'.
+void NoteSafely(const char* s)
+{
+    char buf[512];
+    size_t n = 0;
+    for (; *s && n + 1 < sizeof buf; s++) {
+        unsigned char ch = (unsigned char)*s;
+        buf[n++] = (ch >= 0x20 && ch < 0x7f) || ch == '\n' ? (char)ch : '?';
+    }
+    if (n > 0)
+        (void)!write(2, buf, n);
+}
+
+// Auto-print mode takes one file name; a shell may expand a pattern into
+// many, so the ignored ones are named.
+void NoteExtraWords(int argc, char** argv)
+{
+    if (argc <= 2)
+        return;
+    NoteSafely("koprax: only the first file is printed; ignored:");
+    for (int i = 2; i < argc; i++) {
+        NoteSafely(" ");
+        NoteSafely(argv[i]);
+    }
+    NoteSafely("\n");
+}
+
+bool NameTooLong;
+
+}  // namespace
+
+void ResetFileParams()
+{
+    StartingPage = 1;
+    EndingPage = 9999;
+    FirstPage = 1;
+    if (!AutoPrint) {
+        PrintStartingPage();
+        PrintEndingPage();
+        PrintStartPageNum();
+    }
+}
+
+void Initialize(int argc, char** argv)
+{
+    gettextinfo(&screen_info);
+    LoadEnvironment();
+    NameTooLong = false;
+    if (argc < 2) {
+        NormalBackground();
+        return;
+    }
+    AutoPrint = 1;
+    oputs("\n           KOPRAX: VISCII text on dot-matrix printers, by the KOPRAX developers");
+    oputs("\n                 For menu, type KOPRAX with no file name.\n\n");
+    NoteExtraWords(argc, argv);
+
+    // A name cut to fit could name another file: refuse it whole.
+    if (strlen(argv[1]) >= sizeof FileName) {
+        NameTooLong = true;
+        return;
+    }
+    char OldName[80];
+    strcpy(OldName, FileName);
+    strcpy(FileName, argv[1]);
+    if (strcasecmp(OldName, FileName) != 0)
+        ResetFileParams();
+}
+
+int RunKoprax(int argc, char** argv)
+{
+    PlatformStart(argc < 2 ? 1 : 0);
+    Initialize(argc, argv);
+    int status = 0;
+    if (AutoPrint) {
+        if (NameTooLong) {
+            oputs("\a\n\n The file name is longer than 79 characters; KOPRAX cannot use it.\n");
+            status = 1;
+        } else {
+            PrintText();
+            status = PrintCompleted ? 0 : 1;
+        }
+        SaveEnvironment();
+        _setcursortype(_NORMALCURSOR);
+        textattr(screen_info.attribute);
+        PlatformRestore();
+    } else {
+        WriteMessages();
+        ServiceCommands();
+        _setcursortype(_NORMALCURSOR);
+        textattr(screen_info.attribute);
+        clrscr();
+        // The terminal is given back before the settings are written, so
+        // that a failure to write them stays readable on the user's screen.
+        PlatformRestore();
+        SaveEnvironment();
+    }
+    return status;
+}

@@ -1,0 +1,28 @@
+// What the console, keyboard and printer code needs from a backend: the
+// real terminal and devices (platform/term.cpp, platform/printer_dest.cpp),
+// or the test fake (tests/support/fake_backend.cpp).
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+
+// Shows what changed on the screen (dirty rows, cursor, beeps) or writes the
+// line stream; one buffered write. Called before every key read and test.
+void BackendPresent();
+// Next key byte in DOS form, waiting for it; -1 at the end of input.
+int BackendReadKey();
+// 1 when a key byte can be read without waiting.
+int BackendKeyWaiting();
+
+// Hands printer bytes to the destination in order, waiting up to wait_ms
+// for a device that is busy. Returns how many were taken (0: the device is
+// busy), or -1 when the destination failed for good; BackendPrinterError
+// then says why.
+long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms);
+// End of one spool job. Returns 0 when the job failed at its end (a spooler
+// that exited with an error).
+int BackendPrinterEndJob();
+const char* BackendPrinterError();
+
+// Set by the signal handlers (SIGINT, SIGTERM, SIGHUP); read by the keyboard.
+extern volatile sig_atomic_t TerminateRequested;

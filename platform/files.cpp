@@ -1,0 +1,142 @@
+// DOS-style paths on a Linux file system, whole-file reads and safe
+// replacement of a file.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+int MapDosPath(const char* dos, char* out, size_t n)
+{
+    size_t len = strlen(dos);
+    if (len + 1 > n)
+        return 0;
+    for (size_t i = 0; i <= len; i++)
+        out[i] = dos[i] == '\\' ? '/' : dos[i];
+
+    // Walk the parts; where one does not exist as written, look for a
+    // single entry of the directory that matches it without letter case.
+    size_t start = out[0] == '/' ? 1 : 0;
+    while (start < len) {
+        size_t end = start;
+        while (end < len && out[end] != '/')
+            end++;
+        char saved = out[end];
+        out[end] = '\0';
+        struct stat st;
+        if (lstat(out, &st) != 0 && errno == ENOENT) {
+            char dir[4096];
+            if (start == 0)
+                strcpy(dir, ".");
+            else if (start == 1)
+                strcpy(dir, "/");
+            else if (start - 1 < sizeof dir) {
+                memcpy(dir, out, start - 1);
+                dir[start - 1] = '\0';
+            } else
+                dir[0] = '\0';
+            DIR* d = dir[0] ? opendir(dir) : nullptr;
+            if (d) {
+                const char* part = out + start;
+                while (struct dirent* e = readdir(d)) {
+                    if (strlen(e->d_name) == end - start && strcasecmp(e->d_name, part) == 0) {
+                        memcpy(out + start, e->d_name, end - start);
+                        break;
+                    }
+                }
+                closedir(d);
+            }
+        }
+        out[end] = saved;
+        start = end + 1;
+    }
+    return 1;
+}
+
+FILE* DosOpen(const char* dos, const char* mode)
+{
+    char path[4096];
+    if (!MapDosPath(dos, path, sizeof path))
+        return nullptr;
+    FILE* f = fopen(path, mode);
+    if (!f)
+        return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
+}
+
+int ReadWholeFile(const char* path, char* buf, size_t cap, size_t* len)
+{
+    *len = 0;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return 0;
+    }
+    while (*len < cap) {
+        ssize_t n = read(fd, buf + *len, cap - *len);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        *len += (size_t)n;
+    }
+    close(fd);
+    return 1;
+}
+
+int WriteFileReplacing(const char* path, const char* data, size_t len)
+{
+    // The new content goes to a temporary name beside the file; only a
+    // complete, flushed file is renamed over the old one.
+    char tmp[4096];
+    if (snprintf(tmp, sizeof tmp, "%s.XXXXXX", path) >= (int)sizeof tmp)
+        return 0;
+    int fd = mkstemp(tmp);
+    if (fd < 0)
+        return 0;
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < len) {
+        ssize_t n = write(fd, data + done, len - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += (size_t)n;
+    }
+    if (ok && fsync(fd) != 0)
+        ok = false;
+    if (close(fd) != 0)
+        ok = false;
+    if (ok) {
+        // Never replace something that is not a regular file.
+        struct stat st;
+        if (lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            ok = false;
+    }
+    if (ok && rename(tmp, path) != 0)
+        ok = false;
+    if (!ok)
+        unlink(tmp);
+    return ok ? 1 : 0;
+}

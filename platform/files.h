@@ -1,0 +1,26 @@
+// File services: DOS-style paths mapped to Linux, whole-file reads, and
+// replacing a file without ever leaving it half written.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// Maps a path built the DOS way (backslashes) to a Linux path: backslashes
+// become slashes, and each name part that does not exist as written is
+// matched against the directory's entries without regard to letter case.
+// Returns 0 when the result does not fit into n bytes.
+int MapDosPath(const char* dos, char* out, size_t n);
+
+// fopen on a mapped path. Refuses directories (returns NULL), so a
+// directory given as a text or font file counts as a file that cannot be
+// opened.
+FILE* DosOpen(const char* dos, const char* mode);
+
+// Reads up to cap bytes of a regular file. Returns 1 when the file was
+// opened (even if empty), 0 when it does not exist or cannot be read.
+int ReadWholeFile(const char* path, char* buf, size_t cap, size_t* len);
+
+// Writes data as the new content of path: a temporary file in the same
+// directory, flushed to disk, then renamed over the old one. Returns 1 on
+// success; on any failure the old file is left as it was and 0 is returned.
+int WriteFileReplacing(const char* path, const char* data, size_t len);

@@ -1,0 +1,81 @@
+// The services the program calls in place of the DOS console, keyboard,
+// BIOS printer service and PRN stream. Everything above platform/ goes
+// through these free functions; a real terminal backend or a test fake sits
+// behind them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- console: the 80 x 25 text screen ----
+enum { ScreenCols = 80, ScreenRows = 25 };
+enum { _NOCURSOR = 0, _NORMALCURSOR = 2 };
+
+struct text_info {
+    unsigned char winleft, wintop, winright, winbottom;
+    unsigned char attribute, normattr, currmode;
+    unsigned char screenheight, screenwidth;
+    unsigned char curx, cury;
+};
+
+void gettextinfo(text_info* info);
+void gotoxy(int col, int row);         // 1-based; out-of-range positions are ignored
+int wherex();
+int wherey();
+void textattr(int attr);
+void highvideo();                      // sets the intensity bit of the foreground
+void normvideo();                      // back to the attribute found at start
+void clreol();                         // current attribute, cursor stays
+void clrscr();                         // current attribute, cursor to 1,1
+void _setcursortype(int shape);
+
+// Console output: LF one row down in the same column, CR to column 1, BS one
+// column left, BEL beeps, every other byte written in the current attribute;
+// wraps at column 80 and scrolls at the bottom row.
+void cputs(const char* s);
+int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Standard output: LF to column 1 of the next row, CR to column 1, BS one
+// left, BEL beeps; other bytes keep the colours already in the cell.
+void oputs(const char* s);
+int oprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void beep();                           // BEL by standard output
+
+// ---- keyboard ----
+// One key byte; an extended key arrives as 0 and then its scan code. After
+// the end of input (or a terminating signal) every read returns Esc.
+int getch();
+// 1 when a key byte is waiting. After the end of input: 0; after a
+// terminating signal: 1.
+int kbhit();
+// 1 once the input has ended or a terminating signal came: the command loop
+// ends the run as Quit does.
+int InputEnded();
+
+// Scan codes of the extended keys.
+enum {
+    KeyShiftTab = 15, KeyF1 = 59, KeyF10 = 68, KeyHome = 71, KeyUp = 72,
+    KeyPgUp = 73, KeyLeft = 75, KeyRight = 77, KeyEnd = 79, KeyDown = 80,
+    KeyPgDn = 81, KeyIns = 82, KeyDel = 83
+};
+
+// ---- printer: both channels into one ordered sink ----
+void PrinterByte(unsigned char b);                    // BIOS printer service
+void PrinterBlock(const unsigned char* p, size_t n);  // BIOS, several bytes
+void PrinterStream(const unsigned char* p, size_t n); // the PRN stream
+// A print job begins: the failure of the previous one is forgotten.
+void PrinterStartJob();
+// Ends one spool job (each print job, and each sheet when pausing): every
+// byte so far is handed to the destination.
+void PrinterEndJob();
+// 1 when the current job could not reach the printer; PrinterErrorText
+// says why, in one line for the user. Bytes of a failed job go nowhere.
+int PrinterFailed();
+const char* PrinterErrorText();
+
+// ---- run lifecycle ----
+// menu: 1 for the full-screen menu (alternate screen), 0 for auto-print's
+// line console.
+void PlatformStart(int menu);
+// Gives the terminal back as found; safe to call twice, runs on every way out.
+void PlatformRestore();

@@ -1,0 +1,129 @@
+// Both printer channels append to one buffer in call order; the buffer goes
+// to the destination in large blocks, while the program waits for keys, and
+// at the end of each job. No byte is ever dropped while the job stands: a
+// dropped byte inside an ESC Z run would shift every later command.
+#include "platform/platform.h"
+#include "platform/backend.h"
+#include "platform/printer_sink.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+int PrinterTimeoutMs = 30000;
+
+namespace {
+enum { SinkSize = 1 << 20 };
+unsigned char Sink[SinkSize];
+size_t Head, Len;  // pending bytes are Sink[Head .. Head+Len)
+bool JobFailed;
+char ErrorText[200];
+
+long NowMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+void Fail(const char* why)
+{
+    if (!JobFailed)
+        snprintf(ErrorText, sizeof ErrorText, "%s", why);
+    JobFailed = true;
+    Head = Len = 0;  // the job is lost; the rest of it goes nowhere
+}
+
+// One attempt to hand bytes over. Returns bytes taken, 0 when busy.
+long Step(int wait_ms)
+{
+    if (Len == 0 || JobFailed)
+        return 0;
+    long n = BackendPrinterWrite(Sink + Head, Len, wait_ms);
+    if (n < 0) {
+        Fail(BackendPrinterError());
+        return 0;
+    }
+    Head += (size_t)n;
+    Len -= (size_t)n;
+    if (Len == 0)
+        Head = 0;
+    return n;
+}
+
+// Waits until at most target bytes are pending. watch_keys: give up the
+// wait (not the bytes) when a key is waiting.
+void WaitDrain(size_t target, bool watch_keys)
+{
+    long last = NowMs();
+    while (Len > target && !JobFailed) {
+        if (Step(100) > 0)
+            last = NowMs();
+        else if (NowMs() - last >= PrinterTimeoutMs)
+            Fail("The printer is not taking any data (time-out).");
+        if (watch_keys && BackendKeyWaiting())
+            return;
+    }
+}
+
+void Append(const unsigned char* p, size_t n)
+{
+    while (n > 0 && !JobFailed) {
+        if (Head + Len == SinkSize) {
+            if (Head > 0) {
+                memmove(Sink, Sink + Head, Len);
+                Head = 0;
+            } else {
+                WaitDrain(SinkSize / 2, false);
+                continue;
+            }
+        }
+        size_t room = SinkSize - (Head + Len);
+        size_t k = n < room ? n : room;
+        memcpy(Sink + Head + Len, p, k);
+        Len += k;
+        p += k;
+        n -= k;
+    }
+}
+}  // namespace
+
+void PrinterByte(unsigned char b) { Append(&b, 1); }
+
+void PrinterBlock(const unsigned char* p, size_t n) { Append(p, n); }
+
+void PrinterStream(const unsigned char* p, size_t n) { Append(p, n); }
+
+void FlushPrinterSink() { WaitDrain(0, false); }
+
+void FlushPrinterSinkUnlessKey() { WaitDrain(0, true); }
+
+void PollPrinterSink()
+{
+    if (Len >= SinkSize / 4)
+        WaitDrain(SinkSize / 8, true);
+    else
+        Step(0);
+}
+
+size_t PrinterPending() { return Len; }
+
+void PrinterEndJob()
+{
+    FlushPrinterSink();
+    if (!BackendPrinterEndJob())
+        Fail(BackendPrinterError());
+}
+
+int PrinterFailed() { return JobFailed ? 1 : 0; }
+
+const char* PrinterErrorText() { return JobFailed ? ErrorText : ""; }
+
+void PrinterStartJob()
+{
+    Head = Len = 0;
+    JobFailed = false;
+    ErrorText[0] = '\0';
+}
+
+void ResetPrinterSink() { PrinterStartJob(); }

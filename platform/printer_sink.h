@@ -1,0 +1,24 @@
+// The one ordered printer sink behind both printer channels.
+#pragma once
+
+#include <cstddef>
+
+// Hands every buffered byte to the destination, waiting while the device is
+// busy but no longer than PrinterTimeoutMs without progress.
+void FlushPrinterSink();
+// The same, but stops waiting as soon as a key is waiting (the key read
+// goes on feeding the printer).
+void FlushPrinterSinkUnlessKey();
+// Between passes: hands over what the device takes now; when much has
+// gathered, waits for it while watching the keyboard.
+void PollPrinterSink();
+// Empties the sink and clears the failure (tests, and each new job).
+void ResetPrinterSink();
+// Bytes not yet handed to the destination.
+size_t PrinterPending();
+// How long a printer may take no byte before the job counts as failed, as
+// the BIOS printer service gave up after its own time-out.
+extern int PrinterTimeoutMs;
+
+// Keyboard state back to the start of a run (tests).
+void ResetKeyboard();

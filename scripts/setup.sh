@@ -1,0 +1,17 @@
+#!/bin/sh
+# Installs the Debian packages KOPRAX needs to build, test and benchmark;
+# apt is skipped when everything is there already.
+set -e
+PACKAGES="build-essential cmake pkg-config libncurses-dev libgtest-dev libfreetype-dev libpng-dev fonts-texgyre tmux"
+[ -n "$KOPRAX_EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $KOPRAX_EXTRA_PACKAGES"
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    echo "Installing:$missing"
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO=sudo
+    $SUDO apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q $missing
+fi

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Sets up, builds and runs every test: a Release build, then the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -e
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B BUILD -DCMAKE_BUILD_TYPE=Release
+cmake --build BUILD -j
+(cd BUILD && ctest --output-on-failure -j2)
+cmake -S . -B BUILD-san -DCMAKE_BUILD_TYPE=Debug -DKOPRAX_SANITIZE=ON
+cmake --build BUILD-san -j
+(cd BUILD-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)

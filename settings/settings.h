@@ -1,0 +1,88 @@
+// Print settings, their units and the four choice tables; the parameter file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Choice table records. Field sizes are those of the stored tables.
+struct NameValue1 {           // Pitch
+    int16_t Index;
+    char DefString[2][30];
+    uint8_t Value[2];         // dot columns per character cell
+};
+
+struct NameValue2 {           // LineSpacing
+    int16_t Index;
+    char Value[5][25];
+    int16_t VMI[5];           // line pitch, 1/216 inch
+    uint8_t ExtraSpacing[5][2];
+    int16_t Position[5][2];   // row, column in the prompt area
+};
+
+struct NameValue3 {           // Fonts
+    int16_t Index;
+    char PromptString[4][15];
+    char DefString[4][15];    // slot 3: the custom ("Others") font name
+    int16_t Position[4];      // column on row 24
+};
+
+struct NameValue4 {           // PaperSize
+    int16_t Index;
+    char PromptString[5][20];
+    char DefString[5][20];
+    int16_t LengthVMI[5];     // slot 4: the custom paper length
+    int16_t Position[5][2];
+};
+
+extern NameValue3 Fonts;
+extern NameValue1 Pitch;
+extern NameValue2 LineSpacing;
+extern NameValue4 PaperSize;
+
+extern int16_t LeftOffset;     // pica spaces
+extern int16_t StartingPage;
+extern int16_t EndingPage;     // 9999 means "last"
+extern int16_t FirstPage;
+extern int16_t TopMargin;      // VMI units
+extern int16_t BottomMargin;   // VMI units
+extern int16_t Paging;
+extern int16_t Pausing;
+extern int16_t PageNumColumn;  // pica spaces
+extern int16_t TabWidth;
+extern char FileName[80];
+extern char FontDir[80];
+extern int16_t AutoPrint;      // 1 in auto-print mode; never stored
+
+// Puts every setting and table back to its initial value.
+void ResetSettings();
+
+// Paper length and line pitch of the current choices, in VMI units.
+int16_t PaperLengthVMI();
+int16_t LinePitchVMI();
+// Text lines per page, 16-bit, truncating toward zero; may be 0 or negative.
+int16_t TextLinesPerPage();
+// Bottom margin a page number needs: line pitch + 72.
+int16_t PageNumRoom();
+// Largest page-number column: 70 whatever the pitch.
+int16_t MaxPageNumColumn();
+
+// Figures shown to the user.
+double VMIToInches(int vmi);
+double PicaToInches(int spaces);
+double InchesToCm(double inches);
+
+// ---- parameter file KOPRAX.PAR ----
+extern const char* const ParamFileName;  // "KOPRAX.PAR"
+
+// Parses the content of a parameter file into the settings, field by field,
+// stopping at the first field that cannot be read.
+void ParseParams(const char* text, size_t len);
+// Formats the current settings as the one-line file content (NUL-terminated).
+// Returns the length, or -1 when it does not fit into n bytes.
+int FormatParams(char* out, size_t n);
+
+// Reads KOPRAX.PAR from the current directory; a missing file is silent.
+void LoadEnvironment();
+// Writes KOPRAX.PAR (new file, then rename); on failure the old file stays
+// and "Problem:  Cannot save environment." goes to standard error.
+void SaveEnvironment();

@@ -1,0 +1,110 @@
+// The backend the tests link in place of the terminal and the printer.
+#include "support/fake_backend.h"
+
+#include "menu/menu.h"
+#include "platform/backend.h"
+#include "platform/printer_sink.h"
+#include "print/print.h"
+#include "settings/settings.h"
+
+#include <cstring>
+
+std::string FakePrinter;
+int FakePrinterBusyWrites;
+bool FakePrinterBroken;
+int FakePrinterJobsEnded;
+std::string FakeLines;
+int FakeBeeps;
+
+static std::string Keys;
+static size_t KeyPos;
+static int LineCol;
+
+void FakeKeys(const std::string& keys)
+{
+    Keys = keys;
+    KeyPos = 0;
+}
+
+std::string FakeKeysLeft() { return Keys.substr(KeyPos); }
+
+void FakeReset()
+{
+    ResetSettings();
+    ResetScreen();
+    ResetKeyboard();
+    ResetPrinterSink();
+    ResetMenuState();
+    ResetPrintState();
+    PrinterTimeoutMs = 30000;
+    FakePrinter.clear();
+    FakePrinterBusyWrites = 0;
+    FakePrinterBroken = false;
+    FakePrinterJobsEnded = 0;
+    FakeLines.clear();
+    FakeBeeps = 0;
+    LineCol = 0;
+    FakeKeys("");
+}
+
+void BackendPresent()
+{
+    FakeBeeps += PendingBeeps;
+    PendingBeeps = 0;
+    for (size_t i = 0; i < LineOutLen; i++) {
+        char ch = LineOut[i];
+        if (ch == (char)LineFreshMark) {
+            if (LineCol > 0)
+                FakeLines += '\n';
+            LineCol = 0;
+            continue;
+        }
+        FakeLines += ch;
+        LineCol = (ch == '\n' || ch == '\r') ? 0 : LineCol + 1;
+    }
+    LineOutLen = 0;
+}
+
+int BackendReadKey()
+{
+    if (KeyPos >= Keys.size())
+        return -1;
+    return (unsigned char)Keys[KeyPos++];
+}
+
+int BackendKeyWaiting() { return KeyPos < Keys.size(); }
+
+long BackendPrinterWrite(const unsigned char* p, size_t n, int)
+{
+    if (FakePrinterBroken)
+        return -1;
+    if (FakePrinterBusyWrites > 0) {
+        FakePrinterBusyWrites--;
+        return 0;
+    }
+    FakePrinter.append((const char*)p, n);
+    return (long)n;
+}
+
+int BackendPrinterEndJob()
+{
+    FakePrinterJobsEnded++;
+    return 1;
+}
+
+const char* BackendPrinterError() { return "The test printer is broken."; }
+
+
+void PlatformStart(int menu) { LineMode = menu ? false : true; }
+
+void PlatformRestore() { BackendPresent(); }
+
+std::string ScreenRow(int row)
+{
+    std::string s;
+    for (int c = 0; c < ScreenCols; c++)
+        s += (char)ScreenCells[row - 1][c].ch;
+    return s;
+}
+
+int ScreenAttr(int col, int row) { return ScreenCells[row - 1][col - 1].attr; }

@@ -1,0 +1,34 @@
+// The test backend: scripted keys, the printer as a byte string, the line
+// console as a string, and helpers to read the in-memory screen.
+#pragma once
+
+#include <string>
+
+#include "platform/screen.h"
+
+// Key bytes the program will read, in order; after them the input ends
+// (every read then returns Esc, as on a pipe).
+void FakeKeys(const std::string& keys);
+// Keys left unread.
+std::string FakeKeysLeft();
+// Every printer byte handed to the destination so far.
+extern std::string FakePrinter;
+// Printer behaviour: busy for this many write attempts (takes nothing),
+// then normal; or failing for good with an error.
+extern int FakePrinterBusyWrites;
+extern bool FakePrinterBroken;
+extern int FakePrinterJobsEnded;
+// Everything the line console wrote (auto-print mode), with beeps as \a and
+// fresh-line requests as "\r<EL>" written as "\n" when not at column 1.
+extern std::string FakeLines;
+// Beeps shown on the screen so far (menu mode).
+extern int FakeBeeps;
+
+// Back to a fresh run: settings, screen, keyboard, printer, menu and print
+// state at their initial values, the fake emptied.
+void FakeReset();
+
+// Row r (1-based) of the screen as 80 characters.
+std::string ScreenRow(int row);
+// Attribute of the cell at column c, row r (1-based).
+int ScreenAttr(int col, int row);
