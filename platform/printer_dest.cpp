@@ -28,7 +28,7 @@ char DevicePath[4096];
 char Queue[256];            // empty: lp's default queue
 int Fd = -1;                // device, or the pipe into lp
 pid_t LpPid = -1;
-char Error[300];
+char Error[4400];  // room for a whole device path and the reason
 
 bool OnPath(const char* prog)
 {

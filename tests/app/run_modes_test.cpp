@@ -1,0 +1,124 @@
+// The two run modes and the exit sequence, run through RunKoprax with the
+// fake backend in a scratch directory.
+#include "app/app.h"
+#include "settings/settings.h"
+#include "support/fake_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RunModes : public ::testing::Test {
+protected:
+    std::string dir, old_cwd;
+    void SetUp() override
+    {
+        FakeReset();
+        char tmpl[] = "/tmp/koprax-app-XXXXXX";
+        dir = mkdtemp(tmpl);
+        char cwd[4096];
+        old_cwd = getcwd(cwd, sizeof cwd);
+        ASSERT_EQ(0, chdir(dir.c_str()));
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(0, chdir(old_cwd.c_str()));
+        ASSERT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
+    }
+    static std::string Par()
+    {
+        std::ifstream f("KOPRAX.PAR", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    static void SetPar(const std::string& s) { std::ofstream("KOPRAX.PAR", std::ios::binary) << s; }
+    int Run(std::vector<std::string> words)
+    {
+        std::vector<char*> argv;
+        for (auto& w : words)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        return RunKoprax((int)words.size(), argv.data());
+    }
+};
+
+TEST_F(RunModes, MenuModeSavesTheDefaultsAndClearsInTheStartColours)
+{
+    FakeKeys("q");
+    EXPECT_EQ(0, Run({"koprax"}));
+    EXPECT_EQ("0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ", Par());
+    EXPECT_EQ(_NORMALCURSOR, CursorShape);
+    EXPECT_EQ(7, ScreenAttr(40, 12));      // cleared in the attribute found at start
+    EXPECT_EQ(std::string(80, ' '), ScreenRow(4));
+}
+
+TEST_F(RunModes, EndOfInputEndsTheMenuLikeQuit)
+{
+    FakeKeys("");
+    EXPECT_EQ(0, Run({"koprax"}));
+    EXPECT_EQ(46u, Par().size());
+}
+
+TEST_F(RunModes, AutoPrintNameResetsThePageRangeOnlyWhenItChanges)
+{
+    struct { const char* stored; const char* given; const char* saved; } cases[] = {
+        {"report.txt", "REPORT.TXT", "0 1 10 0 3 7 2 216 216 0 32 0 5 0 1 REPORT.TXT . "},
+        {"report.txt", "other.txt", "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 other.txt . "},
+        {nullptr, "a.txt", "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 a.txt . "},
+    };
+    for (auto& c : cases) {
+        FakeReset();
+        unlink("KOPRAX.PAR");
+        if (c.stored)
+            SetPar(std::string("0 1 10 0 3 7 2 216 216 0 32 0 5 0 1 ") + c.stored + " . ");
+        FakeKeys("\x1b");                   // Esc at the start prompt
+        Run({"koprax", c.given, "ignored"});
+        EXPECT_EQ(c.saved, Par()) << c.given;
+        EXPECT_EQ(1, AutoPrint);
+    }
+}
+
+TEST_F(RunModes, AutoPrintBannerStaysOnTheLineConsole)
+{
+    FakeKeys("\x1b");
+    Run({"koprax", "a.txt"});
+    EXPECT_EQ(0u, FakeLines.find("\n           KOPRAX"));
+    EXPECT_NE(std::string::npos,
+              FakeLines.find("\n                 For menu, type KOPRAX with no file name.\n\n"));
+}
+
+TEST_F(RunModes, ANameTooLongIsRefusedNotCut)
+{
+    SetPar("0 1 10 0 3 7 2 216 216 0 32 0 5 0 1 keep.txt . ");
+    std::string name(80, 'n');
+    EXPECT_EQ(1, Run({"koprax", name}));
+    EXPECT_NE(std::string::npos, FakeLines.find("longer than 79 characters"));
+    EXPECT_EQ("0 1 10 0 3 7 2 216 216 0 32 0 5 0 1 keep.txt . ", Par());
+    // 79 characters still fit.
+    FakeReset();
+    FakeKeys("\x1b");
+    Run({"koprax", std::string(79, 'm')});
+    EXPECT_NE(std::string::npos, Par().find(std::string(79, 'm')));
+}
+
+TEST_F(RunModes, AnUnwritableParameterFileLeavesTheOldOneAndSaysSo)
+{
+    ASSERT_EQ(0, mkdir("KOPRAX.PAR", 0755));  // cannot be replaced
+    testing::internal::CaptureStderr();
+    FakeKeys("q");
+    EXPECT_EQ(0, Run({"koprax"}));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("\n\r\nProblem:  Cannot save environment.", err);
+    struct stat st;
+    ASSERT_EQ(0, stat("KOPRAX.PAR", &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+}  // namespace

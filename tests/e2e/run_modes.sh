@@ -1,0 +1,67 @@
+#!/bin/bash
+# The real binary from outside: both run modes with keys on a pipe, the
+# parameter file at exit, the command-line rules and the exit status.
+set -u
+BUILD=$(cd "$1" && pwd)
+KOPRAX=$BUILD/koprax
+WORK=$(mktemp -d /tmp/koprax-e2e-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+fails=0
+check() {  # check NAME CONDITION...
+    local name=$1; shift
+    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+
+# Menu mode, Quit at once: the default line, exit 0, no escape sequences
+# on a standard output that is not a terminal.
+printf 'q' | "$KOPRAX" > out.txt 2> err.txt
+check "menu exits 0" test $? -eq 0
+check "default KOPRAX.PAR" test "$(cat KOPRAX.PAR)|" = "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . |"
+check "46 bytes, no line end" test "$(wc -c < KOPRAX.PAR)" -eq 46
+check "no escape sequences" sh -c "! grep -q \$(printf '\\033') out.txt"
+
+# The end of input ends the menu the way Quit does.
+rm -f KOPRAX.PAR
+"$KOPRAX" < /dev/null > /dev/null 2>&1
+check "end of input quits, exit 0" test $? -eq 0
+check "end of input saves" test -s KOPRAX.PAR
+
+# Auto-print: Esc at the start prompt prints nothing, exits 1; the name is
+# stored and the extra words are noted on standard error.
+printf '0 1 10 0 3 7 2 216 216 0 32 0 5 0 1 Letter.TXT . ' > KOPRAX.PAR
+printf 'hello\n' > letter.txt
+printf '\033' | KOPRAX_PRN=out.prn "$KOPRAX" letter.txt b.txt c.txt > out.txt 2> err.txt
+check "esc at start exits 1" test $? -eq 1
+check "nothing printed" test ! -s out.prn
+check "same name in other case keeps range" \
+    test "$(cat KOPRAX.PAR)" = "0 1 10 0 3 7 2 216 216 0 32 0 5 0 1 letter.txt . "
+check "extra words noted" grep -q "b.txt c.txt" err.txt
+check "banner" grep -q "For menu, type KOPRAX with no file name." out.txt
+check "start prompt" grep -q "Press any key to start printing (ESC to abort)" out.txt
+
+printf 'x' | KOPRAX_PRN=out.prn "$KOPRAX" other.txt > out.txt 2>&1
+check "a new name resets the range" \
+    test "$(cat KOPRAX.PAR)" = "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 other.txt . "
+
+# A name longer than 79 characters is refused, never cut.
+long=$(printf 'n%.0s' $(seq 80))
+printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" "$long" > out.txt 2>&1
+check "long name exits 1" test $? -eq 1
+check "long name message" grep -q "longer than 79 characters" out.txt
+check "long name not stored" grep -q " other.txt " KOPRAX.PAR
+
+# A terminating signal in the menu: settings saved, normal exit.
+rm -f KOPRAX.PAR
+mkfifo keys
+"$KOPRAX" < keys > out.txt 2>&1 &
+pid=$!
+exec 3> keys
+sleep 0.5
+kill -TERM $pid
+wait $pid
+check "SIGTERM ends the menu with exit 0" test $? -eq 0
+exec 3>&-
+check "SIGTERM saves the settings" test -s KOPRAX.PAR
+
+[ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }

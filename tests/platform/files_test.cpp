@@ -1,0 +1,104 @@
+// DOS-style paths on Linux, and replacing a file without ever leaving it
+// half written.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class Files : public ::testing::Test {
+protected:
+    std::string dir;
+    std::string old_cwd;
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/koprax-files-XXXXXX";
+        dir = mkdtemp(tmpl);
+        char cwd[4096];
+        old_cwd = getcwd(cwd, sizeof cwd);
+        ASSERT_EQ(0, chdir(dir.c_str()));
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(0, chdir(old_cwd.c_str()));
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(0, system(cmd.c_str()));
+    }
+    static void Write(const std::string& path, const std::string& s)
+    {
+        std::ofstream(path, std::ios::binary) << s;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+};
+
+TEST_F(Files, DosPathsFindFilesInAnyLetterCase)
+{
+    ASSERT_EQ(0, mkdir("Fonts", 0755));
+    Write("Fonts/zo-couri.prf", "x");
+    struct { const char* dos; const char* linux_path; } cases[] = {
+        {".\\Fonts\\ZO-Couri.prf", "./Fonts/zo-couri.prf"},
+        {"FONTS\\ZO-COURI.PRF", "Fonts/zo-couri.prf"},
+        {"fonts/zo-couri.prf", "Fonts/zo-couri.prf"},
+        {"missing\\ZO-Couri.prf", "missing/ZO-Couri.prf"},
+    };
+    for (auto& c : cases) {
+        char out[256];
+        ASSERT_EQ(1, MapDosPath(c.dos, out, sizeof out));
+        EXPECT_STREQ(c.linux_path, out) << c.dos;
+    }
+    char tiny[5];
+    EXPECT_EQ(0, MapDosPath("Fonts\\x.prf", tiny, sizeof tiny));
+    FILE* f = DosOpen(".\\FONTS\\Zo-Couri.PRF", "rb");
+    ASSERT_NE(nullptr, f);
+    fclose(f);
+}
+
+TEST_F(Files, DirectoriesAreNotFiles)
+{
+    ASSERT_EQ(0, mkdir("adir", 0755));
+    EXPECT_EQ(nullptr, DosOpen("adir", "rb"));
+    char buf[10];
+    size_t len;
+    EXPECT_EQ(0, ReadWholeFile("adir", buf, sizeof buf, &len));
+    EXPECT_EQ(0, ReadWholeFile("nothing", buf, sizeof buf, &len));
+}
+
+TEST_F(Files, ReplacingWritesTheWholeNewContent)
+{
+    Write("KOPRAX.PAR", "old content that is longer");
+    ASSERT_EQ(1, WriteFileReplacing("KOPRAX.PAR", "new", 3));
+    EXPECT_EQ("new", Read("KOPRAX.PAR"));
+    ASSERT_EQ(1, WriteFileReplacing("fresh", "abc", 3));
+    EXPECT_EQ("abc", Read("fresh"));
+    struct stat st;
+    ASSERT_EQ(0, stat("fresh", &st));
+    EXPECT_NE(0u, st.st_mode & S_IRUSR);
+    EXPECT_NE(0u, st.st_mode & S_IWUSR);
+}
+
+TEST_F(Files, AFailedReplaceLeavesTheOldFileAndNoLitter)
+{
+    // A directory where the file should be: the rename cannot happen.
+    ASSERT_EQ(0, mkdir("KOPRAX.PAR", 0755));
+    EXPECT_EQ(0, WriteFileReplacing("KOPRAX.PAR", "new", 3));
+    // A directory that does not exist: nothing can be created.
+    EXPECT_EQ(0, WriteFileReplacing("nodir/KOPRAX.PAR", "new", 3));
+    FILE* p = popen("ls -A", "r");
+    char buf[256] = {0};
+    size_t n = fread(buf, 1, sizeof buf - 1, p);
+    pclose(p);
+    EXPECT_EQ("KOPRAX.PAR\n", std::string(buf, n));
+}
+
+}  // namespace
