@@ -1,0 +1,234 @@
+// The menu screen: the two attributes, the twenty line painters, the
+// highlight and the whole-screen drawing.
+#include "menu/menu.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+
+int16_t Index = -3;
+
+void ResetMenuState() { Index = -3; }
+
+void NormalBackground() { textattr(NormalAttr); }
+
+void ReverseBackground() { textattr(HiLiteAttr); }
+
+// Every setting line ends the same way: back to the normal attribute, then
+// wipe whatever a longer old value left on the row. The cursor stays right
+// after the text, where failure notes are appended.
+static void EndSettingLine()
+{
+    NormalBackground();
+    clreol();
+}
+
+static void YesNo(int16_t Flag) { cputs(Flag == 1 ? "yes" : "no"); }
+
+void PrintFileName()
+{
+    gotoxy(15, 4);
+    cprintf("N)  File name            = %s", FileName);
+    EndSettingLine();
+}
+
+void PrintFontName()
+{
+    gotoxy(15, 5);
+    cprintf("F)  Font name            = %s", Fonts.DefString[Fonts.Index]);
+    EndSettingLine();
+}
+
+void PrintFontDirectory()
+{
+    gotoxy(15, 6);
+    cprintf("D)  Font directory       = %s", FontDir);
+    EndSettingLine();
+}
+
+void PrintPitch()
+{
+    gotoxy(15, 7);
+    cprintf("I)  Pitch                = %s", Pitch.DefString[Pitch.Index]);
+    EndSettingLine();
+}
+
+void PrintLeftOffset()
+{
+    double Inches = PicaToInches(LeftOffset);
+    gotoxy(15, 8);
+    cprintf("1)  Left edge offset     = %1.1f cm (%1.1f\")", InchesToCm(Inches), Inches);
+    EndSettingLine();
+}
+
+void PrintLineSpacing()
+{
+    gotoxy(15, 9);
+    cprintf("2)  Line spacing         = %s", LineSpacing.Value[LineSpacing.Index]);
+    EndSettingLine();
+}
+
+void PrintStartingPage()
+{
+    gotoxy(15, 10);
+    cputs("3)  Start at page        = ");
+    if (StartingPage == 1)
+        cputs("first");
+    else
+        cprintf("%d", StartingPage);
+    EndSettingLine();
+}
+
+void PrintEndingPage()
+{
+    gotoxy(15, 11);
+    cputs("4)  End after page       = ");
+    if (EndingPage == 9999)
+        cputs("last");
+    else
+        cprintf("%d", EndingPage);
+    EndSettingLine();
+}
+
+void PrintStartPageNum()
+{
+    gotoxy(15, 12);
+    cprintf("5)  First page number    = %d", FirstPage);
+    EndSettingLine();
+}
+
+void PrintTopMargin()
+{
+    double Inches = VMIToInches(TopMargin);
+    gotoxy(15, 13);
+    cprintf("6)  Top margin           = %1.1f cm (%1.1f\")   ", InchesToCm(Inches), Inches);
+    EndSettingLine();
+}
+
+void PrintBottomMargin()
+{
+    double Inches = VMIToInches(BottomMargin);
+    gotoxy(15, 14);
+    cprintf("7)  Bottom margin        = %1.1f cm (%1.1f\") (Text = %d lines)   ",
+            InchesToCm(Inches), Inches, TextLinesPerPage());
+    EndSettingLine();
+}
+
+void PrintPageNumCondition()
+{
+    gotoxy(15, 15);
+    cputs("8)  Print page numbers   = ");
+    YesNo(Paging);
+    EndSettingLine();
+}
+
+void PrintPageNumOffset()
+{
+    double Inches = PicaToInches(PageNumColumn);
+    gotoxy(15, 16);
+    cprintf("9)  Page-number position = %1.1f cm (%1.1f\") from left margin",
+            InchesToCm(Inches), Inches);
+    EndSettingLine();
+}
+
+void PrintPaperSize()
+{
+    gotoxy(15, 17);
+    cprintf("0)  Paper size           = %s", PaperSize.DefString[PaperSize.Index]);
+    if (PaperSize.Index == 4) {
+        double Inches = VMIToInches(PaperSize.LengthVMI[4]);
+        cprintf(" %.1fcm (%.1f\")", InchesToCm(Inches), Inches);
+    }
+    EndSettingLine();
+}
+
+void PrintTabWidth()
+{
+    gotoxy(15, 18);
+    cprintf("T)  Tab width            = %d spaces", TabWidth);
+    EndSettingLine();
+}
+
+void PrintPauseCondition()
+{
+    gotoxy(15, 19);
+    cputs("S)  Stop between pages   = ");
+    YesNo(Pausing);
+    EndSettingLine();
+}
+
+// The command lines end with a line break instead of a clear, so the
+// cursor is left at column 1 of the next row.
+void PrintAbout()
+{
+    gotoxy(15, 20);
+    cputs("A)  About KOPRAX\n\r");
+    NormalBackground();
+}
+
+void PrintConvert()
+{
+    gotoxy(15, 21);
+    cputs("C)  Convert file to ZOVA 1.x format\n\r");
+    NormalBackground();
+}
+
+void PrintPrint()
+{
+    gotoxy(15, 22);
+    cputs("P)  Print\n\r");
+    NormalBackground();
+}
+
+void PrintQuit()
+{
+    gotoxy(15, 23);
+    cputs("Q)  Quit\n\r");
+    NormalBackground();
+}
+
+void NormalMenu(int16_t Index)
+{
+    static void (*const Painters[20])() = {
+        PrintFileName,      PrintFontName,     PrintFontDirectory, PrintPitch,
+        PrintLeftOffset,    PrintLineSpacing,  PrintStartingPage,  PrintEndingPage,
+        PrintStartPageNum,  PrintTopMargin,    PrintBottomMargin,  PrintPageNumCondition,
+        PrintPageNumOffset, PrintPaperSize,    PrintTabWidth,      PrintPauseCondition,
+        PrintAbout,         PrintConvert,      PrintPrint,         PrintQuit,
+    };
+    if (Index < -3 || Index > 16)
+        return;
+    Painters[Index + 3]();
+}
+
+void HiLiteSelection(int16_t Index)
+{
+    ReverseBackground();
+    NormalMenu(Index);
+    // A painter already ends in the normal attribute; an item outside the
+    // menu paints nothing, and the attribute must still come back.
+    NormalBackground();
+}
+
+void WriteMessages()
+{
+    clrscr();
+    gotoxy(2, 1);
+    NormalBackground();
+    cputs("                  ");
+    ReverseBackground();
+    cputs(" ************** ");
+    NormalBackground();
+    highvideo();
+    cputs("  KOPRAX  ");
+    ReverseBackground();
+    cputs(" ************** ");
+    NormalBackground();
+    cputs("                  ");
+
+    // Standard output keeps the blue of the cleared row.
+    gotoxy(2, 2);
+    oputs("  Dot-matrix printing for VISCII files.");
+    oputs("  (c) 2026 the KOPRAX developers       ");
+
+    for (int16_t i = -3; i <= 16; i++)
+        NormalMenu(i);
+}
