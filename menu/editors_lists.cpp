@@ -1,0 +1,349 @@
+// The choice-list editors: font, pitch, line spacing and paper size, with the
+// typed "Others" font name and the custom paper length.
+#include "menu/menu.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+
+namespace {
+
+// Every command starts by moving the highlight to its own line.
+void MoveHighlightTo(int16_t item)
+{
+    NormalMenu(Index);
+    Index = item;
+    HiLiteSelection(Index);
+}
+
+enum ListKey { ListHandled, ListEnter, ListEsc, ListOther };
+
+// One key of a choice list. Movement keys move the highlight and refused
+// extended keys beep here, both swallowed whole; Enter, Esc and every other
+// ordinary key go back to the editor (the key itself in *key).
+int ReadListKey(void (*Move)(char), int* key)
+{
+    int ch = getch();
+    *key = ch;
+    switch (ch) {
+    case 13:
+        return ListEnter;
+    case 27:
+        return ListEsc;
+    case 9:
+    case '+':
+        Move('+');
+        return ListHandled;
+    case '-':
+        Move('-');
+        return ListHandled;
+    case 0: {
+        int scan = getch();
+        if (scan == KeyRight)
+            Move('+');
+        else if (scan == KeyLeft || scan == KeyShiftTab)
+            Move('-');
+        else
+            beep();
+        return ListHandled;
+    }
+    default:
+        return ListOther;
+    }
+}
+
+int16_t Step(int16_t at, int16_t last, char Dir)
+{
+    if (Dir == '+')
+        return at >= last ? 0 : (int16_t)(at + 1);
+    return at <= 0 ? last : (int16_t)(at - 1);
+}
+
+void PaintFontEntry(int16_t i)
+{
+    gotoxy(Fonts.Position[i], 24);
+    cputs(Fonts.PromptString[i]);
+}
+
+void PaintLSEntry(int16_t i)
+{
+    gotoxy(LineSpacing.Position[i][1], LineSpacing.Position[i][0]);
+    cprintf("%d) %s", i, LineSpacing.Value[i]);
+}
+
+void PaintSizeEntry(int16_t i)
+{
+    gotoxy(PaperSize.Position[i][1], PaperSize.Position[i][0]);
+    cputs(PaperSize.PromptString[i]);
+}
+
+int Upper(int ch) { return (ch >= 'a' && ch <= 'z') ? ch - 'a' + 'A' : ch; }
+
+}  // namespace
+
+// ---- font ----
+
+void DisplayFontSelection()
+{
+    ErasePrompt();
+    gotoxy(1, 24);
+    oputs(" Select font:");
+    NormalBackground();
+    for (int16_t i = 0; i < 4; i++)
+        PaintFontEntry(i);
+    ReverseBackground();
+    PaintFontEntry(Fonts.Index);
+    NormalBackground();
+}
+
+void MoveFontBox(char Dir)
+{
+    PaintFontEntry(Fonts.Index);
+    Fonts.Index = Step(Fonts.Index, 3, Dir);
+    ReverseBackground();
+    PaintFontEntry(Fonts.Index);
+    NormalBackground();
+}
+
+int16_t EnterFontName(char* FontName)
+{
+    ErasePrompt();
+    oputs(" Enter font name: ");
+    _setcursortype(_NORMALCURSOR);
+    int16_t accepted = ReadString(FontName, 14);
+    _setcursortype(_NOCURSOR);
+    return accepted == 1 ? 1 : 0;
+}
+
+void SelectFontName()
+{
+    MoveHighlightTo(-2);
+    int16_t OldFontIndex = Fonts.Index;
+    DisplayFontSelection();
+    _setcursortype(_NOCURSOR);
+    for (;;) {
+        int key;
+        switch (ReadListKey(MoveFontBox, &key)) {
+        case ListHandled:
+            continue;
+        case ListEsc:
+            Fonts.Index = OldFontIndex;
+            return;
+        case ListEnter:
+            if (Fonts.Index != 3)
+                return;
+            if (EnterFontName(Fonts.DefString[3]))
+                return;
+            Fonts.Index = OldFontIndex;
+            DisplayFontSelection();
+            continue;
+        }
+        switch (Upper(key)) {
+        case 'C': Fonts.Index = 0; return;
+        case 'H': Fonts.Index = 1; return;
+        case 'P': Fonts.Index = 2; return;
+        case 'O':
+            if (EnterFontName(Fonts.DefString[3])) {
+                Fonts.Index = 3;
+                return;
+            }
+            DisplayFontSelection();
+            continue;
+        default:
+            beep();
+        }
+    }
+}
+
+// ---- pitch ----
+
+void SetPitch()
+{
+    MoveHighlightTo(0);
+    int16_t OldPitch = Pitch.Index;
+    ErasePrompt();
+    gotoxy(40, 24);
+    cprintf("0 = %s\n\r", Pitch.DefString[0]);
+    gotoxy(40, 25);
+    cprintf("1 = %s", Pitch.DefString[1]);
+    gotoxy(1, 24);
+    oputs(" Enter selection: ");
+    _setcursortype(_NORMALCURSOR);
+    for (;;) {
+        int ch = getch();
+        if (ch == '0' || ch == '1') {
+            Pitch.Index = (int16_t)(ch - '0');
+            _setcursortype(_NOCURSOR);
+            // Both pica-space figures are redrawn with the new pitch current.
+            PrintLeftOffset();
+            PrintPageNumOffset();
+            return;
+        }
+        if (ch == 27 || ch == 13) {
+            Pitch.Index = OldPitch;
+            _setcursortype(_NOCURSOR);
+            return;
+        }
+        beep();
+        AbsorbChar((uint8_t)ch);
+    }
+}
+
+// ---- line spacing ----
+
+void MoveLSBox(char Dir)
+{
+    PaintLSEntry(LineSpacing.Index);
+    LineSpacing.Index = Step(LineSpacing.Index, 4, Dir);
+    ReverseBackground();
+    PaintLSEntry(LineSpacing.Index);
+    NormalBackground();
+}
+
+void SetLineSpacing()
+{
+    MoveHighlightTo(2);
+    int16_t OldSpacing = LineSpacing.Index;
+    ErasePrompt();
+    gotoxy(1, 24);
+    oputs(" Vertical line spacing:\n");
+    NormalBackground();
+    for (int16_t i = 0; i < 5; i++)
+        PaintLSEntry(i);
+    ReverseBackground();
+    PaintLSEntry(LineSpacing.Index);
+    NormalBackground();
+    _setcursortype(_NOCURSOR);
+    for (bool done = false; !done;) {
+        int InValue;
+        switch (ReadListKey(MoveLSBox, &InValue)) {
+        case ListHandled:
+            break;
+        case ListEnter:
+            done = true;
+            break;
+        case ListEsc:
+            LineSpacing.Index = OldSpacing;
+            done = true;
+            break;
+        default:
+            if (InValue >= '0' && InValue <= '4') {
+                LineSpacing.Index = (int16_t)(InValue - '0');
+                done = true;
+            } else {
+                beep();
+            }
+        }
+    }
+    // The text-line count of the bottom-margin line depends on the pitch.
+    PrintBottomMargin();
+}
+
+// ---- paper size ----
+
+void MoveSizeBox(char Dir)
+{
+    PaintSizeEntry(PaperSize.Index);
+    PaperSize.Index = Step(PaperSize.Index, 4, Dir);
+    ReverseBackground();
+    PaintSizeEntry(PaperSize.Index);
+    NormalBackground();
+}
+
+void EnterPaperLength(int16_t& NewLengthVMI, int16_t OldIndex, int16_t& CurrentIndex)
+{
+    const int16_t MaxLengthVMI = 3024;
+    int16_t MarginSum = (int16_t)(TopMargin + BottomMargin);
+    const int16_t MinLengthVMI = MarginSum > 756 ? MarginSum : 756;
+
+    int16_t OldLengthVMI = NewLengthVMI;
+    NewLengthVMI = PaperSize.LengthVMI[OldIndex];
+
+    gotoxy(1, 25);
+    clreol();
+    oputs(" Use U/D arrow keys to change.  <Enter> to accept new value. ");
+    gotoxy(1, 24);
+    clreol();
+    oputs(" Current length of paper is ");
+    _setcursortype(_NORMALCURSOR);
+    for (;;) {
+        double inches = VMIToInches(NewLengthVMI);
+        gotoxy(29, 24);
+        oprintf("%.1f cm (%.1f\")  ", InchesToCm(inches), inches);
+        int ch = getch();
+        if (ch == 0) {
+            int scan = getch();
+            if (scan == KeyUp)
+                NewLengthVMI = NewLengthVMI > MaxLengthVMI - 10 ? MaxLengthVMI
+                                                               : (int16_t)(NewLengthVMI + 10);
+            else if (scan == KeyDown)
+                NewLengthVMI = NewLengthVMI < MinLengthVMI + 10 ? MinLengthVMI
+                                                               : (int16_t)(NewLengthVMI - 10);
+            else
+                beep();
+        } else if (ch == 13) {
+            break;
+        } else if (ch == 27) {
+            CurrentIndex = OldIndex;
+            NewLengthVMI = OldLengthVMI;
+            break;
+        } else {
+            beep();
+        }
+    }
+    _setcursortype(_NOCURSOR);
+}
+
+void SetPaperSize()
+{
+    MoveHighlightTo(10);
+    int16_t OldIndex = PaperSize.Index;
+    ErasePrompt();
+    gotoxy(1, 24);
+    oputs(" Select paper size:");
+    NormalBackground();
+    for (int16_t i = 0; i < 5; i++)
+        PaintSizeEntry(i);
+    ReverseBackground();
+    PaintSizeEntry(PaperSize.Index);
+    NormalBackground();
+    _setcursortype(_NOCURSOR);
+    for (bool done = false; !done;) {
+        int key;
+        switch (ReadListKey(MoveSizeBox, &key)) {
+        case ListHandled:
+            break;
+        case ListEnter:
+            done = true;
+            break;
+        case ListEsc:
+            PaperSize.Index = OldIndex;
+            done = true;
+            break;
+        default: {
+            static const char HotKeys[] = "LAGEO";
+            int at = -1;
+            for (int i = 0; i < 5; i++)
+                if (Upper(key) == HotKeys[i])
+                    at = i;
+            if (at >= 0) {
+                PaperSize.Index = (int16_t)at;
+                done = true;
+            } else {
+                beep();
+            }
+        }
+        }
+    }
+
+    if (PaperSize.Index == 4) {
+        EnterPaperLength(PaperSize.LengthVMI[4], OldIndex, PaperSize.Index);
+    } else if (PaperSize.Index != OldIndex) {
+        // Margins that no longer fit by a whole line start over at one inch.
+        int16_t NumTextLines = TextLinesPerPage();
+        if (NumTextLines < 0) {
+            TopMargin = 216;
+            BottomMargin = 216;
+        }
+    }
+    PrintTopMargin();
+    PrintBottomMargin();
+}
