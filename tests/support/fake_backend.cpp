@@ -16,6 +16,8 @@ int FakePrinterJobsEnded;
 std::string FakeLines;
 int FakeBeeps;
 
+void (*FakeBeforeKey)();
+
 static std::string Keys;
 static size_t KeyPos;
 static int LineCol;
@@ -44,6 +46,7 @@ void FakeReset()
     FakeLines.clear();
     FakeBeeps = 0;
     LineCol = 0;
+    FakeBeforeKey = nullptr;
     FakeKeys("");
 }
 
@@ -67,6 +70,8 @@ void BackendPresent()
 
 int BackendReadKey()
 {
+    if (FakeBeforeKey)
+        FakeBeforeKey();
     if (KeyPos >= Keys.size())
         return -1;
     return (unsigned char)Keys[KeyPos++];

@@ -11,6 +11,10 @@
 void FakeKeys(const std::string& keys);
 // Keys left unread.
 std::string FakeKeysLeft();
+// Called before each scripted key is handed out (the screen then shows
+// everything written so far); for looking at a screen that is replaced
+// after the key. Cleared by FakeReset.
+extern void (*FakeBeforeKey)();
 // Every printer byte handed to the destination so far.
 extern std::string FakePrinter;
 // Printer behaviour: busy for this many write attempts (takes nothing),

@@ -1,0 +1,36 @@
+// The About screen: what KOPRAX is, who makes it, and how to start it.
+#include "menu/menu.h"
+#include "platform/platform.h"
+
+// Written one after another from column 8 of row 2; the line ends place
+// each text on its row.
+static const char* const AboutTexts[] = {
+    "KOPRAX prints VISCII files on dot-matrix printers (VISCII by Viet-Std).\n\r",
+    "             KOPRAX uses the ZOVA word processor's *.PRF font files.\n\n\r",
+    "            For VISCII on laser printers, use KOPRAX's laser companion.\n\n\r",
+    "              KOPRAX and its laser companion come from the KOPRAX developers.\n\r",
+    "                       KOPRAX developers, 1 Example Street, Example Town\n\r",
+    "                      E-mail: koprax@example.org\n\n\r",
+    "         Usages:   1)   koprax <Enter>\n\n\r",
+    "                          to enter KOPRAX's menu system, or\n\n\r",
+    "                   2)   koprax filename <Enter> \n\n\r",
+    "                          to bypass menu and use previous settings.\n\n\r",
+    "                     All dot-matrix printers are supported.\n\r",
+    "\n                  Printer must be connected to parallel port.",
+};
+
+void ExplainKOPRAX()
+{
+    NormalMenu(Index);
+    Index = 13;
+    HiLiteSelection(Index);
+    clrscr();
+    gotoxy(8, 2);
+    for (const char* Text : AboutTexts)
+        cputs(Text);
+    gotoxy(14, 24);
+    oputs("******* Press any key to return to main menu *******");
+    int16_t InChar = (int16_t)getch();
+    AbsorbChar((uint8_t)InChar);
+    WriteMessages();
+}
