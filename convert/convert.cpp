@@ -1,0 +1,154 @@
+// The Convert command: the text file written out again in ZOVA 1.x code,
+// with CR LF line ends, lines broken after 77 bytes and tabs as spaces.
+#include "convert/convert.h"
+#include "menu/menu.h"
+#include "platform/platform.h"
+#include "print/print.h"
+#include "settings/settings.h"
+
+#include <strings.h>
+
+#include <cstdio>
+
+namespace {
+
+// Block buffers: a 100 MB file goes through in big reads and writes. The
+// output block keeps room for the most one input byte adds outside a tab
+// (a forced break and a line end).
+uint8_t InBlock[1 << 16];
+uint8_t OutBlock[1 << 17];
+const size_t OutFull = sizeof OutBlock - 4;
+
+enum Outcome { Converted, ReadFailed, WriteFailed };
+
+// Every byte of the open TextFile through Translate into Out.
+Outcome ConvertBytes(ZovaOutput& Out)
+{
+    int16_t XPosition = 0;
+    size_t o = 0;
+    for (;;) {
+        size_t n = fread(InBlock, 1, sizeof InBlock, TextFile);
+        if (n == 0)
+            break;
+        for (size_t i = 0; i < n; i++) {
+            uint8_t Character = Translate[InBlock[i]];
+            // Every byte read counts, the line ends among them; the byte
+            // that forces the break starts the new line at a count of 0.
+            if (++XPosition > 77) {
+                OutBlock[o++] = 0x0D;
+                OutBlock[o++] = 0x0A;
+                XPosition = 0;
+            }
+            switch (Character) {
+            case 0x0A:
+                OutBlock[o++] = 0x0D;
+                OutBlock[o++] = 0x0A;
+                XPosition = 0;
+                break;
+            case 0x0D:
+            case 0x0C:
+                XPosition = 0;
+                break;
+            case 0xFE:  // the tab marker: spaces, counted as one byte
+                for (int16_t t = 0; t < TabWidth; t++) {
+                    OutBlock[o++] = ' ';
+                    if (o >= OutFull) {
+                        if (!WriteZovaOutput(Out, OutBlock, o))
+                            return WriteFailed;
+                        o = 0;
+                    }
+                }
+                break;
+            default:
+                OutBlock[o++] = Character;
+            }
+            if (o >= OutFull) {
+                if (!WriteZovaOutput(Out, OutBlock, o))
+                    return WriteFailed;
+                o = 0;
+            }
+        }
+    }
+    // A read error would leave a cut-off copy that looks complete.
+    if (ferror(TextFile))
+        return ReadFailed;
+    if (o > 0 && !WriteZovaOutput(Out, OutBlock, o))
+        return WriteFailed;
+    return Converted;
+}
+
+// A failure shown as a highlighted line on the About line's row; the
+// command loop repaints the Convert line below it afterwards.
+void ShowFailure(const char* Text)
+{
+    ErasePrompt();
+    gotoxy(15, 20);
+    ReverseBackground();
+    cputs(Text);
+    NormalBackground();
+}
+
+// The re-entry prompt; the typed text stays in the field as the default.
+int16_t AskAgain(char* ZOFileName)
+{
+    ErasePrompt();
+    oputs(" Output file cannot have the same name.  Re-enter: ");
+    return ReadString(ZOFileName, 80);
+}
+
+void CloseTextFile()
+{
+    fclose(TextFile);
+    TextFile = nullptr;
+}
+
+}  // namespace
+
+void Convert2ZOVA()
+{
+    char ZOFileName[80] = "";
+    int16_t NoESC;
+
+    NormalMenu(Index);
+    Index = 14;
+    HiLiteSelection(Index);
+    ErasePrompt();
+    _setcursortype(_NORMALCURSOR);
+    oputs(" Enter ZOVA-format file name: ");
+    NoESC = ReadString(ZOFileName, 80);
+
+    for (;;) {
+        while (NoESC != 0 && strcasecmp(ZOFileName, FileName) == 0)
+            NoESC = AskAgain(ZOFileName);
+        _setcursortype(_NOCURSOR);
+        if (NoESC == 0)
+            return;
+        if (!OpenTextFile())
+            return;
+        // Not only the same name: any name that reaches the open text file
+        // on disk (a path, a link) would destroy it.
+        if (!IsTheTextFile(ZOFileName, fileno(TextFile)))
+            break;
+        CloseTextFile();
+        _setcursortype(_NORMALCURSOR);
+        NoESC = AskAgain(ZOFileName);
+    }
+
+    ZovaOutput Out;
+    if (!OpenZovaOutput(Out, ZOFileName)) {
+        CloseTextFile();
+        ShowFailure("C)  Convert file to ZOVA format (can't open output file!)\a\n\r");
+        return;
+    }
+
+    Outcome result = ConvertBytes(Out);
+    if (result == Converted && !FinishZovaOutput(Out))
+        result = WriteFailed;
+    if (result != Converted)
+        DiscardZovaOutput(Out);
+    CloseTextFile();
+    if (result == WriteFailed)
+        ShowFailure("C)  Convert file to ZOVA format (can't write output file!)\a\n\r");
+    else if (result == ReadFailed)
+        ShowFailure("C)  Convert file to ZOVA format (can't read text file!)\a\n\r");
+}
