@@ -1,0 +1,197 @@
+#!/bin/bash
+# The menu in a real terminal: the real binary in an 80x25 tmux window, keys
+# sent as a user types them, the screen and its colours read back: the start
+# screen, moving the highlight, About and back, a window too small and too
+# large, and Quit giving the shell screen back.
+set -u
+BUILD=$(cd "$1" && pwd)
+KOPRAX=$BUILD/koprax
+
+if ! command -v tmux > /dev/null 2>&1; then
+    echo "FAIL tmux is not installed; this test needs it (Debian package tmux)"
+    exit 1
+fi
+
+unset TMUX
+WORK=$(mktemp -d /tmp/koprax-tmux-XXXXXX)
+SOCK=koprax-menu-$$-$RANDOM
+tmx() { tmux -L "$SOCK" "$@"; }
+cleanup() {
+    tmux -L "$SOCK" kill-server > /dev/null 2>&1
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fails=0
+check() {  # check NAME CONDITION...
+    local name=$1; shift
+    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+
+# Screen row N (1-based), plain or with colours.
+row() { tmx capture-pane -p -S $(($1 - 1)) -E $(($1 - 1)); }
+rowe() { tmx capture-pane -p -e -S $(($1 - 1)) -E $(($1 - 1)); }
+screen() { tmx capture-pane -p; }
+pane() { tmx display -p "$1"; }
+
+# wait_for DESCRIPTION COMMAND...: polls until the command succeeds, at most
+# 10 seconds; shows the screen when it never does.
+wait_for() {
+    local what=$1; shift
+    local i
+    for ((i = 0; i < 200; i++)); do
+        if "$@" > /dev/null 2>&1; then return 0; fi
+        sleep 0.05
+    done
+    echo "---- timed out waiting for: $what; the screen:"
+    screen
+    echo "----"
+    return 1
+}
+shows() { screen | grep -qF -- "$1"; }
+row_is() { [ "$(row "$1")" = "$2" ]; }
+
+# Colours in force where TEXT begins on row N, as "fg/bg" SGR numbers
+# ("-" for the terminal default), from the escape sequences before it.
+colours_at() {
+    local line prefix fg=- bg=- seq code
+    line=$(rowe "$1")
+    case $line in *"$2"*) ;; *) echo "missing"; return ;; esac
+    prefix=${line%%"$2"*}
+    while read -r seq; do
+        seq=${seq#$'\e['}
+        seq=${seq%m}
+        IFS=';' read -ra codes <<< "${seq:-0}"
+        for code in "${codes[@]}"; do
+            case $code in
+                0 | '') fg=-; bg=- ;;
+                3[0-7] | 9[0-7]) fg=$code ;;
+                39) fg=- ;;
+                4[0-7] | 10[0-7]) bg=$code ;;
+                49) bg=- ;;
+            esac
+        done
+    done < <(printf '%s' "$prefix" | grep -oE $'\e''\[[0-9;]*m')
+    echo "$fg/$bg"
+}
+NORMAL=97/44    # attribute 31: bright white on blue
+HILITE=34/47    # attribute 113: blue on light grey
+is_hilite() { [ "$(colours_at "$1" "$2")" = "$HILITE" ]; }
+is_normal() { [ "$(colours_at "$1" "$2")" = "$NORMAL" ]; }
+
+cat > "$WORK/tmux.conf" <<'EOF'
+set -g status off
+set -g default-terminal tmux-256color
+EOF
+mkdir "$WORK/run"
+cd "$WORK/run"
+
+tmx -f "$WORK/tmux.conf" new-session -d -x 80 -y 25 -c "$WORK/run" \
+    "env -i HOME='$WORK/run' HISTFILE=/dev/null PATH=/usr/bin:/bin TERM=tmux-256color PS1='shell\$ ' bash --norc --noprofile -i"
+check "tmux window is 80x25" test "$(pane '#{pane_width}x#{pane_height}')" = 80x25
+tmx send-keys 'echo BEFORE-KOPRAX' Enter
+wait_for "shell" shows "BEFORE-KOPRAX" || exit 1
+tmx send-keys "$KOPRAX" Enter
+wait_for "menu" shows "Q)  Quit" || exit 1
+
+# ---- start screen ----
+check "alternate screen" test "$(pane '#{alternate_on}')" = 1
+check "cursor hidden" test "$(pane '#{cursor_flag}')" = 0
+check "title row" row_is 1 "                    **************   KOPRAX   **************"
+check "title stars highlighted" is_hilite 1 " ************** "
+check "title name in bright white on blue" is_normal 1 "  KOPRAX  "
+check "row 2 description" sh -c "tmux -L '$SOCK' capture-pane -p -S 1 -E 1 | grep -q '^   Dot-matrix printing for VISCII files\.  .*KOPRAX'"
+check "row 2 on blue" is_normal 2 "Dot-matrix"
+check "row 3 empty" row_is 3 ""
+check "file-name line" row_is 4 "              N)  File name            = none"
+check "file-name line highlighted" is_hilite 4 "N)  File name"
+check "font line normal" is_normal 5 "F)  Font name"
+check "bottom margin line" row_is 14 "              7)  Bottom margin        = 2.5 cm (1.0\") (Text = 54 lines)"
+check "quit line" row_is 23 "              Q)  Quit"
+check "prompt area empty" test "$(row 24)$(row 25)" = ""
+# The empty bottom row keeps its trailing blanks with -N: blue to column 80.
+blue_row() { tmx capture-pane -p -e -N -S $(($1 - 1)) -E $(($1 - 1)) | grep -qF $'\e[44m'; }
+check "empty bottom row on blue" blue_row 25
+
+# ---- moving the highlight ----
+# Only the two lines concerned are sent, not the whole screen.
+tmx pipe-pane -o "cat >> '$WORK/down.bytes'"
+tmx send-keys Down
+wait_for "Down" is_hilite 5 "F)  Font name"
+tmx pipe-pane
+check "Down leaves the file-name line" is_normal 4 "N)  File name"
+sent=$(wc -c < "$WORK/down.bytes" 2> /dev/null || echo 0)
+check "Down sends only the changed lines ($sent bytes)" test "$sent" -gt 0 -a "$sent" -lt 400
+
+tmx send-keys Up
+wait_for "Up" is_hilite 4 "N)  File name"
+check "Up back on the file-name line" is_normal 5 "F)  Font name"
+tmx send-keys Up
+wait_for "Up wraps to Quit" is_hilite 23 "Q)  Quit"
+check "Up from the top wraps to Quit" is_normal 4 "N)  File name"
+tmx send-keys Tab
+wait_for "Tab wraps to the top" is_hilite 4 "N)  File name"
+check "Tab from Quit wraps to the top" is_normal 23 "Q)  Quit"
+tmx send-keys BTab
+wait_for "Shift-Tab wraps to Quit" is_hilite 23 "Q)  Quit"
+tmx send-keys Tab Tab
+wait_for "Tab" is_hilite 5 "F)  Font name"
+check "two Tabs: font line" is_normal 4 "N)  File name"
+# An arrow key that the menu does not use changes nothing.
+tmx send-keys Left Right
+sleep 0.2
+check "Left/Right leave the highlight" is_hilite 5 "F)  Font name"
+
+# ---- About and back ----
+tmx send-keys a
+wait_for "About" shows "Press any key to return to main menu" || exit 1
+check "About usage line" row_is 11 "         Usages:   1)   koprax <Enter>"
+check "About last line on row 21" row_is 21 "                  Printer must be connected to parallel port."
+check "About prompt on row 24" row_is 24 "             ******* Press any key to return to main menu *******"
+check "About rows 22, 23, 25 empty" test "$(row 22)$(row 23)$(row 25)" = ""
+check "About on blue" is_normal 3 "KOPRAX uses"
+check "About prompt on blue" is_normal 24 "*******"
+tmx send-keys Escape
+wait_for "menu after About" shows "Q)  Quit" || exit 1
+wait_for "About line highlighted" is_hilite 20 "A)  About KOPRAX"
+check "About line highlighted after About" is_hilite 20 "A)  About KOPRAX"
+check "font line normal after About" is_normal 5 "F)  Font name"
+check "title back" row_is 1 "                    **************   KOPRAX   **************"
+
+# An arrow key leaves About and its scan code does not move the highlight.
+tmx send-keys A
+wait_for "About again" shows "Press any key to return to main menu"
+tmx send-keys Down
+wait_for "menu after arrow" shows "Q)  Quit"
+sleep 0.2
+check "arrow out of About keeps About current" is_hilite 20 "A)  About KOPRAX"
+check "convert line not highlighted" is_normal 21 "C)  Convert file"
+
+# ---- window too small, then larger ----
+tmx resize-window -x 60 -y 20
+wait_for "small message" shows "KOPRAX needs a terminal of at least 80 x 25"
+check "too small: a clear message" shows "KOPRAX needs a terminal of at least 80 x 25"
+tmx resize-window -x 100 -y 30
+wait_for "menu again" shows "Q)  Quit"
+check "larger: menu at the top left" row_is 4 "              N)  File name            = none"
+check "larger: highlight kept" is_hilite 20 "A)  About KOPRAX"
+tmx resize-window -x 80 -y 25
+
+# ---- Quit ----
+tmx send-keys q
+wait_for "shell again" sh -c "test \"\$(tmux -L '$SOCK' display -p '#{alternate_on}')\" = 0"
+shell_prompt_last() { [ "$(screen | grep -v '^$' | tail -n 1)" = 'shell$' ]; }
+wait_for "shell prompt" shell_prompt_last
+check "shell screen back" shows "BEFORE-KOPRAX"
+check "menu gone" sh -c "! tmux -L '$SOCK' capture-pane -p | grep -q 'File name'"
+check "cursor visible" test "$(pane '#{cursor_flag}')" = 1
+no_blue() { ! tmx capture-pane -p -e -N | grep -qF $'\e[44m'; }
+check "shell colours restored" no_blue
+check "KOPRAX.PAR written" test -s "$WORK/run/KOPRAX.PAR"
+check "KOPRAX.PAR content" test "$(cat "$WORK/run/KOPRAX.PAR")" = "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . "
+
+if [ "$fails" -ne 0 ]; then
+    echo "$fails check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
