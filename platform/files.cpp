@@ -140,3 +140,22 @@ int WriteFileReplacing(const char* path, const char* data, size_t len)
         unlink(tmp);
     return ok ? 1 : 0;
 }
+
+int ExecutableDir(char* out, size_t n)
+{
+    char path[4096];
+    ssize_t len = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (len <= 0)
+        return 0;
+    path[len] = '\0';
+    char* slash = strrchr(path, '/');
+    if (!slash)
+        return 0;
+    if (slash == path)
+        slash++;  // the program sits in the root directory
+    *slash = '\0';
+    if (strlen(path) + 1 > n)
+        return 0;
+    strcpy(out, path);
+    return 1;
+}

@@ -24,3 +24,7 @@ int ReadWholeFile(const char* path, char* buf, size_t cap, size_t* len);
 // directory, flushed to disk, then renamed over the old one. Returns 1 on
 // success; on any failure the old file is left as it was and 0 is returned.
 int WriteFileReplacing(const char* path, const char* data, size_t len);
+
+// Directory of the running program (from /proc/self/exe), without a
+// trailing slash. Returns 0 when it cannot be found or does not fit n bytes.
+int ExecutableDir(char* out, size_t n);

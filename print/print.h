@@ -17,6 +17,9 @@ int PrnPrintf(const char* format, ...);
 // ---- glyph store and font file ----
 // PFont[g][p][c]: glyph g, pass p, column c; bit 15 is the top dot.
 extern uint16_t PFont[256][2][24];
+// The DOS-style path of the font file that LoadFont last built; a path
+// that would not fit is refused as a font that cannot be found.
+extern char FontFileName[80];
 // Loads the font of the settings into PFont: 1, or 0 after telling the user.
 int LoadFont();
 

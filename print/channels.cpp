@@ -1,0 +1,31 @@
+// The two printer channels: the BIOS printer service (SendByte, FastPrint)
+// and the PRN stream (PrnPrintf), both into the platform's one ordered sink.
+#include "print/print.h"
+#include "platform/platform.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+void SendByte(uint8_t Data) { PrinterByte(Data); }
+
+void FastPrint(const uint8_t* DataBlock, int16_t NumBytes)
+{
+    if (NumBytes > 0)
+        PrinterBlock(DataBlock, (size_t)NumBytes);
+}
+
+int PrnPrintf(const char* format, ...)
+{
+    // vsnprintf counts a %c of 0 as one byte like any other, so the length
+    // it returns is the exact number of bytes, NULs included.
+    char buf[256];
+    va_list ap;
+    va_start(ap, format);
+    int n = vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    if (n <= 0)
+        return n;
+    size_t len = (size_t)n < sizeof buf ? (size_t)n : sizeof buf - 1;
+    PrinterStream((const unsigned char*)buf, len);
+    return (int)len;
+}

@@ -1,0 +1,274 @@
+// The print job: reads the text file byte by byte, gathers lines, lays out
+// pages with their margins and numbers, skips pages before the starting
+// page, pauses between sheets, and ends the job on every way out.
+#include "print/print.h"
+#include "menu/menu.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+FILE* TextFile;
+int16_t PrintCompleted;
+
+namespace {
+
+enum { LineBufSize = 160 };
+enum Outcome { Going, Done, Abandoned };
+
+// State of the job in progress, set up afresh by every PrintText.
+uint8_t TextLine[LineBufSize];
+int16_t CharIndex;
+int16_t NumTextLines;
+int16_t LineNum;
+int16_t PageNum;
+
+const char* const PrintingNote = " Printing.... (press anykey to stop)";
+
+void StartPage()
+{
+    CurrentVerticalPos = 0;
+    SkipVertical(TopMargin);
+    LineNum = 1;
+}
+
+// The page is full or ended by a form feed: bottom margin, page number,
+// end of the sheet, and the pause for the next sheet.
+Outcome EndPage()
+{
+    int16_t bottom = (int16_t)(PaperLengthVMI() - BottomMargin);
+    if (CurrentVerticalPos < bottom)
+        SkipVertical((int16_t)(bottom - CurrentVerticalPos));
+    if (!PrintPageNumOK(PageNum))
+        return Abandoned;
+    PageNum++;
+    if (PageNum > EndingPage)
+        return Done;
+    if (PrinterFailed())
+        return Abandoned;
+    if (Pausing) {
+        // Each sheet is a spool job of its own, so the paper really stops.
+        PrinterEndJob();
+        if (PrinterFailed())
+            return Abandoned;
+        ErasePrompt();
+        oputs(" Pausing for manual paper feeding.  ");
+        oputs("Press any key when ready....");
+        int16_t InChar = (int16_t)getch();
+        AbsorbChar((uint8_t)InChar);
+        ErasePrompt();
+        oputs(PrintingNote);
+    }
+    StartPage();
+    return Going;
+}
+
+// Line end: the line is printed (on a skipped page only counted) and the
+// page ends when it is full.
+Outcome EndLine(bool skipping)
+{
+    if (!skipping && !PrintLineOK(TextLine, CharIndex, LeftOffset))
+        return Abandoned;
+    CharIndex = 0;
+    LineNum++;
+    if (LineNum <= NumTextLines)
+        return Going;
+    if (skipping) {
+        PageNum++;
+        LineNum = 1;
+        return Going;
+    }
+    return EndPage();
+}
+
+// A line longer than the buffer goes out in pieces of LineBufSize glyphs,
+// each a line of its own; skipped pages count the pieces the same way.
+Outcome AddGlyph(uint8_t g, bool skipping)
+{
+    if (CharIndex >= LineBufSize) {
+        Outcome o = EndLine(skipping);
+        if (o != Going)
+            return o;
+    }
+    TextLine[CharIndex++] = g;
+    return Going;
+}
+
+Outcome FormFeed(bool skipping)
+{
+    if (skipping) {
+        CharIndex = 0;
+        PageNum++;
+        LineNum = 1;
+        return Going;
+    }
+    if (CharIndex > 0) {
+        if (!PrintLineOK(TextLine, CharIndex, LeftOffset))
+            return Abandoned;
+        CharIndex = 0;
+        LineNum++;
+    }
+    return EndPage();
+}
+
+Outcome TakeByte(uint8_t Character)
+{
+    bool skipping = PageNum < StartingPage;
+    switch (Character) {
+    case 0x0D:
+        return Going;
+    case 0xFE:
+        for (int16_t i = 0; i < TabWidth; i++) {
+            Outcome o = AddGlyph(0x20, skipping);
+            if (o != Going)
+                return o;
+        }
+        return Going;
+    case 0x0A:
+        return EndLine(skipping);
+    case 0x0C:
+        return FormFeed(skipping);
+    default:
+        return AddGlyph(Character, skipping);
+    }
+}
+
+// End of the file: the last line, then the sheet is finished. 1 when the
+// job went to its end, 0 when the user abandoned on the way.
+int FinishFile()
+{
+    if (PageNum >= StartingPage && CharIndex > 0 && !PrintLineOK(TextLine, CharIndex, LeftOffset))
+        return 0;
+    SkipVertical((int16_t)(PaperLengthVMI() - CurrentVerticalPos - BottomMargin));
+    return PrintPageNumOK(PageNum) ? 1 : 0;
+}
+
+// The one message for a printer that could not be reached.
+void ReportPrinterFailure()
+{
+    if (AutoPrint) {
+        oputs("\a\n\n ");
+        oputs(PrinterErrorText());
+        oputs("\n");
+        return;
+    }
+    // Kept within the two rows of the prompt area, and held there until a
+    // key, since the menu clears the area as soon as the job returns.
+    char msg[160];
+    snprintf(msg, sizeof msg, "\a %.138s  Press any key....", PrinterErrorText());
+    ErasePrompt();
+    oputs(msg);
+    AbsorbChar((uint8_t)getch());
+}
+
+// Every way out once the printer has been started.
+void EndJob(int completed)
+{
+    if (TextFile) {
+        fclose(TextFile);
+        TextFile = nullptr;
+    }
+    PrinterEndJob();
+    if (PrinterFailed()) {
+        completed = 0;
+        ReportPrinterFailure();
+    }
+    PrintCompleted = (int16_t)completed;
+}
+
+FILE* OpenRegular(const char* name)
+{
+    FILE* f = fopen(name, "rb");
+    if (!f)
+        return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+}  // namespace
+
+int OpenTextFile()
+{
+    // The name as typed first; then the DOS reading of it (backslashes,
+    // letter case), as names from DOS days are written.
+    TextFile = OpenRegular(FileName);
+    if (!TextFile)
+        TextFile = DosOpen(FileName, "rb");
+    if (TextFile)
+        return 1;
+    if (AutoPrint) {
+        oputs("\a\n\n Can't find text file.  Please check your input.\n");
+    } else {
+        ErasePrompt();
+        PrintFileName();
+        cputs("\a (can't open)");
+    }
+    return 0;
+}
+
+int16_t PrintPageNumOK(int16_t PageNum)
+{
+    if (Paging && BottomMargin >= PageNumRoom()) {
+        SkipVertical(72);
+        char PageNumStr[80];
+        int len = snprintf(PageNumStr, sizeof PageNumStr, "%d", PageNum);
+        // The digits and the minus sign are their own glyph numbers.
+        if (!PrintLineOK((const uint8_t*)PageNumStr, (int16_t)len,
+                         (int16_t)(PageNumColumn + LeftOffset)))
+            return 0;
+    }
+    SkipVertical((int16_t)(PaperLengthVMI() - CurrentVerticalPos));
+    return 1;
+}
+
+void PrintText()
+{
+    PrintCompleted = 0;
+    NumTextLines = TextLinesPerPage();
+    if (NumTextLines < 1) {
+        beep();
+        PrintTopMargin();
+        cputs("\b\b(no space to print)   ");
+        return;
+    }
+    if (!AutoPrint) {
+        NormalMenu(Index);
+        Index = 15;
+        HiLiteSelection(Index);
+        ErasePrompt();
+    }
+    oputs(" Press any key to start printing (ESC to abort)....");
+    // The second byte of an extended key stays waiting: the first poll
+    // finds it and stops at once.
+    if (getch() == 27)
+        return;
+    if (!LoadFont())
+        return;
+    if (!OpenTextFile())
+        return;
+
+    PrinterStartJob();
+    ErasePrompt();
+    oputs(PrintingNote);
+    PageNum = FirstPage;
+    CharIndex = 0;
+    StartPage();
+
+    Outcome o = Going;
+    int OChar;
+    while (o == Going && (OChar = getc(TextFile)) != EOF)
+        o = TakeByte(Translate[OChar]);
+    // A read error ends the file like its real end.
+    if (o == Going)
+        EndJob(FinishFile());
+    else
+        EndJob(o == Done ? 1 : 0);
+}

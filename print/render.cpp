@@ -1,0 +1,111 @@
+// One text line as four bit-image passes, the paper feed, and the keyboard
+// poll between passes through which the user stops or abandons printing.
+#include "print/print.h"
+#include "menu/menu.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+
+int16_t CurrentVerticalPos;
+
+namespace {
+
+const uint8_t FeedOne[3] = {0x1B, 0x4A, 0x01};     // ESC J 1: to the second pass
+const uint8_t FeedBand[3] = {0x1B, 0x4A, 0x16};    // ESC J 22: to the lower band
+const uint8_t FeedLineEnd[3] = {0x1B, 0x4A, 0x0A}; // ESC J 10: the line's last feed
+const uint8_t FeedMax[3] = {0x1B, 0x4A, 0xFF};     // ESC J 255: one full chunk
+const uint8_t FeedCmd[2] = {0x1B, 0x4A};           // ESC J, its count follows
+
+// One pass: indent spaces and the ESC Z header by the printer stream, one
+// byte per dot column (the high or low byte of each column word), then
+// ESC J 1 and CR.
+void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent,
+               int Pass, bool UpperBand, uint8_t D, int N1, int N2)
+{
+    for (int16_t i = 0; i < Indent; i++)
+        PrnPrintf(" ");                    // a pica space
+    PrnPrintf("\x1bZ%c%c", N1, N2);        // ESC Z n1 n2: n1 + 256 n2 columns
+    for (int16_t k = 0; k < LineLength; k++) {
+        const uint16_t* cols = PFont[LineString[k]][Pass];
+        for (uint8_t c = 0; c < D; c++)
+            SendByte(UpperBand ? (uint8_t)(cols[c] >> 8) : (uint8_t)(cols[c] & 0xFF));
+    }
+    FastPrint(FeedOne, 3);
+    SendByte(0x0D);                        // CR
+}
+
+}  // namespace
+
+int16_t PrintLineOK(const uint8_t* LineString, int16_t LineLength, int16_t Indent)
+{
+    uint8_t D = Pitch.Value[Pitch.Index];
+    if (D > 24)
+        D = 24;  // a glyph has no more columns than that
+    // The header's count is 16 bits: never announce fewer columns than sent.
+    if (LineLength < 0)
+        LineLength = 0;
+    if (D > 0 && LineLength > 65535 / D)
+        LineLength = (int16_t)(65535 / D);
+    unsigned n = (unsigned)LineLength * D;
+    int N1 = (int)(n % 256), N2 = (int)(n / 256);
+
+    for (int band = 0; band < 2; band++) {
+        for (int p = 0; p < 2; p++) {
+            if (PrintStopped())
+                return 0;
+            PrintPass(LineString, LineLength, Indent, p, band == 0, D, N1, N2);
+        }
+        if (band == 0)
+            FastPrint(FeedBand, 3);
+    }
+    FastPrint(FeedLineEnd, 3);
+    SendByte(0x0D);                        // CR
+    if (LineSpacing.Index != 0) {
+        FastPrint(FeedCmd, 2);             // ESC J extra: the rest of the line pitch
+        FastPrint(&LineSpacing.ExtraSpacing[LineSpacing.Index][0], 1);
+    }
+    CurrentVerticalPos = (int16_t)(CurrentVerticalPos + LineSpacing.VMI[LineSpacing.Index]);
+    return 1;
+}
+
+void SkipVertical(int16_t SkipVMI)
+{
+    CurrentVerticalPos = (int16_t)(CurrentVerticalPos + SkipVMI);
+    while (SkipVMI > 255) {
+        FastPrint(FeedMax, 3);
+        SkipVMI = (int16_t)(SkipVMI - 255);
+    }
+    if (SkipVMI > 0) {
+        uint8_t rest = (uint8_t)SkipVMI;
+        FastPrint(FeedCmd, 2);             // ESC J rest
+        FastPrint(&rest, 1);
+    }
+}
+
+int16_t PrintStopped()
+{
+    int waiting = kbhit();
+    // A printer that cannot be reached ends the job here: nothing more of
+    // it could arrive. The job tells the user why.
+    if (PrinterFailed())
+        return 1;
+    if (!waiting)
+        return 0;
+    AbsorbChar((uint8_t)getch());
+    ErasePrompt();
+    gotoxy(1, 24);
+    oputs("Printing is STOPPED.");
+    oputs("  Press ESC to abort or any other key to continue...");
+    int key = getch();
+    // Esc alone abandons; an Esc with another key behind it (a quick double
+    // Esc) does not. After a terminating signal every key is Esc and the
+    // key test always says yes, so that case abandons too.
+    if (key == 27 && (InputEnded() || !kbhit())) {
+        SendByte(0x0D);                    // CR: the head back to the left
+        return 1;
+    }
+    AbsorbChar((uint8_t)key);
+    ErasePrompt();
+    gotoxy(1, 24);
+    oprintf("Printing %s .... (Press any key to stop)", FileName);
+    return 0;
+}

@@ -1,0 +1,110 @@
+// Test fixture for the printing engine: a font whose every column word is
+// different, written to a temporary directory, and builders for the bytes
+// that lines and paper feeds should produce with it.
+#pragma once
+
+#include "platform/printer_sink.h"
+#include "print/print.h"
+#include "settings/settings.h"
+#include "support/bytes.h"
+#include "support/fake_backend.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// Column word of glyph g, pass p, column c: an odd multiplier makes the map
+// one-to-one, and both bytes depend on glyph, pass and column, so any mix-up
+// of glyph, pass, column, band or byte order changes the stream.
+inline uint16_t FixtureWord(int g, int p, int c)
+{
+    return (uint16_t)(((g * 48 + p * 24 + c) * 40503u + 12345u) & 0xFFFF);
+}
+
+// The font file: 256 records of 96 bytes, pass 0 then pass 1, low byte first.
+inline std::string FixtureFontBytes()
+{
+    std::string s;
+    for (int g = 0; g < 256; g++)
+        for (int p = 0; p < 2; p++)
+            for (int c = 0; c < 24; c++) {
+                uint16_t w = FixtureWord(g, p, c);
+                s += (char)(w & 0xFF);
+                s += (char)(w >> 8);
+            }
+    return s;
+}
+
+inline void WriteFile(const std::string& path, const std::string& content)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, f) << path;
+    fwrite(content.data(), 1, content.size(), f);
+    fclose(f);
+}
+
+// A fresh temporary directory, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir()
+    {
+        char tmpl[] = "/tmp/koprax-print-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { (void)!system(("rm -rf '" + path + "'").c_str()); }
+    std::string path;
+};
+
+// One pass as the renderer sends it.
+inline std::string PassBytes(const std::string& glyphs, int indent, int pass, bool upper, int D)
+{
+    std::string s(indent > 0 ? indent : 0, ' ');
+    unsigned n = glyphs.size() * D;
+    s += "\x1bZ";
+    s += (char)(n & 0xFF);
+    s += (char)(n >> 8);
+    for (unsigned char g : glyphs)
+        for (int c = 0; c < D; c++) {
+            uint16_t w = FixtureWord(g, pass, c);
+            s += (char)(upper ? w >> 8 : w & 0xFF);
+        }
+    return s + Hex("1B 4A 01 0D");
+}
+
+// A whole line with the current pitch and line spacing.
+inline std::string LineBytes(const std::string& glyphs, int indent)
+{
+    int D = Pitch.Value[Pitch.Index];
+    std::string s = PassBytes(glyphs, indent, 0, true, D) + PassBytes(glyphs, indent, 1, true, D) +
+                    Hex("1B 4A 16") + PassBytes(glyphs, indent, 0, false, D) +
+                    PassBytes(glyphs, indent, 1, false, D) + Hex("1B 4A 0A 0D");
+    if (LineSpacing.Index != 0) {
+        s += Hex("1B 4A");
+        s += (char)LineSpacing.ExtraSpacing[LineSpacing.Index][0];
+    }
+    return s;
+}
+
+// Paper feed of n VMI units: ESC J in chunks of at most 255.
+inline std::string FeedBytes(int n)
+{
+    std::string s;
+    for (; n > 255; n -= 255)
+        s += Hex("1B 4A FF");
+    if (n > 0) {
+        s += Hex("1B 4A");
+        s += (char)n;
+    }
+    return s;
+}
+
+// Everything the printer has been handed so far.
+inline std::string Printed()
+{
+    FlushPrinterSink();
+    return FakePrinter;
+}
