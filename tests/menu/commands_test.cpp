@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "support/fake_backend.h"
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -196,6 +197,47 @@ TEST_F(CommandLoop, AboutByHotKeyOrEnterReturnsWithItsLineHighlighted)
         EXPECT_EQ("  Dot-matrix printing for VISCII files.", ScreenRow(2).substr(1, 39));
         EXPECT_EQ(std::string(80, ' '), ScreenRow(24));
     }
+}
+
+// Every hot key reaches the command of its item, whatever item is current:
+// the command moves the highlight there (Esc then abandons it), and the
+// loop leaves it there. "0" is the paper size, "I" the pitch.
+TEST_F(CommandLoop, HotKeysRunTheCommandOfTheirItem)
+{
+    const char* keys = "NFDI1234567890TSACP";
+    for (int i = 0; keys[i]; i++) {
+        int16_t item = (int16_t)(i - 3);
+        for (char key : {keys[i], (char)tolower(keys[i])}) {
+            SCOPED_TRACE(std::string("key ") + key);
+            SetUp();
+            Run(item == 16 ? 0 : 16, std::string(1, key) + "\x1b");
+            EXPECT_EQ(item, Index);
+            EXPECT_EQ(item, HighlightedItem());
+            EXPECT_EQ(std::string(80, ' '), ScreenRow(24));
+            EXPECT_EQ(_NOCURSOR, CursorShape);
+        }
+    }
+}
+
+TEST_F(CommandLoop, EnterRunsTheCommandOfTheCurrentItem)
+{
+    for (int16_t item : {-3, 0, 10, 12, 14}) {
+        SCOPED_TRACE(item);
+        SetUp();
+        Run(item, "\r\x1b");
+        EXPECT_EQ(item, Index);
+        EXPECT_EQ(item, HighlightedItem());
+        EXPECT_EQ(0, FakeBeeps);
+    }
+}
+
+TEST_F(CommandLoop, PrintWithoutRoomLeavesTheHighlightWhereItWas)
+{
+    TopMargin = 1200;
+    BottomMargin = 1200;
+    Run(4, "P\x1b");
+    EXPECT_EQ(4, Index);
+    EXPECT_EQ(4, HighlightedItem());
 }
 
 }  // namespace
