@@ -142,6 +142,26 @@ tmx send-keys Left Right
 sleep 0.2
 check "Left/Right leave the highlight" is_hilite 5 "F)  Font name"
 
+# ---- a prompt shows the cursor; the loop hides it again ----
+cursor_is() { [ "$(pane '#{cursor_flag}')" = "$1" ]; }
+row_empty() { [ -z "$(row "$1")" ]; }
+row_filled() { [ -n "$(row "$1")" ]; }
+tmx send-keys t
+wait_for "tab-width prompt" shows "Number of spaces in a tab"
+wait_for "cursor shown at the prompt" cursor_is 1
+# The prompt ends in a blank that capture trims; the cursor stands after it.
+prompt=$(row 24)
+check "cursor right after the prompt" test "$(pane '#{cursor_x},#{cursor_y}')" = "$((${#prompt} + 1)),23"
+tmx send-keys Escape
+wait_for "prompt cleared" row_empty 24
+wait_for "cursor hidden again" cursor_is 0
+check "tab-width line highlighted" is_hilite 18 "T)  Tab width            = 5 spaces"
+tmx send-keys f
+wait_for "font list" row_filled 24
+tmx send-keys Escape
+wait_for "font list cleared" row_empty 24
+check "font line highlighted again" is_hilite 5 "F)  Font name"
+
 # ---- About and back ----
 tmx send-keys a
 wait_for "About" shows "Press any key to return to main menu" || exit 1
@@ -179,7 +199,8 @@ tmx resize-window -x 80 -y 25
 
 # ---- Quit ----
 tmx send-keys q
-wait_for "shell again" sh -c "test \"\$(tmux -L '$SOCK' display -p '#{alternate_on}')\" = 0"
+alternate_is() { [ "$(pane '#{alternate_on}')" = "$1" ]; }
+wait_for "shell again" alternate_is 0
 shell_prompt_last() { [ "$(screen | grep -v '^$' | tail -n 1)" = 'shell$' ]; }
 wait_for "shell prompt" shell_prompt_last
 check "shell screen back" shows "BEFORE-KOPRAX"
