@@ -12,7 +12,7 @@
 
 namespace {
 
-// Block buffers: a 100 MB file goes through in big reads and writes. The
+// Block buffers: a large file goes through in big reads and writes. The
 // output block keeps room for the most one input byte adds outside a tab
 // (a forced break and a line end).
 uint8_t InBlock[1 << 16];
