@@ -249,7 +249,7 @@ TEST_F(Editors, FontOthersName)
         {"O then Esc: list again, old highlight", "x", 1, "O" + Esc + Enter, 1, "x"},
         {"O then Esc after moving", "x", 0, "+O" + Esc + Enter, 1, "x"},
         {"Enter on Others, Esc: back to the start font", "x", 1,
-         "--" + Enter + Esc + Enter, 1, "x"},
+         "--" + Enter + Esc + "+" + Enter, 2, "x"},
         {"half-typed name, then end of input", "x", 0, "Onew", 0, "x"},
     };
     for (const auto& t : cases) {

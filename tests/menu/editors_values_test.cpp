@@ -1,0 +1,554 @@
+// The value editors driven by scripted keys on the in-memory screen: the
+// arrow editors with their clamps and live figures, the yes/no questions,
+// the page range, the first page number, the tab width and the names.
+#include <gtest/gtest.h>
+
+#include "menu/menu.h"
+#include "platform/screen.h"
+#include "settings/settings.h"
+#include "support/fake_backend.h"
+
+#include <cstring>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+const std::string Up = "\0H"s, Down = "\0P"s, Left = "\0K"s, Right = "\0M"s, F1 = "\0;"s,
+                  Esc = "\x1b", Enter = "\r";
+
+std::string Trim(std::string s)
+{
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+std::string Line(int row) { return Trim(ScreenRow(row).substr(14)); }
+
+std::string Repeat(const std::string& s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; i++)
+        r += s;
+    return r;
+}
+
+void Blank(int row)
+{
+    gotoxy(1, row);
+    clreol();
+}
+
+class ValueEditors : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FakeReset();
+        NormalBackground();
+        WriteMessages();
+        HiLiteSelection(Index);
+        _setcursortype(_NOCURSOR);
+    }
+    void Run(void (*editor)(), const std::string& keys)
+    {
+        FakeKeys(keys);
+        editor();
+    }
+};
+
+// ---- arrow editors ----
+
+TEST_F(ValueEditors, ArrowEditorsStepAndClamp)
+{
+    struct {
+        const char* what;
+        void (*editor)();
+        int16_t* value;
+        int16_t start;
+        std::string keys;
+        int16_t result;
+        int beeps;
+    } cases[] = {
+        {"offset right twice", SetLeftOffset, &LeftOffset, 10, Right + Right + Enter, 12, 0},
+        {"offset left", SetLeftOffset, &LeftOffset, 10, Left + Enter, 9, 0},
+        {"offset stops at 95 without a beep", SetLeftOffset, &LeftOffset, 95, Right + Enter, 95, 0},
+        {"offset stops at 0", SetLeftOffset, &LeftOffset, 0, Left + Left + Enter, 0, 0},
+        {"offset Esc restores", SetLeftOffset, &LeftOffset, 10, Right + Right + Esc, 10, 0},
+        {"offset end of input restores", SetLeftOffset, &LeftOffset, 10, Right, 10, 0},
+        {"offset: up, down, F1 and letters beep", SetLeftOffset, &LeftOffset, 10,
+         Up + Down + F1 + "xK" + Enter, 10, 5},
+        {"column stops at 70", SetPageNumColumn, &PageNumColumn, 69, Right + Right + Enter, 70, 0},
+        {"column left", SetPageNumColumn, &PageNumColumn, 32, Left + Enter, 31, 0},
+        {"column stops at 0", SetPageNumColumn, &PageNumColumn, 0, Left + Enter, 0, 0},
+        {"column Esc", SetPageNumColumn, &PageNumColumn, 32, Left + Esc, 32, 0},
+        {"top 7 down gives 0", SetTopMargin, &TopMargin, 7, Down + Enter, 0, 0},
+        {"top 10 down gives 0", SetTopMargin, &TopMargin, 10, Down + Enter, 0, 0},
+        {"top at 0 stays", SetTopMargin, &TopMargin, 0, Down + Enter, 0, 0},
+        {"top up", SetTopMargin, &TopMargin, 216, Up + Up + Enter, 236, 0},
+        {"top stops at paper less bottom", SetTopMargin, &TopMargin, 216,
+         Repeat(Up, 300) + Enter, 2160, 0},
+        {"top above its maximum drops to it on Up", SetTopMargin, &TopMargin, 3000,
+         Up + Enter, 2160, 0},
+        {"top above its maximum, Down", SetTopMargin, &TopMargin, 3000, Down + Enter, 2990, 0},
+        {"top: left, right and letters beep", SetTopMargin, &TopMargin, 216,
+         Left + Right + "u" + Enter, 216, 3},
+        {"top Esc", SetTopMargin, &TopMargin, 216, Up + Esc, 216, 0},
+        {"bottom 10 down gives 0", SetBottomMargin, &BottomMargin, 10, Down + Enter, 0, 0},
+        {"bottom 15 down gives 5", SetBottomMargin, &BottomMargin, 15, Down + Enter, 5, 0},
+        {"bottom stops at paper less top", SetBottomMargin, &BottomMargin, 216,
+         Repeat(Up, 300) + Enter, 2160, 0},
+        {"bottom Esc", SetBottomMargin, &BottomMargin, 216, Down + Esc, 216, 0},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.what);
+        *t.value = t.start;
+        Run(t.editor, t.keys);
+        EXPECT_EQ(t.result, *t.value);
+        EXPECT_EQ(t.beeps, FakeBeeps);
+        EXPECT_EQ("", FakeKeysLeft());
+        EXPECT_EQ(_NOCURSOR, CursorShape);
+    }
+}
+
+// A margin whose other margin already fills the sheet (possible after a
+// paper change) can never be pushed below 0 by Up.
+TEST_F(ValueEditors, MarginUpNeverGoesNegative)
+{
+    PaperSize.Index = 3;  // 2268
+    TopMargin = 0;
+    BottomMargin = 2290;
+    Run(SetTopMargin, Up + Up + Enter);
+    EXPECT_EQ(0, TopMargin);
+
+    SetUp();
+    TopMargin = 3024;
+    BottomMargin = 0;
+    Run(SetBottomMargin, Up + Enter);
+    EXPECT_EQ(0, BottomMargin);
+}
+
+TEST_F(ValueEditors, ArrowEditorPromptsAndLiveFigures)
+{
+    struct {
+        void (*editor)();
+        std::string keys;
+        const char* row24;
+        const char* row25;
+    } cases[] = {
+        {SetLeftOffset, Enter, " Current left-edge offset is 2.5 cm (1.0\")",
+         " Use L/R arrow keys to change.  <Enter> to accept new value."},
+        {SetLeftOffset, Right + Enter, " Current left-edge offset is 2.8 cm (1.1\")", nullptr},
+        {SetPageNumColumn, Enter, " Current page-number position is 8.1 cm (3.2\")  from left margin",
+         " Use L/R arrow keys to change.  <Enter> to accept new value."},
+        {SetTopMargin, Enter, " Current top margin is 2.5 cm (1.00\") --> Text = 54 lines",
+         " Use U/D arrow keys to change.  <Enter> to accept new value."},
+        {SetTopMargin, Up + Enter, " Current top margin is 2.7 cm (1.05\") --> Text = 53 lines",
+         nullptr},
+        {SetTopMargin, Repeat(Up, 300) + Enter,
+         " Current top margin is 25.4 cm (10.00\") --> Text = 0 lines", nullptr},
+        {SetBottomMargin, Enter, " Current bottom margin is 2.5 cm (1.00\") --> Text = 54 lines",
+         " Use U/D arrow keys to change.  <Enter> to accept new value."},
+        {SetBottomMargin, Repeat(Down, 22) + Enter,
+         " Current bottom margin is 0.0 cm (0.00\") --> Text = 60 lines", nullptr},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.row24);
+        Pitch.Index = 0;
+        Run(t.editor, t.keys);
+        EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
+        if (t.row25) {
+            EXPECT_EQ(t.row25, Trim(ScreenRow(25)));
+        }
+    }
+}
+
+TEST_F(ValueEditors, ArrowEditorFollowUps)
+{
+    // The left offset repaints the page-number position line.
+    Blank(16);
+    Run(SetLeftOffset, Right + Enter);
+    EXPECT_EQ("9)  Page-number position = 8.1 cm (3.2\") from left margin", Line(16));
+
+    // The top margin repaints the bottom-margin line with the new count.
+    SetUp();
+    Run(SetTopMargin, Repeat(Up, 36) + Enter);
+    EXPECT_EQ(576, TopMargin);
+    EXPECT_EQ("7)  Bottom margin        = 2.5 cm (1.0\") (Text = 44 lines)", Line(14));
+
+    // The bottom margin repaints the top-margin line.
+    SetUp();
+    Blank(13);
+    Run(SetBottomMargin, Enter);
+    EXPECT_EQ("6)  Top margin           = 2.5 cm (1.0\")", Line(13));
+}
+
+TEST_F(ValueEditors, BottomMarginTurnsPageNumbersOffWithoutRoom)
+{
+    struct {
+        const char* what;
+        int16_t spacing, bottom;
+        std::string keys;
+        int16_t bottomAfter, paging;
+    } cases[] = {
+        {"216 down to 96: no room for 108", 0, 216, Repeat(Down, 12) + Enter, 96, 0},
+        {"216 down to 116: room enough", 0, 216, Repeat(Down, 10) + Enter, 116, 1},
+        {"exactly the room of 108 is enough", 0, 118, Down + Enter, 108, 1},
+        {"a spacing change left too little: even Esc turns it off", 4, 120, Up + Esc, 120, 0},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.what);
+        Paging = 1;
+        LineSpacing.Index = t.spacing;
+        BottomMargin = t.bottom;
+        PrintPageNumCondition();
+        Run(SetBottomMargin, t.keys);
+        EXPECT_EQ(t.bottomAfter, BottomMargin);
+        EXPECT_EQ(t.paging, Paging);
+        if (t.paging == 0) {
+            EXPECT_EQ("8)  Print page numbers   = no", Line(15));
+        }
+    }
+}
+
+// ---- yes/no questions ----
+
+TEST_F(ValueEditors, YesNoQuestions)
+{
+    struct {
+        const char* what;
+        void (*editor)();
+        int16_t* flag;
+        int16_t start;
+        std::string keys;
+        int16_t result;
+    } cases[] = {
+        {"Y", SetPaging, &Paging, 0, "Y", 1},
+        {"y", SetPausing, &Pausing, 0, "y", 1},
+        {"Enter keeps 1", SetPaging, &Paging, 1, Enter, 1},
+        {"Esc keeps 1", SetPausing, &Pausing, 1, Esc, 1},
+        {"Enter keeps 0", SetPausing, &Pausing, 0, Enter, 0},
+        {"N", SetPaging, &Paging, 1, "N", 0},
+        {"x", SetPausing, &Pausing, 1, "x", 0},
+        {"an arrow sets 0 and goes whole", SetPaging, &Paging, 1, Left, 0},
+        {"an arrow whose scan code is Y", SetPausing, &Pausing, 1, "\0Y"s, 0},
+        {"end of input keeps", SetPaging, &Paging, 1, "", 1},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.what);
+        *t.flag = t.start;
+        Run(t.editor, t.keys);
+        EXPECT_EQ(t.result, *t.flag);
+        EXPECT_EQ("", FakeKeysLeft());
+        EXPECT_EQ(0, FakeBeeps);
+        EXPECT_EQ(_NOCURSOR, CursorShape);
+    }
+}
+
+TEST_F(ValueEditors, YesNoQuestionTexts)
+{
+    Run(SetPaging, Esc);
+    EXPECT_EQ(" Print page numbers? (Y/N)", Trim(ScreenRow(24)));
+    SetUp();
+    Run(SetPausing, Esc);
+    EXPECT_EQ(" Stop between pages for manual paper feed? (Y/N)", Trim(ScreenRow(24)));
+}
+
+TEST_F(ValueEditors, PagingYesMakesRoomForThePageNumber)
+{
+    struct {
+        int16_t spacing, bottom;
+        std::string keys;
+        int16_t bottomAfter;
+        const char* line;   // the bottom-margin line, repainted on yes only
+    } cases[] = {
+        {0, 96, "Y", 108, "7)  Bottom margin        = 1.3 cm (0.5\") (Text = 57 lines)"},
+        {4, 96, "y", 157, "7)  Bottom margin        = 1.8 cm (0.7\") (Text = 23 lines)"},
+        {0, 300, "Y", 300, "7)  Bottom margin        = 3.5 cm (1.4\") (Text = 51 lines)"},
+        {0, 96, "N", 96, ""},
+        {0, 96, Esc, 96, ""},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.bottomAfter);
+        LineSpacing.Index = t.spacing;
+        BottomMargin = t.bottom;
+        Blank(14);
+        Run(SetPaging, t.keys);
+        EXPECT_EQ(t.bottomAfter, BottomMargin);
+        EXPECT_EQ(t.line, Line(14));
+    }
+}
+
+// ---- page range ----
+
+struct PageCase {
+    const char* what;
+    int16_t first, start, end;
+    std::string keys;
+    int16_t startAfter, endAfter;
+    int beeps;
+};
+
+void RunPageCases(void (*editor)(), const PageCase* cases, size_t n)
+{
+    for (size_t i = 0; i < n; i++) {
+        const PageCase& t = cases[i];
+        FakeReset();
+        NormalBackground();
+        WriteMessages();
+        SCOPED_TRACE(t.what);
+        FirstPage = t.first;
+        StartingPage = t.start;
+        EndingPage = t.end;
+        FakeKeys(t.keys);
+        editor();
+        EXPECT_EQ(t.startAfter, StartingPage);
+        EXPECT_EQ(t.endAfter, EndingPage);
+        EXPECT_EQ(t.first, FirstPage);
+        EXPECT_EQ(t.beeps, FakeBeeps);
+        EXPECT_EQ("", FakeKeysLeft());
+        EXPECT_EQ(_NOCURSOR, CursorShape);
+    }
+}
+
+TEST_F(ValueEditors, StartingPage)
+{
+    const PageCase cases[] = {
+        {"Y gives the first page", 5, 7, 9999, "Y", 5, 9999, 0},
+        {"y", 1, 7, 9999, "y", 1, 9999, 0},
+        {"Esc at the question", 5, 7, 9999, Esc, 7, 9999, 0},
+        {"N then a number", 5, 7, 9999, "N12" + Enter, 12, 9999, 0},
+        {"N, 3 beeps and asks again", 5, 7, 9999, "N3" + Enter + "8" + Enter, 8, 9999, 1},
+        {"N, Enter keeps the old value", 5, 7, 9999, "N" + Enter, 7, 9999, 0},
+        {"N, Esc at the number keeps it", 5, 7, 9999, "N4" + Esc, 7, 9999, 0},
+        {"a digit answer is not part of the number", 1, 1, 9999, "69" + Enter, 9, 9999, 0},
+        {"Enter answer opens the prompt too", 1, 1, 9999, Enter + "2" + Enter, 2, 9999, 0},
+        {"an arrow answer is swallowed whole", 1, 1, 9999, Up + "4" + Enter, 4, 9999, 0},
+        {"four digits end without Enter", 1, 1, 9999, "N1234", 1234, 9999, 0},
+        {"past the end page: end follows", 1, 1, 30, "N40" + Enter, 40, 40, 0},
+        {"old value below the first page: beep at once", 5, 2, 9999, "N6" + Enter, 6, 9999, 1},
+        {"... then end of input ends in range", 5, 2, 9999, "N", 5, 9999, 1},
+        {"... Enter, then end of input", 5, 2, 9999, "N" + Enter, 5, 9999, 2},
+    };
+    RunPageCases(SetStartingPage, cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST_F(ValueEditors, EndingPage)
+{
+    const PageCase cases[] = {
+        {"Y gives last", 1, 1, 30, "Y", 1, 9999, 0},
+        {"Esc at the question", 1, 1, 30, Esc, 1, 30, 0},
+        {"N then a number", 1, 1, 9999, "N25" + Enter, 1, 25, 0},
+        {"below the first page beeps and asks again", 5, 5, 30, "N3" + Enter + "9" + Enter, 5, 9, 1},
+        {"Esc at the number keeps it", 5, 5, 30, "N3" + Enter + Esc, 5, 30, 1},
+        {"below the start page: start follows", 1, 20, 9999, "N10" + Enter, 10, 10, 0},
+        {"Y with a shifted start above 9999", 1, 12000, 13000, "Y", 9999, 9999, 0},
+        {"old value below the first page, end of input", 5, 5, 2, "x", 5, 5, 1},
+    };
+    RunPageCases(SetEndingPage, cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST_F(ValueEditors, PageRangeScreens)
+{
+    FirstPage = 1;
+    StartingPage = 1;
+    EndingPage = 30;
+    Run(SetStartingPage, "N40" + Enter);
+    EXPECT_EQ(" Start printing at page # 40", Trim(ScreenRow(24)));
+    EXPECT_EQ("4)  End after page       = 40", Line(11));
+
+    SetUp();
+    Run(SetStartingPage, Esc);
+    EXPECT_EQ(" Start printing at beginning? (Y/N)", Trim(ScreenRow(24)));
+
+    SetUp();
+    StartingPage = 20;
+    Run(SetEndingPage, "N10" + Enter);
+    EXPECT_EQ(" Stop printing after page # 10", Trim(ScreenRow(24)));
+    EXPECT_EQ("3)  Start at page        = 10", Line(10));
+
+    SetUp();
+    Run(SetEndingPage, Esc);
+    EXPECT_EQ(" Stop printing at the end? (Y/N)", Trim(ScreenRow(24)));
+}
+
+TEST_F(ValueEditors, FirstPageShiftsTheRange)
+{
+    struct {
+        const char* what;
+        int16_t first, start, end;
+        std::string keys;
+        int16_t firstAfter, startAfter, endAfter;
+        int beeps;
+    } cases[] = {
+        {"1 to 11, last stays last", 1, 3, 9999, "11" + Enter, 11, 13, 9999, 0},
+        {"1 to 11 with end 20", 1, 3, 20, "11" + Enter, 11, 13, 30, 0},
+        {"down again", 11, 13, 30, "1" + Enter, 1, 3, 20, 0},
+        {"0 asks again without a beep", 1, 3, 20, "0" + Enter + "2" + Enter, 2, 4, 21, 0},
+        {"Enter keeps", 4, 5, 9, Enter, 4, 5, 9, 0},
+        {"four digits end the entry", 1, 1, 9999, "9999", 9999, 9999, 9999, 0},
+        {"the start may pass 9999", 1, 5000, 9999, "9000" , 9000, 13999, 9999, 0},
+        {"a letter beeps inside the number", 1, 1, 9999, "2x" + Enter, 2, 2, 9999, 1},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.what);
+        FirstPage = t.first;
+        StartingPage = t.start;
+        EndingPage = t.end;
+        Run(SetFirstPage, t.keys);
+        EXPECT_EQ(t.firstAfter, FirstPage);
+        EXPECT_EQ(t.startAfter, StartingPage);
+        EXPECT_EQ(t.endAfter, EndingPage);
+        EXPECT_EQ(t.beeps, FakeBeeps);
+        EXPECT_EQ("", FakeKeysLeft());
+    }
+}
+
+TEST_F(ValueEditors, FirstPageRepaintsTheShiftedLines)
+{
+    StartingPage = 5000;
+    Blank(10);
+    Blank(11);
+    Run(SetFirstPage, "9000");
+    EXPECT_EQ(" Page number of first page of this file: 9000", Trim(ScreenRow(24)));
+    EXPECT_EQ("3)  Start at page        = 13999", Line(10));
+    EXPECT_EQ("", Line(11)) << "an end page of 9999 does not move";
+
+    SetUp();
+    EndingPage = 20;
+    Blank(10);
+    Blank(11);
+    Run(SetFirstPage, "1" + Enter);
+    EXPECT_EQ("", Line(10)) << "nothing moved";
+    EXPECT_EQ("", Line(11));
+}
+
+// Values that arrived out of range end in range when the input ends, and the
+// number loops do not spin on the Esc that every read then returns.
+TEST_F(ValueEditors, NumberLoopsEndInRangeAtEndOfInput)
+{
+    FirstPage = 0;
+    Run(SetFirstPage, "0" + Enter);
+    EXPECT_EQ(1, FirstPage);
+
+    SetUp();
+    TabWidth = 80;
+    Run(SetTabWidth, "");
+    EXPECT_EQ(75, TabWidth);
+
+    SetUp();
+    TabWidth = 80;
+    Run(SetTabWidth, Enter);
+    EXPECT_EQ(75, TabWidth);
+}
+
+TEST_F(ValueEditors, TabWidth)
+{
+    struct {
+        const char* what;
+        int16_t start;
+        std::string keys;
+        int16_t result;
+    } cases[] = {
+        {"two digits end the entry", 5, "12", 12},
+        {"one digit and Enter", 5, "8" + Enter, 8},
+        {"0 is accepted", 5, "0" + Enter, 0},
+        {"75 is accepted", 5, "75", 75},
+        {"76 is refused silently", 5, "763" + Enter, 3},
+        {"99 is refused", 5, "99" + Esc, 5},
+        {"Esc keeps", 5, "4" + Esc, 5},
+        {"Enter keeps", 7, Enter, 7},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.what);
+        TabWidth = t.start;
+        Run(SetTabWidth, t.keys);
+        EXPECT_EQ(t.result, TabWidth);
+        EXPECT_EQ(0, FakeBeeps);
+        EXPECT_EQ("", FakeKeysLeft());
+    }
+    SetUp();
+    Run(SetTabWidth, "7");
+    EXPECT_EQ(" Number of spaces in a tab: 7", Trim(ScreenRow(24)));
+}
+
+// ---- names ----
+
+TEST_F(ValueEditors, FileName)
+{
+    struct {
+        const char* what;
+        const char* old;
+        std::string keys;
+        const char* name;
+        bool reset;
+    } cases[] = {
+        {"a new name resets the range", "letter.txt", "other.txt" + Enter, "other.txt", true},
+        {"the same name in other letters does not", "letter.txt", "LETTER.TXT" + Enter,
+         "LETTER.TXT", false},
+        {"Esc changes nothing", "letter.txt", "other" + Esc, "letter.txt", false},
+        {"end of input changes nothing", "letter.txt", "oth", "letter.txt", false},
+        {"Enter on an empty entry keeps the name", "letter.txt", Enter, "letter.txt", false},
+        {"a shorter name", "letter.txt", "a" + Enter, "a", true},
+        {"the prefix is a different name", "letter.txt", "letter" + Enter, "letter", true},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.what);
+        strcpy(FileName, t.old);
+        FirstPage = 2;
+        StartingPage = 3;
+        EndingPage = 10;
+        Blank(10);
+        Run(EnterFileName, t.keys);
+        EXPECT_STREQ(t.name, FileName);
+        EXPECT_EQ(t.reset ? 1 : 3, StartingPage);
+        EXPECT_EQ(t.reset ? 9999 : 10, EndingPage);
+        EXPECT_EQ(t.reset ? 1 : 2, FirstPage);
+        if (t.reset) {
+            EXPECT_EQ("3)  Start at page        = first", Line(10));
+            EXPECT_EQ("4)  End after page       = last", Line(11));
+            EXPECT_EQ("5)  First page number    = 1", Line(12));
+        } else {
+            EXPECT_EQ("", Line(10));
+        }
+        EXPECT_EQ(-3, Index);
+        EXPECT_EQ(_NOCURSOR, CursorShape);
+    }
+}
+
+TEST_F(ValueEditors, NamesAreBoundedByTheirFields)
+{
+    Run(EnterFileName, std::string(100, 'f'));
+    EXPECT_EQ(std::string(79, 'f'), FileName);
+    EXPECT_EQ(std::string(21, 'f'), FakeKeysLeft());
+
+    SetUp();
+    Run(EnterFontDirectory, std::string(90, 'd'));
+    EXPECT_EQ(std::string(79, 'd'), FontDir);
+}
+
+TEST_F(ValueEditors, FontDirectory)
+{
+    Run(EnterFontDirectory, "fonts" + Enter);
+    EXPECT_STREQ("fonts", FontDir);
+    EXPECT_EQ(" Enter font directory name: fonts", Trim(ScreenRow(24)));
+    EXPECT_EQ(-1, Index);
+
+    SetUp();
+    Run(EnterFontDirectory, Enter);
+    EXPECT_STREQ(".", FontDir) << "never empty";
+
+    SetUp();
+    Run(EnterFontDirectory, "x\\y" + Esc);
+    EXPECT_STREQ(".", FontDir);
+}
+
+}  // namespace
