@@ -1,0 +1,70 @@
+#!/bin/bash
+# Auto-print from outside: the real binary prints a whole file into a
+# printer file, finds a font beside itself, and fails cleanly with exit 1.
+set -u
+BUILD=$(cd "$1" && pwd)
+KOPRAX=$BUILD/koprax
+WORK=$(mktemp -d /tmp/koprax-e2e-print-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+fails=0
+check() {  # check NAME CONDITION...
+    local name=$1; shift
+    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+hexat() {  # hexat FILE OFFSET COUNT: the bytes as one hex string
+    od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'
+}
+
+# A font of 256 glyphs whose every column byte is 0x55.
+head -c 24576 /dev/zero | tr '\0' '\125' > ZO-Couri.prf
+
+# One line at the default settings (elite, offset 10, letter paper, margins
+# of 1 inch): top margin 3 bytes, the line 4 * (10 + 2 * 20 + 8) + 7 bytes,
+# 1908 units to the bottom margin (eight ESC J), 216 to the end of the sheet.
+printf 'AB\n' > one.txt
+printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" one.txt > out.txt 2>&1
+check "one line exits 0" test $? -eq 0
+check "one line is 269 bytes" test "$(wc -c < out.prn)" -eq 269
+check "top margin first" test "$(hexat out.prn 0 3)" = "1b4ad8"
+check "indent and header" test "$(hexat out.prn 3 14)" = "202020202020202020201b5a2800"
+check "column bytes from the font" test "$(hexat out.prn 17 40)" = "$(printf '55%.0s' $(seq 40))"
+check "end of sheet last" test "$(hexat out.prn 266 3)" = "1b4ad8"
+check "printing note" grep -q "Printing.... (press anykey to stop)" out.txt
+
+# 100 one-glyph lines: 54 on the first sheet, 46 on the second.
+for i in $(seq 100); do printf 'x\n'; done > hundred.txt
+printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" hundred.txt > /dev/null 2>&1
+check "two sheets exit 0" test $? -eq 0
+check "two sheets are 15918 bytes" test "$(wc -c < out.prn)" -eq 15918
+
+# The bundled fonts beside the program serve the default font directory.
+mkdir -p bin/fonts empty
+cp "$KOPRAX" bin/koprax
+cp ZO-Couri.prf bin/fonts/ZO-Couri.prf
+cp one.txt empty/
+(cd empty && printf ' ' | KOPRAX_PRN=out.prn ../bin/koprax one.txt > out.txt 2>&1)
+check "bundled font exits 0" test $? -eq 0
+check "bundled font prints" test "$(wc -c < empty/out.prn)" -eq 269
+
+# A missing text file prints nothing and exits 1.
+rm -f out.prn
+printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" missing.txt > out.txt 2>&1
+check "missing file exits 1" test $? -eq 1
+check "missing file prints nothing" test ! -s out.prn
+check "missing file message" grep -q "Can't find text file.  Please check your input." out.txt
+
+# A font directory without the font: the same.
+printf '0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 one.txt nofonts ' > KOPRAX.PAR
+printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" one.txt > out.txt 2>&1
+check "missing font exits 1" test $? -eq 1
+check "missing font prints nothing" test ! -s out.prn
+check "missing font message" grep -q "Can't find font file.  Please check menu settings." out.txt
+rm -f KOPRAX.PAR
+
+# A printer that cannot be opened: one message, exit 1.
+printf ' ' | KOPRAX_PRN="$WORK/nodir/out.prn" "$KOPRAX" one.txt > out.txt 2>&1
+check "unreachable printer exits 1" test $? -eq 1
+check "unreachable printer says so once" test "$(grep -c "Cannot open the printer" out.txt)" -eq 1
+
+exit $((fails > 0))

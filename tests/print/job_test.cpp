@@ -1,0 +1,326 @@
+// Whole print jobs, byte for byte: margins, pages, skipping, form feeds,
+// tabs, page numbers, pausing, long lines, the keyboard stop, and every
+// way a job can fail.
+#include "print_fixture.h"
+
+#include "menu/menu.h"
+#include "platform/platform.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+
+namespace {
+
+// A small sheet keeps the streams short: 288 VMI units long, margins of
+// 36 and 108, so 4 lines of 36 per page and the bottom-margin line at 180.
+class Job : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FakeReset();
+        WriteFile(dir.path + "/ZO-Couri.prf", FixtureFontBytes());
+        snprintf(FontDir, sizeof FontDir, "%s", dir.path.c_str());
+        snprintf(FileName, sizeof FileName, "%s/text.txt", dir.path.c_str());
+        PaperSize.Index = 4;
+        PaperSize.LengthVMI[4] = 288;
+        TopMargin = 36;
+        BottomMargin = 108;
+        LeftOffset = 2;
+        PageNumColumn = 3;
+        Pitch.Index = 1;
+    }
+
+    void AutoPrintMode()
+    {
+        AutoPrint = 1;
+        PlatformStart(0);
+    }
+
+    std::string Run(const std::string& text, const std::string& keys = " ")
+    {
+        WriteFile(FileName, text);
+        FakeKeys(keys);
+        PrintText();
+        EXPECT_EQ(nullptr, TextFile);
+        return FakePrinter;
+    }
+
+    std::string Lines()
+    {
+        PlatformRestore();
+        return FakeLines;
+    }
+
+    TempDir dir;
+};
+
+std::string F(int vmi) { return FeedBytes(vmi); }
+std::string L(const std::string& glyphs) { return LineBytes(glyphs, 2); }
+// A page number: 72 below the bottom-margin line, at PageNumColumn + LeftOffset.
+std::string PN(const std::string& digits) { return F(72) + LineBytes(digits, 5); }
+
+TEST_F(Job, StreamsForTextsAndSettings)
+{
+    const std::string x170(170, 'x');
+    struct Case {
+        const char* name;
+        std::function<void()> settings;
+        std::string text;
+        std::function<std::string()> expected;  // built after the settings
+    };
+    const Case cases[] = {
+        {"one line", [] {}, "ab\n", [] { return F(36) + L("ab") + F(108) + F(108); }},
+        {"last line without LF", [] {}, "ab", [] { return F(36) + L("ab") + F(108) + F(108); }},
+        {"empty file feeds one sheet", [] {}, "", [] { return F(36) + F(144) + F(108); }},
+        {"CR LF ends a line, a lone CR nothing", [] {}, "a\rb\r\nc\n",
+         [] { return F(36) + L("ab") + L("c") + F(72) + F(108); }},
+        {"tab of width 5", [] {}, "ab\tc\n", [] { return F(36) + L("ab     c") + F(108) + F(108); }},
+        {"tab of width 0 vanishes", [] { TabWidth = 0; }, "ab\tc\n",
+         [] { return F(36) + L("abc") + F(108) + F(108); }},
+        {"a full page goes on to the next sheet", [] {}, "1\n2\n3\n4\n5\n",
+         [] { return F(36) + L("1") + L("2") + L("3") + L("4") + F(108) + F(36) + L("5") + F(108) + F(108); }},
+        {"form feed ends a page", [] {}, "a\fb\n",
+         [] { return F(36) + L("a") + F(108) + F(108) + F(36) + L("b") + F(108) + F(108); }},
+        {"form feed after a full page gives an empty page, a final one its sheet", [] {},
+         "1\n2\n3\n4\n\f",
+         [] {
+             return F(36) + L("1") + L("2") + L("3") + L("4") + F(108) + F(36) + F(144) + F(108) +
+                    F(36) + F(144) + F(108);
+         }},
+        {"page number that just fits", [] { Paging = 1; }, "ab\n",
+         [] { return F(36) + L("ab") + F(108) + PN("1"); }},
+        {"page number without room", [] { Paging = 1; BottomMargin = 107; }, "ab\n",
+         [] { return F(36) + L("ab") + F(109) + F(107); }},
+        {"negative page numbers", [] { Paging = 1; FirstPage = -3; StartingPage = -3; }, "a\fb",
+         [] { return F(36) + L("a") + F(108) + PN("-3") + F(36) + L("b") + F(108) + PN("-2"); }},
+        {"pages before the starting page are counted, not printed",
+         [] { Paging = 1; StartingPage = 2; }, "a\nb\nc\nd\ne\nf\n",
+         [] { return F(36) + L("e") + L("f") + F(72) + PN("2"); }},
+        {"skipped form feed, then the ending page", [] { StartingPage = 2; EndingPage = 2; },
+         "a\fb\nc\fd\n", [] { return F(36) + L("b") + L("c") + F(72) + F(108); }},
+        {"file ending before the starting page still finishes its sheet",
+         [] { Paging = 1; StartingPage = 5; }, "a\nb\n", [] { return F(36) + F(144) + PN("1"); }},
+        {"ending page stops the job without the rest", [] { EndingPage = 1; }, "1\n2\n3\n4\n5\n",
+         [] { return F(36) + L("1") + L("2") + L("3") + L("4") + F(108); }},
+        {"long line in pieces of 160, each a line", [] {}, x170 + "\na\nb\nc\n",
+         [] {
+             return F(36) + L(std::string(160, 'x')) + L(std::string(10, 'x')) + L("a") + L("b") +
+                    F(108) + F(36) + L("c") + F(108) + F(108);
+         }},
+        {"skipping counts a long line's pieces as printing does", [] { StartingPage = 2; },
+         x170 + "\na\nb\nc\n", [] { return F(36) + L("c") + F(108) + F(108); }},
+        {"line of exactly 160 is one line", [] {}, std::string(160, 'y') + "\n",
+         [] { return F(36) + L(std::string(160, 'y')) + F(108) + F(108); }},
+        {"tab that overflows the buffer", [] { TabWidth = 10; }, std::string(155, 'z') + "\tw\n",
+         [] {
+             return F(36) + L(std::string(155, 'z') + "     ") + L("     w") + F(72) + F(108);
+         }},
+        {"bytes 00, 1A, FF and C5 are ordinary", [] {}, std::string("\x00\x1a\xff\xc5\x1b\n", 6),
+         [] { return F(36) + L(std::string("\x20\x20\xd2\x00\x20", 5)) + F(108) + F(108); }},
+        {"pica at 5 lines per inch", [] { Pitch.Index = 0; LineSpacing.Index = 1; },
+         "a\nb\nc\nd\n",
+         [] { return F(36) + L("a") + L("b") + L("c") + F(15) + F(108) + F(36) + L("d") + F(101) + F(108); }},
+        {"letter paper with long feeds", [] { PaperSize.Index = 0; TopMargin = 216; BottomMargin = 216; },
+         "a\n", [] { return F(216) + L("a") + F(2376 - 216 - 216 - 36) + F(216); }},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        c.settings();
+        std::string out = Run(c.text);
+        EXPECT_BYTES(c.expected(), out) << c.name;
+        EXPECT_EQ(1, PrintCompleted) << c.name;
+        EXPECT_EQ(1, FakePrinterJobsEnded) << c.name;
+    }
+}
+
+TEST_F(Job, PausingMakesEachSheetItsOwnSpoolJob)
+{
+    AutoPrintMode();
+    Pausing = 1;
+    // The key for the pause is typed only once the pause asks for it (a key
+    // typed earlier would stop the printing).
+    static std::string at_pause;
+    at_pause.clear();
+    FakeBeforeKey = [] {
+        if (FakeKeysLeft().empty()) {
+            at_pause = FakePrinter;
+            FakeKeys("k");
+        }
+    };
+    std::string out = Run("a\fb\n", " ");
+    EXPECT_BYTES(F(36) + L("a") + F(108) + F(108), at_pause);  // the first sheet, whole
+    EXPECT_BYTES(F(36) + L("a") + F(108) + F(108) + F(36) + L("b") + F(108) + F(108), out);
+    EXPECT_EQ(2, FakePrinterJobsEnded);
+    EXPECT_NE(std::string::npos, Lines().find(" Pausing for manual paper feeding.  Press any key when ready...."));
+    EXPECT_EQ(1, PrintCompleted);
+
+    // No pause after the ending page.
+    SetUp();
+    AutoPrintMode();
+    Pausing = 1;
+    EndingPage = 1;
+    Run("a\fb\n", " ");
+    EXPECT_EQ(1, FakePrinterJobsEnded);
+    EXPECT_EQ(std::string::npos, Lines().find("Pausing"));
+}
+
+TEST_F(Job, KeyboardStopResumesOrAbandons)
+{
+    const std::string whole = F(36) + L("ab") + L("cd") + F(72) + F(108);
+    const struct { const char* name; std::string keys; bool done; std::string sent; } cases[] = {
+        {"stop and resume", " xy", true, whole},
+        {"extended key at the start stops at the first poll", std::string("\0Hc", 3), true, whole},
+        {"Esc at the stop prompt abandons where the paper stands", " x\x1b", false, F(36) + Hex("0D")},
+        {"double Esc goes on", " x\x1b\x1bq", true, whole},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        std::string out = Run("ab\ncd\n", c.keys);
+        EXPECT_BYTES(c.sent, out) << c.name;
+        EXPECT_EQ(c.done ? 1 : 0, PrintCompleted) << c.name;
+        EXPECT_EQ("", FakeKeysLeft()) << c.name;
+        EXPECT_EQ(1, FakePrinterJobsEnded) << c.name;
+    }
+}
+
+TEST_F(Job, AbandonDuringThePageNumberLeavesThePaper)
+{
+    Paging = 1;
+    // Resumed at the four polls of the line, stopped at the page number's.
+    std::string out = Run("ab\n", " xyxyxyxy" "x\x1b");
+    EXPECT_BYTES(F(36) + L("ab") + F(108) + F(72) + Hex("0D"), out);
+    EXPECT_EQ(0, PrintCompleted);
+}
+
+TEST_F(Job, NoRoomForTextRefusesBeforeAnything)
+{
+    TopMargin = 200;  // 288 - 308 leaves nothing
+    Index = 3;
+    Run("ab\n");
+    EXPECT_EQ("", FakePrinter);
+    EXPECT_EQ(" ", FakeKeysLeft());  // no prompt was asked
+    EXPECT_EQ(3, Index);
+    EXPECT_EQ(0, PrintCompleted);
+    PlatformRestore();
+    EXPECT_EQ(1, FakeBeeps);
+    EXPECT_NE(std::string::npos, ScreenRow(13).find(") (no space to print)   "));
+}
+
+TEST_F(Job, MenuModeHighlightsPrintAndAsksToStart)
+{
+    Index = 2;
+    static std::string row24;
+    FakeBeforeKey = [] {
+        if (row24.empty())
+            row24 = ScreenRow(24);
+    };
+    row24.clear();
+    Run("ab\n", "\x1b");
+    EXPECT_EQ(15, Index);
+    EXPECT_EQ(HiLiteAttr, ScreenAttr(15, 22));
+    EXPECT_EQ(" Press any key to start printing (ESC to abort)....", row24.substr(0, 51));
+    // Esc at the start: nothing loaded, opened or printed.
+    EXPECT_EQ("", FakePrinter);
+    EXPECT_EQ(0, PFont[0x61][0][0]);
+    EXPECT_EQ(0, FakePrinterJobsEnded);
+    EXPECT_EQ(0, PrintCompleted);
+}
+
+TEST_F(Job, MissingFontOrTextFileInAutoPrintMode)
+{
+    AutoPrintMode();
+    strcpy(Fonts.DefString[0], "NoSuch");
+    Run("ab\n");
+    std::string lines = Lines();
+    EXPECT_NE(std::string::npos, lines.find("\a\n\n Can't find font file.  Please check menu settings.\n"));
+    EXPECT_EQ(std::string::npos, lines.find("text file"));
+    EXPECT_EQ("", FakePrinter);
+    EXPECT_EQ(0, PrintCompleted);
+
+    SetUp();
+    AutoPrintMode();
+    Run("ab\n");
+    unlink(FileName);
+    FakeLines.clear();
+    FakePrinter.clear();
+    FakeKeys(" ");
+    PrintText();
+    EXPECT_NE(std::string::npos, Lines().find("\a\n\n Can't find text file.  Please check your input.\n"));
+    EXPECT_EQ("", FakePrinter);
+    EXPECT_EQ(0, PrintCompleted);
+}
+
+TEST_F(Job, MissingFontOrTextFileInMenuMode)
+{
+    strcpy(Fonts.DefString[0], "NoSuch");
+    Run("ab\n");
+    EXPECT_EQ("F)  Font name            = NoSuch (can't find)", ScreenRow(5).substr(14, 46));
+    PlatformRestore();
+    EXPECT_EQ(1, FakeBeeps);
+
+    // A directory where the text file should be cannot be opened either.
+    SetUp();
+    char here[4096];
+    ASSERT_NE(nullptr, getcwd(here, sizeof here));
+    ASSERT_EQ(0, chdir(dir.path.c_str()));
+    mkdir("adir", 0755);
+    strcpy(FileName, "adir");
+    FakeKeys(" ");
+    PrintText();
+    (void)!chdir(here);
+    EXPECT_EQ("N)  File name            = adir (can't open)", ScreenRow(4).substr(14, 44));
+    EXPECT_EQ("", FakePrinter);
+    EXPECT_EQ(0, PrintCompleted);
+}
+
+TEST_F(Job, PrinterThatFailsGivesOneMessage)
+{
+    AutoPrintMode();
+    FakePrinterBroken = true;
+    Run("ab\ncd\nef\n", " ");
+    std::string lines = Lines();
+    const std::string msg = "\a\n\n The test printer is broken.\n";
+    ASSERT_NE(std::string::npos, lines.find(msg));
+    EXPECT_EQ(lines.find("broken"), lines.rfind("broken"));
+    EXPECT_EQ(0, PrintCompleted);
+
+    // An empty file never polls the keyboard; the end of the job finds it.
+    SetUp();
+    AutoPrintMode();
+    FakePrinterBroken = true;
+    Run("");
+    EXPECT_NE(std::string::npos, Lines().find(msg));
+    EXPECT_EQ(0, PrintCompleted);
+
+    // Menu mode: in the prompt area, held there until a key.
+    SetUp();
+    FakePrinterBroken = true;
+    static std::string row24;
+    row24.clear();
+    FakeBeforeKey = [] {
+        if (FakeKeysLeft() == "k")
+            row24 = ScreenRow(24);
+    };
+    Run("ab\n", " k");
+    EXPECT_EQ(" The test printer is broken.  Press any key....", row24.substr(0, 47));
+    EXPECT_EQ("", FakeKeysLeft());
+    EXPECT_EQ(0, PrintCompleted);
+}
+
+TEST_F(Job, BinaryGarbagePrintsToTheEnd)
+{
+    std::mt19937 rng(7);
+    std::string text;
+    for (int i = 0; i < 60000; i++)
+        text += (char)(rng() & 0xFF);
+    Pausing = 1;  // answered by Esc at the end of input
+    Paging = 1;
+    Run(text);
+    EXPECT_EQ(1, PrintCompleted);
+    EXPECT_GT(FakePrinter.size(), text.size());
+}
+
+}  // namespace
