@@ -1,0 +1,165 @@
+// koprax-preview: draws a printer stream that KOPRAX wrote as one PNG per
+// sheet of continuous paper, as the 9-pin printer would print it.
+#include "tools/preview/paper.h"
+#include "tools/preview/cli/png_out.h"
+#include "tools/preview/preview.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* const Usage =
+    "usage: koprax-preview [options] IN.prn OUTPREFIX\n"
+    "Draws the printer stream IN.prn (- for standard input) as OUTPREFIX-1.png,\n"
+    "OUTPREFIX-2.png, ... one image per sheet of continuous paper.\n"
+    "  --paper P        letter, a4, legal, exec, or a sheet length in 1/216 inch\n"
+    "                   (default: the paper of KOPRAX.PAR here, else letter)\n"
+    "  --dpi N          image resolution, 36 to 1200 dots per inch (default 144)\n"
+    "  --as-sent        draw every dot as sent, also those the print head drops\n"
+    "  --count-dropped  print how many dots the print head drops\n"
+    "  -h, --help       show this text\n";
+
+struct Output {
+    std::string prefix;
+    int dpi;
+};
+
+bool WriteSheet(const PreviewSheet& sheet, void* user)
+{
+    Output* out = (Output*)user;
+    std::string path = out->prefix + "-" + std::to_string(sheet.number) + ".png";
+    char why[256];
+    if (WriteSheetPng(path.c_str(), sheet, out->dpi, why, sizeof why))
+        return true;
+    fprintf(stderr, "koprax-preview: cannot write %s: %s\n", path.c_str(), why);
+    return false;
+}
+
+int UsageError(const char* message, const char* arg)
+{
+    fprintf(stderr, "koprax-preview: %s%s\n%s", message, arg ? arg : "", Usage);
+    return 2;
+}
+
+// "--name value" or "--name=value": the value, or null when absent.
+const char* OptionValue(int argc, char** argv, int* i, const char* name)
+{
+    size_t n = strlen(name);
+    if (strncmp(argv[*i], name, n) != 0)
+        return nullptr;
+    if (argv[*i][n] == '=')
+        return argv[*i] + n + 1;
+    if (argv[*i][n] == '\0' && *i + 1 < argc)
+        return argv[++*i];
+    return nullptr;
+}
+
+bool IsOption(const char* arg, const char* name)
+{
+    size_t n = strlen(name);
+    return strncmp(arg, name, n) == 0 && (arg[n] == '\0' || arg[n] == '=');
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    PreviewOptions opt;
+    bool paperGiven = false;
+    bool countDropped = false;
+    const char* positional[2] = {nullptr, nullptr};
+    int npos = 0;
+
+    for (int i = 1; i < argc; i++) {
+        const char* arg = argv[i];
+        if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
+            fputs(Usage, stdout);
+            return 0;
+        } else if (IsOption(arg, "--paper")) {
+            const char* v = OptionValue(argc, argv, &i, "--paper");
+            PaperChoice paper;
+            if (!v || !PaperFromName(v, &paper))
+                return UsageError("--paper wants letter, a4, legal, exec or a length of 72 to 21600 (1/216 inch), not ", v ? v : "nothing");
+            opt.paperLengthVMI = paper.lengthVMI;
+            opt.paperWidthInches = paper.widthInches;
+            paperGiven = true;
+        } else if (IsOption(arg, "--dpi")) {
+            const char* v = OptionValue(argc, argv, &i, "--dpi");
+            char* end = nullptr;
+            long dpi = v ? strtol(v, &end, 10) : 0;
+            if (!v || *v == '\0' || *end != '\0' || dpi < PreviewMinDpi || dpi > PreviewMaxDpi)
+                return UsageError("--dpi wants a number from 36 to 1200, not ", v ? v : "nothing");
+            opt.dpi = (int)dpi;
+        } else if (strcmp(arg, "--as-sent") == 0) {
+            opt.asSent = true;
+        } else if (strcmp(arg, "--count-dropped") == 0) {
+            countDropped = true;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            return UsageError("unknown option ", arg);
+        } else if (npos < 2) {
+            positional[npos++] = arg;
+        } else {
+            return UsageError("one stream and one output prefix, not also ", arg);
+        }
+    }
+    if (npos < 2)
+        return UsageError("a printer stream and an output prefix are needed", nullptr);
+
+    if (!paperGiven) {
+        PaperChoice paper;
+        if (PaperFromParamFile("KOPRAX.PAR", &paper) < 0)
+            fprintf(stderr, "koprax-preview: warning: the custom paper length in KOPRAX.PAR "
+                            "cannot be drawn; using letter\n");
+        opt.paperLengthVMI = paper.lengthVMI;
+        opt.paperWidthInches = paper.widthInches;
+    }
+
+    Output out = {positional[1], opt.dpi};
+    Preview* pv = new Preview;
+    if (!PreviewBegin(*pv, opt, WriteSheet, &out)) {
+        fprintf(stderr, "koprax-preview: a sheet of this paper at %d dpi is too large to draw\n",
+                opt.dpi);
+        delete pv;
+        return 2;
+    }
+
+    const char* in = positional[0];
+    FILE* f = strcmp(in, "-") == 0 ? stdin : fopen(in, "rb");
+    if (!f) {
+        fprintf(stderr, "koprax-preview: cannot open %s: %s\n", in, strerror(errno));
+        delete pv;
+        return 1;
+    }
+    // Read and draw piece by piece: only two sheets are ever held.
+    static uint8_t buf[65536];
+    size_t n;
+    while (!pv->failed && (n = fread(buf, 1, sizeof buf, f)) > 0)
+        PreviewFeed(*pv, buf, n);
+    bool readError = ferror(f) != 0;
+    int readErrno = errno;
+    if (f != stdin)
+        fclose(f);
+    bool ok = PreviewEnd(*pv);
+
+    int status = 0;
+    if (readError) {
+        fprintf(stderr, "koprax-preview: cannot read %s: %s\n", in, strerror(readErrno));
+        status = 1;
+    }
+    if (!ok)
+        status = 1;
+    if (pv->truncated)
+        fprintf(stderr, "koprax-preview: warning: the stream ends inside a command; "
+                        "drawn up to there\n");
+    if (pv->skipped)
+        fprintf(stderr, "koprax-preview: warning: %llu bytes or commands skipped "
+                        "(not drawn by the preview)\n", pv->skipped);
+    if (countDropped)
+        printf("dropped dots: %llu\n", pv->droppedDots);
+    delete pv;
+    return status;
+}

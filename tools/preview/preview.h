@@ -1,0 +1,98 @@
+// The preview's printer model: feeds KOPRAX's printer byte stream through a
+// 9-pin head and hands out each finished sheet of continuous paper as ink.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// One finished sheet: width x height pixels, row by row, each the amount of
+// ink from 0 (white paper) to 255 (full black).
+struct PreviewSheet {
+    int number;          // 1, 2, ... in paper order
+    int width;
+    int height;
+    const uint8_t* ink;
+};
+
+// Takes a finished sheet (writes it out); false when it could not, which
+// stops the preview.
+typedef bool (*PreviewSheetFn)(const PreviewSheet& sheet, void* user);
+
+struct PreviewOptions {
+    int paperLengthVMI = 2376;      // sheet length in 1/216 inch
+    double paperWidthInches = 8.5;
+    int dpi = 144;
+    bool asSent = false;            // draw every bit, also those the head drops
+    bool draw = true;               // false: interpret and count only
+};
+
+// Limits that PreviewBegin accepts.
+const int PreviewMinLengthVMI = 72;
+const int PreviewMaxLengthVMI = 21600;
+const int PreviewMinDpi = 36;
+const int PreviewMaxDpi = 1200;
+const long long PreviewMaxSheetPixels = 64LL * 1024 * 1024;
+
+// Interpreter state; fill it with PreviewBegin, never by hand.
+struct Preview {
+    PreviewOptions opt;
+    PreviewSheetFn sheetFn;
+    void* user;
+
+    // the parser
+    int state;
+    uint8_t command;
+    uint8_t args[4];
+    int argCount;
+    int argsWanted;
+    long remaining;          // column bytes of an image run, or bytes to skip
+
+    // the head: columns of 1/240 inch from the left edge, and paper in
+    // 1/216 inch from the top of the first sheet
+    long long headX;
+    long long paperPos;
+    uint8_t lastFired;       // pins that fired in the previous column of the run
+
+    // the sheets: `current` (index sheetIndex) and the one after it, which
+    // the lowest dots of a line near the perforation reach
+    long long sheetIndex;
+    int width;
+    int height;
+    std::vector<uint8_t> current;
+    std::vector<uint8_t> next;
+    bool currentInked;
+    bool nextInked;
+
+    // precomputed dot stamps, one per sub-pixel phase
+    int stampSize;
+    int stampRadius;
+    std::vector<uint8_t> stamps;
+
+    // what happened
+    unsigned long long droppedDots;
+    unsigned long long skipped;       // bytes and commands that are not drawn
+    unsigned long long textBoxes;     // text characters drawn as boxes
+    bool truncated;                   // the stream ended inside a command
+    bool failed;                      // a sheet could not be written
+    int sheetsOut;
+};
+
+// Starts a preview; false (and nothing set up) when an option is out of the
+// limits above or a sheet would be too large to hold.
+bool PreviewBegin(Preview& pv, const PreviewOptions& opt, PreviewSheetFn fn, void* user);
+// Interprets the next bytes of the stream; may hand out finished sheets.
+void PreviewFeed(Preview& pv, const uint8_t* data, size_t len);
+// Ends the stream and hands out the sheets still open. False when a sheet
+// could not be written.
+bool PreviewEnd(Preview& pv);
+
+// ---- the page buffer side (sheet.cpp), used by the interpreter ----
+// Sets up the sheet size and dot stamps for pv.opt; false when too large.
+bool SheetSetup(Preview& pv);
+// A dot of the head whose top-left corner lies at column x, paper row y.
+void SheetDot(Preview& pv, long long x, long long y);
+// The outline of a text character cell at column x, paper row y.
+void SheetTextBox(Preview& pv, long long x, long long y);
+// Hands out the current sheet and makes the next one current.
+void SheetFinish(Preview& pv);

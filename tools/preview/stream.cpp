@@ -1,0 +1,245 @@
+// The printer byte stream as a 9-pin ESC/P head takes it: text spaces,
+// ESC Z bit images with the head's adjacent-dot limit, ESC J feeds, CR, LF
+// and FF; other commands are stepped over whole and counted.
+#include "tools/preview/preview.h"
+
+namespace {
+
+enum State {
+    Ground,     // text mode
+    Escape,     // after ESC, waiting for the command byte
+    Args,       // collecting the command's fixed parameters
+    Image,      // column bytes of an ESC Z run
+    Skip,       // data bytes of a command that is not drawn
+    UntilNul,   // a parameter list ended by NUL (tab stops)
+};
+
+// A pica space in the printer's power-on text mode: 1/10 inch.
+const int TextCell = 24;
+// The printer's power-on line spacing, 1/6 inch, for LF.
+const int DefaultLineFeed = 36;
+
+// Fixed parameter bytes after the command byte; the data that some commands
+// carry after them is counted in Dispatch.
+int ParametersOf(uint8_t c)
+{
+    switch (c) {
+    case 'Z': case 'K': case 'L': case 'Y':      // bit images: n1 n2
+    case '?': case 'e': case 'f': case '$': case '\\':
+        return 2;
+    case '*': case '^': case '(': case '&': case ':':   // m/c n1 n2, NUL n m
+        return 3;
+    case 'J': case 'j': case '3': case 'A': case 'C': case 'N': case 'Q':
+    case 'l': case '-': case 'W': case 'x': case 'k': case '!': case 'S':
+    case 'p': case 'U': case 'a': case '%': case 'R': case 't': case 'I':
+    case 'm': case 's': case 'i': case ' ': case 0x19: case 'r': case 'q':
+    case 'w': case '/': case 'b':
+        return 1;
+    default:
+        return 0;   // ESC @, ESC 0, ESC E, ... and commands unknown here
+    }
+}
+
+void Feed(Preview& pv, long long vmi)
+{
+    pv.paperPos += vmi;
+    const long long len = pv.opt.paperLengthVMI;
+    while (!pv.failed && pv.paperPos >= (pv.sheetIndex + 1) * len)
+        SheetFinish(pv);
+}
+
+void SkipBytes(Preview& pv, long count)
+{
+    pv.remaining = count;
+    pv.state = count > 0 ? Skip : Ground;
+}
+
+// The command in pv.command has all its parameters.
+void Dispatch(Preview& pv)
+{
+    const uint8_t* a = pv.args;
+    pv.state = Ground;
+    switch (pv.command) {
+    case 'Z':   // ESC Z n1 n2: n1 + 256 n2 columns at 240 per inch
+        pv.remaining = a[0] + 256L * a[1];
+        pv.lastFired = 0;
+        if (pv.remaining > 0)
+            pv.state = Image;
+        break;
+    case 'J':   // ESC J n: n/216 inch of paper
+        Feed(pv, a[0]);
+        break;
+    case 'K': case 'L': case 'Y':
+        SkipBytes(pv, a[0] + 256L * a[1]);
+        break;
+    case '*': case '(':
+        SkipBytes(pv, a[1] + 256L * a[2]);
+        break;
+    case '^':   // two bytes per column
+        SkipBytes(pv, 2 * (a[1] + 256L * a[2]));
+        break;
+    case '&':   // characters n to m, an attribute and 11 bytes each
+        SkipBytes(pv, a[2] >= a[1] ? 12L * (a[2] - a[1] + 1) : 0);
+        break;
+    case 'b':   // channel, then tab stops to NUL
+        pv.state = UntilNul;
+        pv.remaining = 17;
+        break;
+    default:
+        break;
+    }
+}
+
+void StartCommand(Preview& pv, uint8_t c)
+{
+    pv.command = c;
+    pv.argCount = 0;
+    if (c != 'Z' && c != 'J')
+        pv.skipped++;
+    if (c == 'B' || c == 'D') {   // tab stops to NUL
+        pv.state = UntilNul;
+        pv.remaining = c == 'B' ? 17 : 33;
+        return;
+    }
+    pv.argsWanted = ParametersOf(c);
+    if (pv.argsWanted == 0)
+        Dispatch(pv);
+    else
+        pv.state = Args;
+}
+
+// One column of an ESC Z run. The head cannot fire a pin in two neighbouring
+// columns at this density: the second dot is lost.
+void Column(Preview& pv, uint8_t bits)
+{
+    uint8_t fired = bits & (uint8_t)~pv.lastFired;
+    pv.droppedDots += (unsigned)__builtin_popcount(bits & pv.lastFired);
+    pv.lastFired = fired;
+    uint8_t drawn = pv.opt.asSent ? bits : fired;
+    if (pv.opt.draw && drawn) {
+        for (int pin = 0; pin < 8; pin++) {   // bit 7 is the top pin
+            if (drawn & (0x80 >> pin))
+                SheetDot(pv, pv.headX, pv.paperPos + 3 * pin);
+        }
+    }
+    pv.headX++;
+}
+
+void Text(Preview& pv, uint8_t b)
+{
+    switch (b) {
+    case 0x20:
+        pv.headX += TextCell;
+        break;
+    case 0x0D:
+        pv.headX = 0;
+        break;
+    case 0x0A:   // a line at the power-on spacing, back to the left margin
+        pv.headX = 0;
+        Feed(pv, DefaultLineFeed);
+        break;
+    case 0x0C: { // to the top of the next sheet
+        pv.headX = 0;
+        long long top = (pv.sheetIndex + 1) * pv.opt.paperLengthVMI;
+        Feed(pv, top - pv.paperPos);
+        break;
+    }
+    case 0x1B:
+        pv.state = Escape;
+        break;
+    default:
+        if ((b > 0x20 && b < 0x7F) || b >= 0xA0) {
+            // A printable character of the printer's own font: its place.
+            if (pv.opt.draw)
+                SheetTextBox(pv, pv.headX, pv.paperPos);
+            pv.textBoxes++;
+            pv.headX += TextCell;
+        } else {
+            pv.skipped++;   // other control codes
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+bool PreviewBegin(Preview& pv, const PreviewOptions& opt, PreviewSheetFn fn, void* user)
+{
+    if (opt.paperLengthVMI < PreviewMinLengthVMI || opt.paperLengthVMI > PreviewMaxLengthVMI)
+        return false;
+    if (opt.dpi < PreviewMinDpi || opt.dpi > PreviewMaxDpi)
+        return false;
+    if (!(opt.paperWidthInches > 0.5 && opt.paperWidthInches <= 20.0))
+        return false;
+    pv = Preview();
+    pv.opt = opt;
+    pv.sheetFn = fn;
+    pv.user = user;
+    pv.state = Ground;
+    pv.command = 0;
+    pv.argCount = pv.argsWanted = 0;
+    pv.remaining = 0;
+    pv.headX = 0;
+    pv.paperPos = 0;
+    pv.lastFired = 0;
+    pv.sheetIndex = 0;
+    pv.currentInked = pv.nextInked = false;
+    pv.droppedDots = pv.skipped = pv.textBoxes = 0;
+    pv.truncated = pv.failed = false;
+    pv.sheetsOut = 0;
+    return SheetSetup(pv);
+}
+
+void PreviewFeed(Preview& pv, const uint8_t* data, size_t len)
+{
+    for (size_t i = 0; i < len && !pv.failed; i++) {
+        uint8_t b = data[i];
+        switch (pv.state) {
+        case Ground:
+            Text(pv, b);
+            break;
+        case Escape:
+            StartCommand(pv, b);
+            break;
+        case Args:
+            pv.args[pv.argCount++] = b;
+            // ESC C NUL n: page length in inches, one byte more
+            if (pv.command == 'C' && pv.argCount == 1 && b == 0)
+                pv.argsWanted = 2;
+            if (pv.argCount >= pv.argsWanted)
+                Dispatch(pv);
+            break;
+        case Image:
+            Column(pv, b);
+            if (--pv.remaining == 0)
+                pv.state = Ground;
+            break;
+        case Skip:
+            if (--pv.remaining == 0)
+                pv.state = Ground;
+            break;
+        case UntilNul:
+            if (b == 0 || --pv.remaining == 0)
+                pv.state = Ground;
+            break;
+        }
+    }
+}
+
+bool PreviewEnd(Preview& pv)
+{
+    pv.truncated = pv.state != Ground;
+    pv.state = Ground;
+    const long long top = pv.sheetIndex * pv.opt.paperLengthVMI;
+    // The sheet under the head is given out when anything reached it; the
+    // paper that KOPRAX fed to the end of its last sheet is not a new sheet.
+    // The one after it only when the last line spilled over the perforation.
+    bool spill = pv.nextInked;
+    if (!pv.failed && (pv.sheetsOut == 0 || pv.currentInked || spill || pv.paperPos > top))
+        SheetFinish(pv);
+    if (!pv.failed && spill)
+        SheetFinish(pv);
+    std::vector<uint8_t>().swap(pv.current);
+    std::vector<uint8_t>().swap(pv.next);
+    return !pv.failed;
+}
