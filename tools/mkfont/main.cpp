@@ -1,0 +1,87 @@
+// koprax-mkfont: makes a KOPRAX .prf font from a TrueType or OpenType font.
+#include "tools/mkfont/mkfont.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static const char* Usage =
+    "Usage: koprax-mkfont [options] INPUT-FONT OUTPUT.prf\n"
+    "Makes a KOPRAX soft font from a TrueType or OpenType outline font that\n"
+    "has the Vietnamese letters, for 9-pin printers at 240 dots per inch.\n"
+    "\n"
+    "  -s, --size PT       em height in points (default: 12, or less when the\n"
+    "                      capitals with two marks and the descenders need it)\n"
+    "  -w, --width PCT     horizontal scale in percent of the size (default 100);\n"
+    "                      letters still too wide for the cell are narrowed\n"
+    "  -b, --baseline ROW  baseline row, 0 (top) to 46, in 1/216 inch (default:\n"
+    "                      the letters centred between the top and bottom dots)\n"
+    "  -W, --weight N      bolder strokes: thicken by N/720 inch a side (0-6, default 0)\n"
+    "  -a, --adjacent-dots every dot as rendered, also in neighbouring columns:\n"
+    "                      only for printers that print such dots (24-pin\n"
+    "                      printers, laser printers emulating a 9-pin printer)\n"
+    "  -h, --help          show this help\n"
+    "\n"
+    "By default no pin fires in two neighbouring columns, which 9-pin printers\n"
+    "do not print at 240 dots per inch. The file is written whole or not at all.\n";
+
+static int NumberArg(const char* name, const char* text, double lo, double hi, double& out) {
+    char* end = nullptr;
+    double v = text ? strtod(text, &end) : 0;
+    if (!text || end == text || *end || v < lo || v > hi) {
+        fprintf(stderr, "koprax-mkfont: %s needs a number from %g to %g\n", name, lo, hi);
+        return 0;
+    }
+    out = v;
+    return 1;
+}
+
+int main(int argc, char** argv) {
+    MkfontOptions options;
+    const char* files[2] = {nullptr, nullptr};
+    int nfiles = 0;
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        double v;
+        if (!strcmp(a, "-h") || !strcmp(a, "--help")) {
+            fputs(Usage, stdout);
+            return 0;
+        } else if (!strcmp(a, "-s") || !strcmp(a, "--size")) {
+            if (!NumberArg("--size", i + 1 < argc ? argv[++i] : nullptr, 4, 16, v)) return 2;
+            options.SizePt = v;
+        } else if (!strcmp(a, "-w") || !strcmp(a, "--width")) {
+            if (!NumberArg("--width", i + 1 < argc ? argv[++i] : nullptr, 30, 200, v)) return 2;
+            options.WidthPct = v;
+        } else if (!strcmp(a, "-b") || !strcmp(a, "--baseline")) {
+            if (!NumberArg("--baseline", i + 1 < argc ? argv[++i] : nullptr, 0, 46, v)) return 2;
+            options.Baseline = v;
+        } else if (!strcmp(a, "-W") || !strcmp(a, "--weight")) {
+            if (!NumberArg("--weight", i + 1 < argc ? argv[++i] : nullptr, 0, 6, v)) return 2;
+            if (v != (int)v) {
+                fprintf(stderr, "koprax-mkfont: --weight needs a whole number\n");
+                return 2;
+            }
+            options.Weight = (int)v;
+        } else if (!strcmp(a, "-a") || !strcmp(a, "--adjacent-dots")) {
+            options.AdjacentDots = 1;
+        } else if (a[0] == '-' && a[1]) {
+            fprintf(stderr, "koprax-mkfont: unknown option %s (see --help)\n", a);
+            return 2;
+        } else if (nfiles < 2) {
+            files[nfiles++] = a;
+        } else {
+            fprintf(stderr, "koprax-mkfont: too many file names (see --help)\n");
+            return 2;
+        }
+    }
+    if (nfiles != 2) {
+        fputs(Usage, stderr);
+        return 2;
+    }
+    options.Input = files[0];
+    options.Output = files[1];
+    std::string message;
+    int status = RunMkfont(options, message);
+    fprintf(status ? stderr : stdout, "%s%s\n", status ? "koprax-mkfont: " : "", message.c_str());
+    return status;
+}
