@@ -83,6 +83,14 @@ size_t DecodeKey(const unsigned char* buf, size_t len, bool final, unsigned char
     unsigned char b = buf[0];
     if (b != 0x1b) {
         *outlen = 1;
+        if (b == 0) {
+            // Ctrl-@ (or Ctrl-Space) as DOS gave it: 0 and scan code 3. A
+            // lone 0 would make the next key read as a scan code.
+            out[0] = 0;
+            out[1] = 3;
+            *outlen = 2;
+            return 1;
+        }
         if (b == 0x7f || b == 0x08)
             out[0] = 8;        // Backspace, whichever byte the terminal sends
         else if (b == '\r' || b == '\n')

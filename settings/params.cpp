@@ -69,7 +69,8 @@ int HexDigit(char ch)
 
 // A word up to the next white space, %XX escapes decoded. Returns false at
 // the end of the file; *fits is false when the decoded word needs more than
-// room - 1 bytes.
+// room - 1 bytes, or holds a NUL byte (it would be stored cut short, or
+// empty, and an empty word is written as nothing and shifts later fields).
 bool ReadWord(Cursor& c, char* out, size_t room, bool* fits)
 {
     SkipSpace(c);
@@ -86,6 +87,8 @@ bool ReadWord(Cursor& c, char* out, size_t room, bool* fits)
                 c.p += 2;
             }
         }
+        if (ch == '\0')
+            *fits = false;
         if (n + 1 < room)
             out[n] = ch;
         else

@@ -1,0 +1,116 @@
+// The fuzz targets' backend: keys from the fuzz input, the screen kept in
+// memory, printer bytes discarded.
+#include "fuzz/fuzz_backend.h"
+
+#include "menu/menu.h"
+#include "platform/backend.h"
+#include "platform/printer_sink.h"
+#include "platform/screen.h"
+#include "print/print.h"
+#include "settings/settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+unsigned long long FuzzPrinterBytes;
+
+namespace {
+const uint8_t* Keys;
+size_t KeyCount, KeyPos;
+char WorkDir[256];
+
+void EnterWorkDir()
+{
+    if (!WorkDir[0]) {
+        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        snprintf(WorkDir, sizeof WorkDir, "%s/koprax-fuzz-XXXXXX", base);
+        if (!mkdtemp(WorkDir))
+            FuzzFail("cannot make the scratch directory");
+    }
+    if (chdir(WorkDir) != 0)
+        FuzzFail("cannot enter the scratch directory");
+}
+}  // namespace
+
+void FuzzFail(const char* what)
+{
+    fprintf(stderr, "fuzz check failed: %s\n", what);
+    abort();
+}
+
+void FuzzKeys(const uint8_t* keys, size_t n)
+{
+    Keys = keys;
+    KeyCount = n;
+    KeyPos = 0;
+}
+
+size_t FuzzKeysLeft() { return KeyCount - KeyPos; }
+
+void FuzzReset()
+{
+    EnterWorkDir();
+    ResetSettings();
+    ResetScreen();
+    ResetKeyboard();
+    ResetPrinterSink();
+    ResetMenuState();
+    ResetPrintState();
+    PrinterTimeoutMs = 30000;
+    FuzzPrinterBytes = 0;
+    FuzzKeys(nullptr, 0);
+}
+
+void FuzzWriteFile(const char* name, const uint8_t* data, size_t n)
+{
+    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        FuzzFail("cannot create a scratch file");
+    while (n > 0) {
+        ssize_t k = write(fd, data, n);
+        if (k <= 0)
+            FuzzFail("cannot write a scratch file");
+        data += k;
+        n -= (size_t)k;
+    }
+    close(fd);
+}
+
+// ---- the backend ----
+void BackendPresent()
+{
+    PendingBeeps = 0;
+    LineOutLen = 0;
+    for (int r = 0; r < ScreenRows; r++)
+        RowDirty[r] = false;
+    // Whatever was drawn, the cursor stays on the screen.
+    if (CursorCol < 1 || CursorCol > ScreenCols || CursorRow < 1 || CursorRow > ScreenRows)
+        FuzzFail("cursor off the screen");
+}
+
+int BackendReadKey()
+{
+    if (KeyPos >= KeyCount)
+        return -1;
+    return Keys[KeyPos++];
+}
+
+int BackendKeyWaiting() { return KeyPos < KeyCount; }
+
+long BackendPrinterWrite(const unsigned char*, size_t n, int)
+{
+    FuzzPrinterBytes += n;
+    return (long)n;
+}
+
+int BackendPrinterEndJob() { return 1; }
+
+const char* BackendPrinterError() { return "The fuzz printer failed."; }
+
+void PlatformStart(int menu) { LineMode = !menu; }
+
+void PlatformRestore() { BackendPresent(); }

@@ -1,0 +1,31 @@
+// The fuzz targets' backend: the in-memory screen only, keys taken from the
+// fuzz input, printer bytes counted and thrown away, and a scratch
+// directory that every target works in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Key bytes the program will read next; after them the input ends (every
+// read returns Esc, as on a pipe).
+void FuzzKeys(const uint8_t* keys, size_t n);
+// Keys not yet read.
+size_t FuzzKeysLeft();
+// Printer bytes handed over since the last FuzzReset.
+extern unsigned long long FuzzPrinterBytes;
+
+// Everything back to a fresh run: settings, screen, keyboard, printer sink,
+// menu and print state. Also makes the scratch directory the current one.
+void FuzzReset();
+
+// Writes a file in the scratch directory; aborts when it cannot (the fuzz
+// run would be meaningless).
+void FuzzWriteFile(const char* name, const uint8_t* data, size_t n);
+
+// Aborts with a message: the fuzzer then keeps the input as a crash.
+[[noreturn]] void FuzzFail(const char* what);
+#define FUZZ_CHECK(cond)                      \
+    do {                                      \
+        if (!(cond))                          \
+            FuzzFail(#cond);                  \
+    } while (0)
