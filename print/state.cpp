@@ -6,6 +6,7 @@
 void ResetPrintState()
 {
     memset(PFont, 0, sizeof PFont);
+    FontFileName[0] = '\0';
     CurrentVerticalPos = 0;
     if (TextFile) {
         fclose(TextFile);
