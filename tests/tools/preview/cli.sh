@@ -1,0 +1,126 @@
+#!/bin/bash
+# koprax-preview from outside: its options and failures, the paper taken
+# from KOPRAX.PAR, and pages that KOPRAX itself printed into a file: the
+# bundled sample as a page image, a long text as several sheets, and every
+# glyph of every bundled font at pica and elite without a dropped dot.
+# Args: BUILD_DIR SOURCE_DIR
+set -u
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+preview=$build/koprax-preview
+koprax=$build/koprax
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+fail=0
+bad() { echo "FAIL: $*"; fail=1; }
+
+# Width and height from the PNG header, as "W H".
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'; }
+expect_size() { # file "W H"
+    [ -f "$1" ] || { bad "$1 not written"; return; }
+    local got; got=$(png_size "$1")
+    [ "$got" = "$2" ] || bad "$1 is $got pixels, not $2"
+}
+# The settings line of a default run with some fields replaced: field=value...
+params() {
+    local f=(0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none .) kv
+    for kv in "$@"; do f[$((${kv%%=*} - 1))]=${kv#*=}; done
+    printf '%s ' "${f[@]}"
+}
+
+# ---- usage and failures
+printf '\x1bZ\x04\x00\x80\x80\x80\x80' > run.prn
+for args in "" "run.prn" "--paper b5 run.prn p" "--paper 71 run.prn p" "--dpi 0 run.prn p" \
+            "--dpi 12x run.prn p" "--bogus run.prn p" "run.prn p extra" "--paper"; do
+    "$preview" $args > out.txt 2> err.txt
+    rc=$?
+    [ $rc -eq 2 ] || bad "'$args': exit status $rc, not 2"
+    grep -q '^usage: koprax-preview' err.txt || bad "'$args': no usage text"
+done
+"$preview" --help > out.txt 2>&1 && grep -q -- '--count-dropped' out.txt || bad "--help"
+"$preview" missing.prn p 2> err.txt; rc=$?
+[ $rc -eq 1 ] && grep -q 'cannot open missing.prn' err.txt || bad "missing input: $rc $(cat err.txt)"
+"$preview" run.prn "$work/nodir/p" 2> err.txt; rc=$?
+[ $rc -eq 1 ] && grep -q 'cannot write .*nodir/p-1.png' err.txt || bad "unwritable output: $rc $(cat err.txt)"
+[ ! -e p-1.png ] || bad "a failure wrote p-1.png"
+
+# ---- the head's limit, counted and drawn both ways
+out=$("$preview" --count-dropped run.prn rule 2> err.txt)
+[ "$out" = "dropped dots: 2" ] || bad "count of 1 1 1 1: '$out'"
+[ ! -s err.txt ] || bad "warnings for KOPRAX's own commands: $(cat err.txt)"
+"$preview" --as-sent run.prn sent
+printf '\x1bZ\x04\x00\x80\x00\x80\x00' | "$preview" --as-sent - printed
+cmp -s rule-1.png printed-1.png || bad "1 1 1 1 is not drawn as 1 0 1 0"
+cmp -s rule-1.png sent-1.png && bad "--as-sent draws what the head prints"
+
+# ---- other bytes: one warning with the count; a cut-off stream
+printf '\x1b@\x1b3\x24\x07\x1bZ\x02' > odd.prn
+"$preview" odd.prn odd 2> err.txt; rc=$?
+[ $rc -eq 0 ] || bad "odd stream: exit status $rc"
+[ "$(grep -c 'warning: 3 bytes or commands skipped' err.txt)" = 1 ] || bad "skip warning: $(cat err.txt)"
+grep -q 'ends inside a command' err.txt || bad "no note of the cut-off stream"
+expect_size odd-1.png "1224 1584"
+
+# ---- the paper: option, KOPRAX.PAR, default
+expect_size rule-1.png "1224 1584"          # no KOPRAX.PAR here: Letter
+for case in "1:1191 1683" "2:1224 2016" "3:1044 1512"; do
+    params 12=${case%%:*} > KOPRAX.PAR
+    rm -f pp-*.png; "$preview" run.prn pp; expect_size pp-1.png "${case#*:}"
+done
+params 12=4 15=1000 > KOPRAX.PAR
+rm -f pp-*.png; "$preview" run.prn pp; expect_size pp-1.png "1224 667"
+params 12=4 15=1 > KOPRAX.PAR
+rm -f pp-*.png; "$preview" run.prn pp 2> err.txt; expect_size pp-1.png "1224 1584"
+grep -q 'custom paper length in KOPRAX.PAR' err.txt || bad "no note of the unusable custom length"
+params 12=1 > KOPRAX.PAR
+rm -f pp-*.png; "$preview" --paper legal --dpi 72 run.prn pp; expect_size pp-1.png "612 1008"
+rm -f pp-*.png; "$preview" --paper=2000 --dpi=300 run.prn pp; expect_size pp-1.png "2550 2778"
+rm -f KOPRAX.PAR
+
+# ---- KOPRAX prints into a file, the preview draws it
+if [ -x "$koprax" ] && [ -f "$source/samples/sample.txt" ]; then
+    mkdir sample && cd sample
+    printf ' ' | KOPRAX_PRN=job.prn "$koprax" "$source/samples/sample.txt" > /dev/null 2>&1
+    out=$("$preview" --count-dropped job.prn page 2> err.txt); rc=$?
+    [ $rc -eq 0 ] || bad "sample: exit status $rc"
+    [ "$out" = "dropped dots: 0" ] || bad "sample: $out"
+    [ ! -s err.txt ] || bad "sample: $(cat err.txt)"
+    expect_size page-1.png "1224 1584"
+    [ ! -e page-2.png ] || bad "the one-page sample gave a second sheet"
+    # A page of text: far more than the few kilobytes of a blank sheet.
+    "$preview" /dev/null blank
+    [ "$(stat -c %s page-1.png)" -gt $((10 * $(stat -c %s blank-1.png))) ] || bad "the sample page looks blank"
+    cd ..
+
+    # Three copies of the sample: three pages of 54 lines at the defaults.
+    mkdir long && cd long
+    cat "$source/samples/sample.txt" "$source/samples/sample.txt" "$source/samples/sample.txt" > long.txt
+    printf ' ' | KOPRAX_PRN=job.prn "$koprax" long.txt > /dev/null 2>&1
+    "$preview" job.prn page
+    for n in 1 2 3; do expect_size page-$n.png "1224 1584"; done
+    [ ! -e page-4.png ] || bad "three pages gave a fourth sheet"
+    cd ..
+
+    # Every glyph of every bundled font, at pica and at elite: every byte but
+    # the line end, form feed, CR and tab, in lines of 32.
+    for b in $(seq 0 255); do
+        case $b in 9|10|12|13) continue ;; esac
+        printf "\\x$(printf %02x $b)"
+        [ $((b % 32)) -eq 31 ] && printf '\n'
+    done > glyphs.txt
+    for font in 0 1 2; do
+        for pitch in 0 1; do
+            params 1=$font 2=$pitch 3=0 > KOPRAX.PAR
+            rm -f job.prn
+            printf ' ' | KOPRAX_PRN=job.prn "$koprax" glyphs.txt > /dev/null 2>&1
+            [ -s job.prn ] || { bad "font $font pitch $pitch: nothing printed"; continue; }
+            out=$("$preview" --count-dropped job.prn glyphs)
+            [ "$out" = "dropped dots: 0" ] || bad "font $font pitch $pitch: $out"
+        done
+    done
+else
+    bad "koprax or the sample text is missing"
+fi
+
+exit $fail
