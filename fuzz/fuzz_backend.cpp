@@ -9,6 +9,7 @@
 #include "print/print.h"
 #include "settings/settings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -78,6 +79,27 @@ void FuzzWriteFile(const char* name, const uint8_t* data, size_t n)
         n -= (size_t)k;
     }
     close(fd);
+}
+
+int FuzzOpenScratchFiles()
+{
+    int count = 0;
+    DIR* d = opendir("/proc/self/fd");
+    if (!d)
+        return 0;
+    size_t n = strlen(WorkDir);
+    while (dirent* e = readdir(d)) {
+        char link[64], target[512];
+        snprintf(link, sizeof link, "/proc/self/fd/%s", e->d_name);
+        ssize_t k = readlink(link, target, sizeof target - 1);
+        if (k <= 0)
+            continue;
+        target[k] = '\0';
+        if (n > 0 && strncmp(target, WorkDir, n) == 0 && (target[n] == '/' || target[n] == '\0'))
+            count++;
+    }
+    closedir(d);
+    return count;
 }
 
 // ---- the backend ----

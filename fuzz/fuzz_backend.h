@@ -22,6 +22,9 @@ void FuzzReset();
 // run would be meaningless).
 void FuzzWriteFile(const char* name, const uint8_t* data, size_t n);
 
+// How many files of the scratch directory this process holds open.
+int FuzzOpenScratchFiles();
+
 // Aborts with a message: the fuzzer then keeps the input as a crash.
 [[noreturn]] void FuzzFail(const char* what);
 #define FUZZ_CHECK(cond)                      \

@@ -1,0 +1,76 @@
+// A whole print job over arbitrary file bytes, with arbitrary values for
+// the eighteen stored settings (read the way KOPRAX.PAR is read) and
+// arbitrary keys: the job ends, closes its file, leaves no file handle
+// open, and a job that went to its end leaves the paper at the end of a
+// sheet.
+#include "fuzz/fuzz_backend.h"
+#include "platform/platform.h"
+#include "platform/printer_sink.h"
+#include "menu/menu.h"
+#include "print/print.h"
+#include "settings/settings.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+void WriteFonts()
+{
+    static bool done;
+    if (done)
+        return;
+    done = true;
+    // A font with some ink in every column, under each name the settings
+    // can ask for.
+    static uint8_t font[256 * 96];
+    for (size_t i = 0; i < sizeof font; i++)
+        font[i] = (uint8_t)(i * 37 + 11);
+    for (const char* name : {"ZO-Couri.prf", "ZO-Chanc.prf", "ZO-Palat.prf", "c.prf"})
+        FuzzWriteFile(name, font, sizeof font);
+    mkdir("adir", 0755);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    enum { Header = 1 + 15 * 2 + 1 };
+    if (size < Header)
+        return 0;
+    FuzzReset();
+    WriteFonts();
+
+    uint8_t flags = data[0];
+    int16_t v[15];
+    for (int i = 0; i < 15; i++)
+        v[i] = (int16_t)(data[1 + 2 * i] | (data[2 + 2 * i] << 8));
+    const char* text = (flags & 6) == 2 ? "missing.txt" : (flags & 6) == 4 ? "adir" : "t.txt";
+    char par[256];
+    int n = snprintf(par, sizeof par, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %s . c",
+                     v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
+                     v[12], v[13], v[14], text);
+    ParseParams(par, (size_t)n);
+    AutoPrint = (flags & 1) ? 1 : 0;
+
+    size_t K = data[Header - 1] % 16;
+    if (Header + K > size)
+        return 0;
+    FuzzKeys(data + Header, K);
+    FuzzWriteFile("t.txt", data + Header + K, size - Header - K);
+
+    PrintText();
+    FlushPrinterSink();
+
+    FUZZ_CHECK(TextFile == nullptr);
+    FUZZ_CHECK(FuzzOpenScratchFiles() == 0);
+    FUZZ_CHECK(PrintCompleted == 0 || PrintCompleted == 1);
+    if (PrintCompleted)
+        FUZZ_CHECK(CurrentVerticalPos == PaperLengthVMI());
+    if (!AutoPrint)
+        FUZZ_CHECK(Index == 15 || TextLinesPerPage() < 1);
+    return 0;
+}
