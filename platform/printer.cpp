@@ -13,10 +13,11 @@
 int PrinterTimeoutMs = 30000;
 
 namespace {
-enum { SinkSize = 1 << 20 };
+enum { SinkSize = 1 << 20, BlockSize = 1 << 16 };
 unsigned char Sink[SinkSize];
 size_t Head, Len;  // pending bytes are Sink[Head .. Head+Len)
 bool JobFailed;
+bool Delivered;    // the destination has taken bytes of this job
 char ErrorText[200];
 
 long NowMs()
@@ -46,6 +47,7 @@ long Step(int wait_ms)
     }
     Head += (size_t)n;
     Len -= (size_t)n;
+    Delivered = true;
     if (Len == 0)
         Head = 0;
     return n;
@@ -88,7 +90,20 @@ void Append(const unsigned char* p, size_t n)
 }
 }  // namespace
 
-void PrinterByte(unsigned char b) { Append(&b, 1); }
+// Out of line, so that the fast path of PrinterByte needs no stack frame.
+static __attribute__((noinline)) void AppendOne(unsigned char b) { Append(&b, 1); }
+
+void PrinterByte(unsigned char b)
+{
+    // The renderer sends most of a job one column byte at a time.
+    size_t end = Head + Len;
+    if (__builtin_expect(end < SinkSize && !JobFailed, 1)) {
+        Sink[end] = b;
+        Len++;
+        return;
+    }
+    AppendOne(b);
+}
 
 void PrinterBlock(const unsigned char* p, size_t n) { Append(p, n); }
 
@@ -100,9 +115,12 @@ void FlushPrinterSinkUnlessKey() { WaitDrain(0, true); }
 
 void PollPrinterSink()
 {
+    // Large blocks only: a write for every pass would cost more than the
+    // rendering. The first poll of a job still tries, so that a printer
+    // that cannot be reached stops the job at once.
     if (Len >= SinkSize / 4)
         WaitDrain(SinkSize / 8, true);
-    else
+    else if (Len >= BlockSize || !Delivered)
         Step(0);
 }
 
@@ -123,6 +141,7 @@ void PrinterStartJob()
 {
     Head = Len = 0;
     JobFailed = false;
+    Delivered = false;
     ErrorText[0] = '\0';
 }
 
