@@ -39,6 +39,7 @@ struct Chooser {
     unsigned char count[FineHeight][FineWidth];
     bool on[2][GlyphPins][GlyphColumns];
     int last;
+    int neighbours;  // 1: a pin may fire in neighbouring columns
 
     // Change in cost when dot (p, k, c) is added (sign +1) or taken away (-1).
     float Change(int p, int k, int c, int sign) {
@@ -58,6 +59,7 @@ struct Chooser {
     }
     bool Free(int p, int k, int c, int except) {
         if (c < 0 || c > last || on[p][k][c]) return false;
+        if (neighbours) return true;
         if (c > 0 && c - 1 != except && on[p][k][c - 1]) return false;
         if (c < last && c + 1 != except && on[p][k][c + 1]) return false;
         return true;
@@ -112,26 +114,21 @@ void PlaceDots(const FineRaster& raster, int adjacentDots, int lastColumn, Glyph
     memset(&ch, 0, sizeof ch);
     ch.target = &raster;
     ch.last = lastColumn;
+    ch.neighbours = adjacentDots;
+    // Start from the dots whose area is at least a third ink...
     for (int p = 0; p < 2; p++)
         for (int k = 0; k < GlyphPins; k++)
-            for (int c = 0; c <= lastColumn; c++) {
-                if (DotInk(raster, p, k, c) < 1.0f / 3.0f) continue;
-                if (adjacentDots)
-                    ch.on[p][k][c] = true;
-                else if (ch.Free(p, k, c, -1))
-                    ch.Change(p, k, c, +1);
-            }
-    if (!adjacentDots) {
-        // Local search: add, drop or move single dots while that brings the
-        // printed ink closer to the outline's; the passes share the work.
-        for (int sweep = 0; sweep < 60; sweep++) {
-            bool changed = false;
-            for (int k = 0; k < GlyphPins; k++)
-                for (int p = 0; p < 2; p++)
-                    for (int c = 0; c <= lastColumn; c++)
-                        if (ch.Improve(p, k, c)) changed = true;
-            if (!changed) break;
-        }
+            for (int c = 0; c <= lastColumn; c++)
+                if (DotInk(raster, p, k, c) >= 1.0f / 3.0f && ch.Free(p, k, c, -1)) ch.Change(p, k, c, +1);
+    // ... then add, drop or move single dots while that brings the printed
+    // ink closer to the outline's; the two passes share the work.
+    for (int sweep = 0; sweep < 60; sweep++) {
+        bool changed = false;
+        for (int k = 0; k < GlyphPins; k++)
+            for (int p = 0; p < 2; p++)
+                for (int c = 0; c <= lastColumn; c++)
+                    if (ch.Improve(p, k, c)) changed = true;
+        if (!changed) break;
     }
     for (int p = 0; p < 2; p++)
         for (int k = 0; k < GlyphPins; k++)

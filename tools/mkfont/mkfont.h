@@ -65,10 +65,9 @@ MkfontLayout PlanLayout(const MkfontOptions& options);
 // Returns 1 when some ink fell outside the rows or columns a glyph can hold.
 int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaster& raster);
 
-// Dots for one glyph from its raster. Spaced (the default): no pin fires in
-// two neighbouring columns of one pass, nor in the last column; the dots
-// are chosen to cover the ink best. Adjacent: each dot whose area is at
-// least a third ink.
+// Dots for one glyph from its raster, in columns 0 to lastColumn, chosen
+// so that the printed ink covers the outline's best. Unless adjacentDots
+// is set, no pin fires in two neighbouring columns of one pass.
 void PlaceDots(const FineRaster& raster, int adjacentDots, int lastColumn, GlyphBits& glyph);
 // The ink the printer lays down for a glyph, on the fine raster.
 void PaintDots(const GlyphBits& glyph, FineRaster& raster);
