@@ -50,6 +50,8 @@ void FuzzKeys(const uint8_t* keys, size_t n)
     KeyPos = 0;
 }
 
+int FuzzTakeByte() { return KeyPos < KeyCount ? Keys[KeyPos++] : -1; }
+
 size_t FuzzKeysLeft() { return KeyCount - KeyPos; }
 
 void FuzzReset()

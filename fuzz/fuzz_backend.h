@@ -9,6 +9,9 @@
 // Key bytes the program will read next; after them the input ends (every
 // read returns Esc, as on a pipe).
 void FuzzKeys(const uint8_t* keys, size_t n);
+// Takes the next byte of the key stream for the target itself (not as a
+// key); -1 when none is left.
+int FuzzTakeByte();
 // Keys not yet read.
 size_t FuzzKeysLeft();
 // Printer bytes handed over since the last FuzzReset.

@@ -1,0 +1,115 @@
+// The menu's editors over arbitrary key sequences: after every command each
+// setting lies in its range, the page range keeps its rules, every text
+// field keeps its terminator and is never empty, and the constant parts of
+// the choice tables never change. Either the editors are called one by one
+// (a byte of the stream picks each) or the whole command loop runs on the
+// stream. Convert is a stand-in here: it would write files.
+#include "fuzz/fuzz_backend.h"
+#include "menu/menu.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+
+#include <cstring>
+
+void Convert2ZOVA() {}
+
+namespace {
+
+NameValue3 Fonts0;
+NameValue1 Pitch0;
+NameValue2 LineSpacing0;
+NameValue4 PaperSize0;
+
+void CheckSettings()
+{
+    FUZZ_CHECK(Fonts.Index >= 0 && Fonts.Index <= 3);
+    FUZZ_CHECK(Pitch.Index >= 0 && Pitch.Index <= 1);
+    FUZZ_CHECK(LineSpacing.Index >= 0 && LineSpacing.Index <= 4);
+    FUZZ_CHECK(PaperSize.Index >= 0 && PaperSize.Index <= 4);
+    FUZZ_CHECK(LeftOffset >= 0 && LeftOffset <= 95);
+    FUZZ_CHECK(PageNumColumn >= 0 && PageNumColumn <= 70);
+    FUZZ_CHECK(TabWidth >= 0 && TabWidth <= 75);
+    FUZZ_CHECK(Paging == 0 || Paging == 1);
+    FUZZ_CHECK(Pausing == 0 || Pausing == 1);
+
+    // Page numbers: typed with at most 4 digits; a first-page shift moves
+    // the range with it, so only the distances are bounded.
+    FUZZ_CHECK(FirstPage >= 1 && FirstPage <= 9999);
+    FUZZ_CHECK(StartingPage >= FirstPage && StartingPage - FirstPage <= 9998);
+    FUZZ_CHECK(EndingPage == 9999 || (EndingPage >= FirstPage && EndingPage - FirstPage <= 9998));
+    FUZZ_CHECK(EndingPage == 9999 || StartingPage <= EndingPage);
+
+    // Margins: never negative; together at most the paper length, except
+    // after a change of paper, which may leave them less than one line
+    // pitch (at most 85) beyond it.
+    FUZZ_CHECK(TopMargin >= 0 && BottomMargin >= 0);
+    FUZZ_CHECK(TopMargin + BottomMargin < PaperLengthVMI() + 85);
+    int16_t custom = PaperSize.LengthVMI[4];
+    FUZZ_CHECK(custom == 1 || (custom >= 756 && custom <= 3024));
+
+    FUZZ_CHECK(memchr(FileName, 0, sizeof FileName) && FileName[0]);
+    FUZZ_CHECK(memchr(FontDir, 0, sizeof FontDir) && FontDir[0]);
+    FUZZ_CHECK(memchr(Fonts.DefString[3], 0, sizeof Fonts.DefString[3]));
+
+    // What the editors may change in the tables: the indices, the custom
+    // paper length and the custom font name.
+    NameValue3 f = Fonts;
+    f.Index = Fonts0.Index;
+    memcpy(f.DefString[3], Fonts0.DefString[3], sizeof f.DefString[3]);
+    FUZZ_CHECK(memcmp(&f, &Fonts0, sizeof f) == 0);
+    NameValue1 p = Pitch;
+    p.Index = Pitch0.Index;
+    FUZZ_CHECK(memcmp(&p, &Pitch0, sizeof p) == 0);
+    NameValue2 l = LineSpacing;
+    l.Index = LineSpacing0.Index;
+    FUZZ_CHECK(memcmp(&l, &LineSpacing0, sizeof l) == 0);
+    NameValue4 s = PaperSize;
+    s.Index = PaperSize0.Index;
+    s.LengthVMI[4] = PaperSize0.LengthVMI[4];
+    FUZZ_CHECK(memcmp(&s, &PaperSize0, sizeof s) == 0);
+
+    FUZZ_CHECK(Index >= -3 && Index <= 16);
+}
+
+void (*const Editors[])() = {
+    EnterFileName, SelectFontName, EnterFontDirectory, SetPitch, SetLeftOffset,
+    SetLineSpacing, SetStartingPage, SetEndingPage, SetFirstPage, SetTopMargin,
+    SetBottomMargin, SetPaging, SetPageNumColumn, SetPaperSize, SetTabWidth,
+    SetPausing, ExplainKOPRAX,
+};
+const int NumEditors = sizeof Editors / sizeof Editors[0];
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    FuzzReset();
+    static bool snapshot = false;
+    if (!snapshot) {
+        Fonts0 = Fonts;
+        Pitch0 = Pitch;
+        LineSpacing0 = LineSpacing;
+        PaperSize0 = PaperSize;
+        snapshot = true;
+    }
+    PlatformStart(1);
+    NormalBackground();
+    WriteMessages();
+    FuzzKeys(data + 1, size - 1);
+    if (data[0] & 1) {
+        ServiceCommands();
+        CheckSettings();
+        return 0;
+    }
+    // One editor after another, as the command loop would call them.
+    for (int pick; (pick = FuzzTakeByte()) >= 0;) {
+        Editors[pick % NumEditors]();
+        CheckSettings();
+        _setcursortype(_NOCURSOR);
+        ErasePrompt();
+        HiLiteSelection(Index);
+    }
+    return 0;
+}
