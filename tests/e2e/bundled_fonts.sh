@@ -58,5 +58,16 @@ done
 [ "${printed[01]}" != "${printed[11]}" ] && [ "${printed[11]}" != "${printed[21]}" ] &&
     [ "${printed[01]}" != "${printed[21]}" ] || bad "the three fonts print the same bytes"
 
+# The install puts the fonts under share/koprax/fonts and the font maker in bin.
+if cmake --install "$build" --prefix "$work/prefix" > "$work/install.log" 2>&1; then
+    for f in "${fonts[@]}"; do
+        cmp -s "$source/fonts/$f.prf" "$work/prefix/share/koprax/fonts/$f.prf" ||
+            bad "$f.prf not installed in share/koprax/fonts"
+    done
+    [ -x "$work/prefix/bin/koprax-mkfont" ] || bad "koprax-mkfont not installed in bin"
+else
+    bad "cmake --install failed: $(tail -3 "$work/install.log")"
+fi
+
 [ $fail -eq 0 ] && echo "bundled fonts: ok"
 exit $fail

@@ -1,0 +1,108 @@
+// koprax-mkfont from outside: bad input fonts and bad outputs give a clear
+// message and a non-zero exit status, and never leave a partial .prf.
+#include "mkfont_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string Tool = std::string(KOPRAX_BINARY_DIR) + "/koprax-mkfont";
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+}  // namespace
+
+TEST(BadInput, RefusedWithAReasonAndNothingWritten) {
+    struct Case {
+        const char* name;
+        std::string content;  // written to the input file; "" with dir: a directory
+        bool directory;
+        const char* reason;
+    } cases[] = {
+        {"missing.otf", "", false, "No such file"},
+        {"notes.otf", "These are not the fonts you are looking for.\n", false, "not a font file"},
+        {"empty.ttf", "", false, "not a font file"},
+        {"fonts.d", "", true, "not a regular file"},
+        {"bitmap.bdf", BitmapFontWithOnlyA(), false, "not an outline font"},
+        {"latin.ttf", TrueTypeWithOnlyA(), false, "no Vietnamese coverage"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        std::string input = dir.File(c.name);
+        if (c.directory)
+            mkdir(input.c_str(), 0755);
+        else if (std::string(c.name) != "missing.otf")
+            WriteBytes(input, c.content);
+        // An older font of the same name stays as it was.
+        WriteBytes(dir.File("old.prf"), "an older font");
+        std::vector<std::string> before = dir.Names();
+        std::string err;
+        int status = RunCommand(Quote(Tool) + " " + Quote(input) + " " + Quote(dir.File("old.prf")) + " >/dev/null", &err);
+        EXPECT_NE(0, status);
+        EXPECT_NE(std::string::npos, err.find(c.reason)) << err;
+        EXPECT_NE(std::string::npos, err.find(c.name)) << "names the file: " << err;
+        EXPECT_EQ(before, dir.Names());
+        EXPECT_EQ("an older font", ReadBytes(dir.File("old.prf")));
+    }
+}
+
+TEST(Output, WrittenWholeOrNotAtAll) {
+    std::string src = TexGyre("cursor-regular");
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    ScratchDir dir;
+    std::string err;
+    // Replacing an older file: the whole new font, nothing else left over.
+    WriteBytes(dir.File("new.prf"), std::string(30000, 'x'));
+    EXPECT_EQ(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " + Quote(dir.File("new.prf")) + " >/dev/null", &err)) << err;
+    EXPECT_EQ(24576u, ReadBytes(dir.File("new.prf")).size());
+    EXPECT_EQ(std::vector<std::string>{"new.prf"}, dir.Names());
+    struct stat st;
+    ASSERT_EQ(0, stat(dir.File("new.prf").c_str(), &st));
+    EXPECT_EQ(0644u, st.st_mode & 0777);
+
+    // A directory that does not exist, and a directory in the file's place.
+    mkdir(dir.File("taken.prf").c_str(), 0755);
+    for (const char* out : {"nowhere/font.prf", "taken.prf"}) {
+        SCOPED_TRACE(out);
+        EXPECT_NE(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " + Quote(dir.File(out)) + " >/dev/null", &err));
+        EXPECT_NE(std::string::npos, err.find(out)) << err;
+        EXPECT_EQ((std::vector<std::string>{"new.prf", "taken.prf"}), dir.Names());
+    }
+}
+
+TEST(CommandLine, HelpAndBadArguments) {
+    std::string err;
+    std::string out = "/tmp/mkfont-cli-never.prf";
+    struct Case {
+        std::string args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"--help", 0, ""},
+        {"", 2, "Usage"},
+        {"only-one.otf", 2, "Usage"},
+        {"--bold a.otf " + out, 2, "unknown option --bold"},
+        {"--size a.otf " + out, 2, "--size needs a number"},
+        {"--size 40 a.otf " + out, 2, "--size needs a number from 4 to 16"},
+        {"--weight 1.5 a.otf " + out, 2, "whole number"},
+        {"--baseline 47 a.otf " + out, 2, "--baseline needs a number from 0 to 46"},
+        {"a.otf b.otf " + out, 2, "too many"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(c.status, RunCommand(Quote(Tool) + " " + c.args + " >/dev/null", &err));
+        EXPECT_NE(std::string::npos, err.find(c.message)) << err;
+    }
+    std::string help;
+    RunCommand(Quote(Tool) + " --help > /tmp/mkfont-help.txt");
+    help = ReadBytes("/tmp/mkfont-help.txt");
+    unlink("/tmp/mkfont-help.txt");
+    for (const char* option : {"--size", "--width", "--baseline", "--weight", "--adjacent-dots"})
+        EXPECT_NE(std::string::npos, help.find(option)) << option;
+    struct stat st;
+    EXPECT_NE(0, stat(out.c_str(), &st));
+}
