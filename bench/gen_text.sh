@@ -1,7 +1,9 @@
 #!/bin/sh
 # Writes PAGES pages of Vietnamese prose in VISCII to standard output: words
 # drawn from bench/words.txt with a fixed seed, LINES lines of at most WIDTH
-# characters a page, so every run and every machine gets the same text.
+# characters a page, so every run and every machine gets the same text. The
+# last line has no line end, so a print job ends on the last page instead of
+# starting one more sheet.
 # Usage: gen_text.sh PAGES [LINES [WIDTH [SEED]]]
 set -e
 here=$(dirname "$0")
@@ -14,6 +16,7 @@ iconv -f UTF-8 -t VISCII "$here/words.txt" | awk -v pages="$pages" -v lines="$li
     -v width="$width" -v seed="$seed" '
 # Park-Miller: exact in the doubles of every awk, so mawk and gawk agree.
 function rnd(n) { state = (state * 16807) % 2147483647; return state % n }
+function emit(s) { printf "%s%s", sep, s; sep = "\n" }
 function word(   w) {
     w = words[rnd(nwords) + 1]
     if (capital) { w = toupper(substr(w, 1, 1)) substr(w, 2); capital = 0 }
@@ -33,12 +36,12 @@ END {
     while (n < total) {
         if (pending == "") pending = word()
         if (line == "") cand = pending; else cand = line " " pending
-        if (length(cand) > width) { print line; n++; line = ""; continue }
+        if (length(cand) > width) { emit(line); n++; line = ""; continue }
         line = cand; pending = ""
         if (endpara) {
             endpara = 0
-            print line; n++; line = ""
-            if (n < total) { print ""; n++ }
+            emit(line); n++; line = ""
+            if (n < total) { emit(""); n++ }
         }
     }
 }'

@@ -18,6 +18,7 @@ unsigned char Sink[SinkSize];
 size_t Head, Len;  // pending bytes are Sink[Head .. Head+Len)
 bool JobFailed;
 bool Delivered;    // the destination has taken bytes of this job
+size_t Sent;       // bytes of this job the destination has taken
 char ErrorText[200];
 
 long NowMs()
@@ -35,12 +36,13 @@ void Fail(const char* why)
     Head = Len = 0;  // the job is lost; the rest of it goes nowhere
 }
 
-// One attempt to hand bytes over. Returns bytes taken, 0 when busy.
-long Step(int wait_ms)
+// One attempt to hand over at most `most` bytes. Returns bytes taken, 0
+// when busy.
+long Step(int wait_ms, size_t most = (size_t)-1)
 {
     if (Len == 0 || JobFailed)
         return 0;
-    long n = BackendPrinterWrite(Sink + Head, Len, wait_ms);
+    long n = BackendPrinterWrite(Sink + Head, Len < most ? Len : most, wait_ms);
     if (n < 0) {
         Fail(BackendPrinterError());
         return 0;
@@ -48,6 +50,7 @@ long Step(int wait_ms)
     Head += (size_t)n;
     Len -= (size_t)n;
     Delivered = true;
+    Sent += (size_t)n;
     if (Len == 0)
         Head = 0;
     return n;
@@ -116,11 +119,14 @@ void FlushPrinterSinkUnlessKey() { WaitDrain(0, true); }
 void PollPrinterSink()
 {
     // Large blocks only: a write for every pass would cost more than the
-    // rendering. The first poll of a job still tries, so that a printer
-    // that cannot be reached stops the job at once.
+    // rendering. Blocks end on a block boundary of the stream, so that a
+    // printer file is written in whole pages. The first poll of a job still
+    // tries, so that a printer that cannot be reached stops the job at once.
     if (Len >= SinkSize / 4)
         WaitDrain(SinkSize / 8, true);
-    else if (Len >= BlockSize || !Delivered)
+    else if (Len >= BlockSize)
+        Step(0, (Sent + Len) / BlockSize * BlockSize - Sent);
+    else if (!Delivered)
         Step(0);
 }
 
@@ -142,6 +148,7 @@ void PrinterStartJob()
     Head = Len = 0;
     JobFailed = false;
     Delivered = false;
+    Sent = 0;
     ErrorText[0] = '\0';
 }
 
