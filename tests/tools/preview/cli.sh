@@ -41,6 +41,9 @@ done
 "$preview" --help > out.txt 2>&1 && grep -q -- '--count-dropped' out.txt || bad "--help"
 "$preview" missing.prn p 2> err.txt; rc=$?
 [ $rc -eq 1 ] && grep -q 'cannot open missing.prn' err.txt || bad "missing input: $rc $(cat err.txt)"
+mkdir adir
+"$preview" adir p 2> err.txt; rc=$?
+[ $rc -eq 1 ] && grep -q 'cannot open adir' err.txt || bad "directory as input: $rc $(cat err.txt)"
 "$preview" run.prn "$work/nodir/p" 2> err.txt; rc=$?
 [ $rc -eq 1 ] && grep -q 'cannot write .*nodir/p-1.png' err.txt || bad "unwritable output: $rc $(cat err.txt)"
 [ ! -e p-1.png ] || bad "a failure wrote p-1.png"

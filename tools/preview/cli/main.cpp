@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -129,6 +130,12 @@ int main(int argc, char** argv)
 
     const char* in = positional[0];
     FILE* f = strcmp(in, "-") == 0 ? stdin : fopen(in, "rb");
+    struct stat st;
+    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(f);
+        f = nullptr;
+        errno = EISDIR;
+    }
     if (!f) {
         fprintf(stderr, "koprax-preview: cannot open %s: %s\n", in, strerror(errno));
         delete pv;
