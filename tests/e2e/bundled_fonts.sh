@@ -35,6 +35,11 @@ for i in 0 1 2; do
         [ -s "$dir/out.prn" ] || bad "font $i pitch $pitch: nothing printed"
         grep -q "find font" "$dir/screen.txt" && bad "font $i pitch $pitch: font not found"
         printed[$i$pitch]=$(cksum < "$dir/out.prn")
+        # Drawn with the print head's limit, the sample loses no dot.
+        if [ -x "$build/koprax-preview" ]; then
+            dropped=$("$build/koprax-preview" --count-dropped "$dir/out.prn" "$dir/page" 2>&1)
+            [ "$dropped" = "dropped dots: 0" ] || bad "font $i pitch $pitch: preview says '$dropped'"
+        fi
         ls "$dir" | grep -qi '\.prf$' && bad "font $i: a font file appeared in the directory"
 
         # One glyph: the first pass sends the high bytes of its pass 0 words.
