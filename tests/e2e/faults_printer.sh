@@ -1,0 +1,109 @@
+#!/bin/bash
+# The printer failing or stalling in the middle of a job, the real binary
+# in auto-print mode with KOPRAX_PRN pointing at it: a device that refuses
+# bytes, a FIFO nobody opened, a FIFO whose reader stops reading. The job
+# can still be stopped and abandoned from the keyboard while the printer
+# takes nothing, the printer then receives an unbroken prefix of the job
+# ended by CR, and a printer that never takes anything again ends the job
+# after the platform's time-out with one message.
+set -u
+BUILD=$(cd "$1" && pwd)
+KOPRAX=$BUILD/koprax
+WORK=$(mktemp -d /tmp/koprax-faults-prn-XXXXXX)
+PIDS=()
+cleanup() {
+    local p
+    for p in "${PIDS[@]}"; do kill "$p" 2> /dev/null; done
+    cd /
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+cd "$WORK" || exit 1
+fails=0
+check() {  # check NAME CONDITION...
+    local name=$1; shift
+    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+# wait_until SECONDS COMMAND...: polls every 0.1 s.
+wait_until() {
+    local n=$(($1 * 10)); shift
+    while ((n-- > 0)); do
+        "$@" 2> /dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+running() { kill -0 "$1" 2> /dev/null; }
+stopped() { ! kill -0 "$1" 2> /dev/null; }
+
+# A font and a text file long enough to fill any pipe many times over.
+head -c 24576 /dev/urandom > ZO-Couri.prf
+for i in $(seq 400); do
+    echo "line $i: the quick brown fox jumps over the lazy dog, again and again"
+done > big.txt
+
+# The whole job, for comparison.
+printf ' ' | KOPRAX_PRN=full.prn "$KOPRAX" big.txt > /dev/null 2>&1
+check "the whole job prints" test -s full.prn
+
+# ---- a printer that never takes a byte again: the time-out (runs meanwhile) ----
+mkdir stall && mkfifo stall/prn stall/keys
+(
+    cd stall || exit 1
+    exec 5<> prn    # a reader that never reads
+    exec 6<> keys   # the keyboard stays open: no end of input
+    printf ' ' >&6
+    start=$(date +%s)
+    KOPRAX_PRN=$PWD/prn "$KOPRAX" ../big.txt < keys > out.txt 2>&1
+    echo "$? $(($(date +%s) - start))" > result
+) &
+PIDS+=($!)
+
+# ---- bytes refused, or no reader: one message, exit 1, settings stored ----
+mkfifo noreader
+for dest in /dev/full "$WORK/noreader" "$WORK/missing/dir/prn"; do
+    rm -f KOPRAX.PAR
+    printf ' ' | KOPRAX_PRN=$dest timeout 20 "$KOPRAX" big.txt > out.txt 2>&1
+    rc=$?
+    check "$dest: job fails with exit 1" test $rc -eq 1
+    check "$dest: one message" test "$(grep -ci 'the printer' out.txt)" -eq 1
+    check "$dest: settings stored" grep -q ' big.txt ' KOPRAX.PAR
+done
+
+# ---- a stalled printer, stopped and abandoned from the keyboard ----
+mkfifo prn keys
+exec 5<> prn
+KOPRAX_PRN=$WORK/prn "$KOPRAX" big.txt < keys > out.txt 2>&1 &
+pid=$!
+PIDS+=($pid)
+exec 6> keys
+printf ' ' >&6
+sleep 1
+check "stalled: still printing" running $pid
+printf 'x' >&6
+check "stalled: the stop prompt shows" wait_until 5 grep -q 'Printing is STOPPED' out.txt
+printf '\033' >&6
+# The printer comes back: it gets what the job had sent, and the job ends.
+cat prn > got.prn &
+exec 5>&-
+check "stalled: ends once the printer takes the bytes" wait_until 10 stopped $pid
+wait $pid
+rc=$?
+exec 6>&-
+check "stalled: abandoned job exits 1" test $rc -eq 1
+size=$(wc -c < got.prn)
+check "stalled: part of the job reached the printer ($size bytes)" \
+    test "$size" -gt 65536 -a "$size" -lt "$(wc -c < full.prn)"
+check "stalled: the last byte is CR" test "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
+check "stalled: no byte lost or changed before it" cmp -s -n $((size - 1)) got.prn full.prn
+check "stalled: settings stored" grep -q ' big.txt ' KOPRAX.PAR
+
+# ---- the time-out case ends by itself ----
+check "never taking: the job ends within the time-out" wait_until 60 test -s stall/result
+read -r rc secs < stall/result 2> /dev/null || { rc=?; secs=?; }
+check "never taking: exit 1 after ${secs}s" test "$rc" = 1
+check "never taking: time-out message" grep -q 'not taking any data' stall/out.txt
+check "never taking: settings stored" grep -q ' ../big.txt ' stall/KOPRAX.PAR
+
+[ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }
+echo "all checks passed"
