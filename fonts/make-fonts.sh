@@ -1,11 +1,13 @@
 #!/bin/sh
 # Makes the three bundled fonts again from the TeX Gyre outline fonts
 # (Debian package fonts-texgyre) with the font maker of a build tree.
-# Usage: fonts/make-fonts.sh [BUILD_DIR]   (default: BUILD)
+# Usage: fonts/make-fonts.sh [BUILD_DIR [OUT_DIR]]
+# (defaults: BUILD, and fonts/ itself)
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../BUILD}
 mkfont=$build/koprax-mkfont
+out=${2:-$here}
 src=${TEXGYRE_DIR:-/usr/share/texmf/fonts/opentype/public/tex-gyre}
 if [ ! -x "$mkfont" ]; then
     echo "make-fonts.sh: $mkfont not found; build KOPRAX first" >&2
@@ -15,6 +17,6 @@ if [ ! -d "$src" ]; then
     echo "make-fonts.sh: $src not found; install fonts-texgyre" >&2
     exit 1
 fi
-"$mkfont" --width 85 "$src/texgyrecursor-regular.otf" "$here/ZO-Couri.prf"
-"$mkfont" --width 95 --weight 1 "$src/texgyrechorus-mediumitalic.otf" "$here/ZO-Chanc.prf"
-"$mkfont" --width 72 --weight 1 "$src/texgyrepagella-regular.otf" "$here/ZO-Palat.prf"
+"$mkfont" --width 85 "$src/texgyrecursor-regular.otf" "$out/ZO-Couri.prf"
+"$mkfont" --width 95 --weight 1 "$src/texgyrechorus-mediumitalic.otf" "$out/ZO-Chanc.prf"
+"$mkfont" --width 72 --weight 1 "$src/texgyrepagella-regular.otf" "$out/ZO-Palat.prf"

@@ -63,6 +63,19 @@ done
 [ "${printed[01]}" != "${printed[11]}" ] && [ "${printed[11]}" != "${printed[21]}" ] &&
     [ "${printed[01]}" != "${printed[21]}" ] || bad "the three fonts print the same bytes"
 
+# The committed fonts are what the font maker makes of their sources now.
+if [ -d /usr/share/texmf/fonts/opentype/public/tex-gyre ]; then
+    mkdir "$work/made"
+    if bash "$source/fonts/make-fonts.sh" "$build" "$work/made" > "$work/made.log" 2>&1; then
+        for f in "${fonts[@]}"; do
+            cmp -s "$source/fonts/$f.prf" "$work/made/$f.prf" ||
+                bad "fonts/$f.prf differs from what fonts/make-fonts.sh makes now"
+        done
+    else
+        bad "fonts/make-fonts.sh failed: $(tail -3 "$work/made.log")"
+    fi
+fi
+
 # The install puts the fonts under share/koprax/fonts and the font maker in bin.
 if cmake --install "$build" --prefix "$work/prefix" > "$work/install.log" 2>&1; then
     for f in "${fonts[@]}"; do

@@ -260,3 +260,84 @@ TEST(Layout, TallestCapitalsAndDescendersFitWithTheBundledSettings) {
         CloseSourceFont();
     }
 }
+
+namespace {
+
+// Extent and ink of one glyph: pins top and bottom, columns left and right,
+// and the printed ink: its area, width and height in fine cells.
+struct Extent {
+    int top = GlyphPins, bottom = -1, left = GlyphColumns, right = -1;
+    long area = 0;
+    int width = 0, height = 0;
+};
+
+Extent Measure(const GlyphBits& g) {
+    Extent e;
+    for (int p = 0; p < 2; p++)
+        for (int c = 0; c < GlyphColumns; c++)
+            for (int k = 0; k < GlyphPins; k++)
+                if (g.Word[p][c] >> (15 - k) & 1) {
+                    e.top = std::min(e.top, k), e.bottom = std::max(e.bottom, k);
+                    e.left = std::min(e.left, c), e.right = std::max(e.right, c);
+                }
+    static FineRaster r;
+    PaintDots(g, r);
+    int x0 = FineWidth, x1 = -1, y0 = FineHeight, y1 = -1;
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++)
+            if (r.Ink[y][x] > 0) {
+                e.area++;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    e.width = x1 - x0 + 1;
+    e.height = y1 - y0 + 1;
+    return e;
+}
+
+}  // namespace
+
+TEST(Options, ChangeTheGlyphsAsTheySay) {
+    std::string src = TexGyre("cursor-regular");
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    ScratchDir dir;
+    MkfontOptions base;
+    base.Input = src;
+    base.SizePt = 10;
+    base.Baseline = 36;
+    const int H = Translate['H'];
+    Extent plain = Measure(MakeFont(base, dir)[H]);
+    EXPECT_EQ(12, plain.bottom) << "H stands on the dots of the baseline row 36";
+
+    MkfontOptions o = base;
+    o.Baseline = 30;
+    Extent e = Measure(MakeFont(o, dir)[H]);
+    EXPECT_EQ(plain.bottom - 2, e.bottom) << "--baseline 30: two pins higher";
+    EXPECT_EQ(plain.top - 2, e.top);
+
+    o = base;
+    o.SizePt = 6;
+    e = Measure(MakeFont(o, dir)[H]);
+    EXPECT_EQ(plain.bottom, e.bottom) << "--size keeps the baseline";
+    EXPECT_NEAR(plain.height * 0.6, e.height, 4) << "--size 6: 60% as tall";
+    EXPECT_NEAR(plain.width * 0.6, e.width, 4) << "and 60% as wide";
+
+    o = base;
+    o.WidthPct = 50;
+    e = Measure(MakeFont(o, dir)[H]);
+    EXPECT_NEAR(plain.width * 0.5, e.width, 4) << "--width 50: half as wide";
+    EXPECT_NEAR(plain.height, e.height, 6) << "as tall as before, to a row or two";
+    EXPECT_NEAR((plain.left + plain.right) / 2.0, (e.left + e.right) / 2.0, 1.0) << "still centred";
+
+    o = base;
+    o.Weight = 3;
+    e = Measure(MakeFont(o, dir)[H]);
+    EXPECT_GT(e.area, plain.area * 1.15) << "--weight 3: bolder";
+
+    o = base;
+    o.SizePt = 16;  // far too wide for the cell: narrowed to fit, never cut
+    std::vector<GlyphBits> big = MakeFont(o, dir);
+    e = Measure(big[Translate['M']]);
+    EXPECT_GE(e.left, 0);
+    EXPECT_LE(e.right, 18);
+    EXPECT_GE(e.right - e.left, 16) << "M fills the cell";
+}
