@@ -53,9 +53,14 @@ FILE* OpenBundledFont(const char* base)
     char path[4096];
     char dir[4000];
     if (ExecutableDir(dir, sizeof dir)) {
-        snprintf(path, sizeof path, "%s/fonts/%s", dir, base);
-        if (FILE* f = DosOpen(path, "rb"))
-            return f;
+        // The build tree keeps them beside the binary; an installed tree,
+        // wherever its prefix went, under share/ beside bin/.
+        static const char* const where[] = {"%s/fonts/%s", "%s/../share/koprax/fonts/%s"};
+        for (const char* w : where) {
+            snprintf(path, sizeof path, w, dir, base);
+            if (FILE* f = DosOpen(path, "rb"))
+                return f;
+        }
     }
     snprintf(path, sizeof path, "%s/%s", KOPRAX_INSTALL_FONT_DIR, base);
     return DosOpen(path, "rb");
