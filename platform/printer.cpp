@@ -51,8 +51,14 @@ long Step(int wait_ms, size_t most = (size_t)-1)
     Len -= (size_t)n;
     Delivered = true;
     Sent += (size_t)n;
-    if (Len == 0)
+    if (Len == 0) {
         Head = 0;
+    } else if (Head >= 2 * BlockSize) {
+        // Keep the rest at the front: a long job then uses the same few
+        // pages of the buffer as a short one.
+        memmove(Sink, Sink + Head, Len);
+        Head = 0;
+    }
     return n;
 }
 
