@@ -84,12 +84,20 @@ printf 'x' >&6
 check "stalled: the stop prompt shows" wait_until 5 grep -q 'Printing is STOPPED' out.txt
 printf '\033' >&6
 # The printer comes back: it gets what the job had sent, and the job ends.
-cat prn > got.prn &
+cat prn > got.prn 5>&- 6>&- &
+catpid=$!
+# Our end closes only once the reader holds the FIFO: a moment with no
+# reader at all would be a printer that went away.
+for ((i = 0; i < 100; i++)); do
+    ls -l /proc/$catpid/fd 2> /dev/null | grep -q '/prn$' && break
+    sleep 0.02
+done
 exec 5>&-
 check "stalled: ends once the printer takes the bytes" wait_until 10 stopped $pid
 wait $pid
 rc=$?
 exec 6>&-
+wait $catpid   # everything the printer got is in the file
 check "stalled: abandoned job exits 1" test $rc -eq 1
 size=$(wc -c < got.prn)
 check "stalled: part of the job reached the printer ($size bytes)" \

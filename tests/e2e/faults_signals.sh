@@ -1,0 +1,235 @@
+#!/bin/bash
+# Signals and crashes in a real terminal: the real binary in an 80x25 tmux
+# window, started from a shell. SIGINT, SIGTERM and SIGHUP in the menu, in
+# an editor and during print jobs; a crash (SIGSEGV, SIGABRT, SIGBUS,
+# SIGFPE, sent from outside); Ctrl-Z and fg; the window made too small
+# during a prompt and back. Each time the shell gets its terminal back as
+# it was (line mode and echo, cursor, colours, main screen), the settings
+# are saved (not after a crash) and a print job ends through its stop
+# prompt, the printer receiving an unbroken prefix of the job ended by CR.
+set -u
+BUILD=$(cd "$1" && pwd)
+KOPRAX=$BUILD/koprax
+
+if ! command -v tmux > /dev/null 2>&1; then
+    echo "FAIL tmux is not installed; this test needs it (Debian package tmux)"
+    exit 1
+fi
+
+unset TMUX
+WORK=$(mktemp -d /tmp/koprax-faults-sig-XXXXXX)
+SOCK=koprax-faults-$$-$RANDOM
+tmx() { tmux -L "$SOCK" "$@"; }
+cleanup() {
+    exec 5>&- 2> /dev/null
+    tmux -L "$SOCK" kill-server > /dev/null 2>&1
+    cd /
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fails=0
+check() {  # check NAME CONDITION...
+    local name=$1; shift
+    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+screen() { tmx capture-pane -p; }
+pane() { tmx display -p "$1"; }
+shows() { screen | grep -qF -- "$1"; }
+wait_for() {  # wait_for DESCRIPTION COMMAND...: at most 10 seconds
+    local what=$1; shift
+    local i
+    for ((i = 0; i < 200; i++)); do
+        if "$@" > /dev/null 2>&1; then return 0; fi
+        sleep 0.05
+    done
+    echo "---- timed out waiting for: $what; the screen:"
+    screen
+    echo "----"
+    return 1
+}
+
+cat > "$WORK/tmux.conf" << 'EOF'
+set -g status off
+set -g default-terminal tmux-256color
+EOF
+RUN=$WORK/run
+mkdir "$RUN"
+cd "$RUN" || exit 1
+head -c 24576 /dev/urandom > ZO-Couri.prf
+for i in $(seq 400); do
+    echo "line $i: the quick brown fox jumps over the lazy dog, again and again"
+done > big.txt
+mkfifo prn
+printf ' ' | KOPRAX_PRN=full.prn "$KOPRAX" big.txt > /dev/null 2>&1
+rm -f KOPRAX.PAR
+
+tmx -f "$WORK/tmux.conf" new-session -d -x 80 -y 25 -c "$RUN" \
+    "env -i HOME='$RUN' HISTFILE=/dev/null PATH=/usr/bin:/bin TERM=tmux-256color PS1='shell\$ ' bash --norc --noprofile -i"
+tmx send-keys 'stty -a > stty.before; echo READY' Enter
+wait_for "shell" shows "READY" || exit 1
+
+# The state of the terminal as the shell sees it: line mode, echo, the
+# characters that erase and interrupt.
+modes() { tr ' ;' '\n\n' < "$1" | grep -E '^-?(icanon|echo|isig|icrnl|opost|ixon)$' | sort | tr '\n' ' '; }
+BEFORE=$(modes stty.before)
+no_blue() { ! tmx capture-pane -p -e -N | grep -qF $'\e[44m'; }
+
+RUNS=0
+# start ARGS...: runs koprax from the shell; its process id lands in pid,
+# and after it the exit status and the terminal modes.
+start() {
+    RUNS=$((RUNS + 1))
+    rm -f pid rc stty.after
+    tmx send-keys "clear; sh -c 'echo \$\$ > pid; exec env KOPRAX_PRN=$RUN/prn $KOPRAX $*'; echo \$? > rc; stty -a > stty.after; echo DONE-$RUNS" Enter
+    wait_for "pid" test -s pid
+}
+# ended NAME EXPECTED_RC: the run is over; checks the terminal given back.
+ended() {
+    local name=$1 want=$2
+    wait_for "$name: shell back" test -s stty.after || return
+    check "$name: exit status $want" test "$(cat rc)" = "$want"
+    check "$name: line mode and echo restored" test "$(modes stty.after)" = "$BEFORE"
+    check "$name: main screen back" test "$(pane '#{alternate_on}')" = 0
+    check "$name: cursor visible" test "$(pane '#{cursor_flag}')" = 1
+    check "$name: colours reset" no_blue
+}
+# The printer FIFO: held open without reading (a stalled printer), then
+# read to its end once the printer "comes back".
+stall() { exec 5<> prn; }
+drain() {  # drain FILE: reads the FIFO into FILE in the background
+    cat prn > "$1" 5>&- &
+    CATPID=$!
+    # Our end closes only once the reader holds the FIFO: a moment with no
+    # reader at all would be a printer that went away.
+    local i
+    for ((i = 0; i < 100; i++)); do
+        ls -l /proc/$CATPID/fd 2> /dev/null | grep -q '/prn$' && break
+        sleep 0.02
+    done
+    exec 5>&-
+}
+drained() {  # waits for the reader; a job that never opened the FIFO ends it
+    local i
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$CATPID" 2> /dev/null || break
+        sleep 0.05
+    done
+    kill "$CATPID" 2> /dev/null
+    wait "$CATPID" 2> /dev/null
+}
+par_tab() { cut -d' ' -f13 KOPRAX.PAR 2> /dev/null; }
+menu_up() { wait_for "menu" shows "Q)  Quit"; }
+
+# ---- the menu: a change made, another half typed, then the signal ----
+for sig in INT TERM HUP; do
+    rm -f KOPRAX.PAR
+    start
+    menu_up || exit 1
+    tmx send-keys T 7 Enter
+    wait_for "tab width 7" shows "Tab width            = 7 spaces"
+    tmx send-keys T 9
+    wait_for "tab prompt" shows "Number of spaces in a tab: 9"
+    kill -$sig "$(cat pid)"
+    ended "menu SIG$sig" 0
+    check "menu SIG$sig: settings saved, the half-typed value not" test "$(par_tab)" = 7
+done
+
+# ---- a print job from the menu, the printer stalled, then SIGTERM ----
+rm -f KOPRAX.PAR got.prn
+stall
+start
+menu_up || exit 1
+tmx send-keys N
+wait_for "name prompt" shows "Enter file name:"
+tmx send-keys big.txt Enter P Space
+wait_for "printing" shows "Printing...."
+sleep 0.5
+kill -TERM "$(cat pid)"
+drain got.prn
+ended "menu print SIGTERM" 0
+drained
+check "menu print SIGTERM: settings saved" grep -q ' big.txt ' KOPRAX.PAR
+size=$(wc -c < got.prn)
+check "menu print SIGTERM: part of the job printed ($size bytes)" \
+    test "$size" -gt 0 -a "$size" -lt "$(wc -c < full.prn)"
+check "menu print SIGTERM: ends with CR" test "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
+check "menu print SIGTERM: an unbroken prefix" cmp -s -n $((size - 1)) got.prn full.prn
+
+# ---- auto-print, the printer stalled, Ctrl-C from the keyboard ----
+rm -f KOPRAX.PAR got.prn
+stall
+start big.txt
+wait_for "start prompt" shows "Press any key to start printing"
+tmx send-keys Space
+wait_for "printing" shows "Printing...."
+sleep 0.5
+tmx send-keys C-c
+drain got.prn
+ended "auto-print Ctrl-C" 1
+drained
+check "auto-print Ctrl-C: settings saved" grep -q ' big.txt ' KOPRAX.PAR
+size=$(wc -c < got.prn)
+check "auto-print Ctrl-C: ends with CR" test "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
+check "auto-print Ctrl-C: an unbroken prefix" cmp -s -n $((size - 1)) got.prn full.prn
+
+# ---- a crash: the terminal is given back, nothing is saved ----
+for case in SEGV:139 ABRT:134 BUS:135 FPE:136; do
+    sig=${case%:*}
+    rm -f KOPRAX.PAR
+    start
+    menu_up || exit 1
+    kill -$sig "$(cat pid)"
+    ended "menu SIG$sig" "${case#*:}"
+    check "menu SIG$sig: nothing saved" test ! -e KOPRAX.PAR
+done
+stall
+start big.txt
+wait_for "start prompt" shows "Press any key to start printing"
+tmx send-keys Space
+wait_for "printing" shows "Printing...."
+kill -SEGV "$(cat pid)"
+ended "auto-print SIGSEGV" 139
+drain /dev/null
+drained
+
+# ---- Ctrl-Z gives the terminal back; fg brings the menu back ----
+rm -f KOPRAX.PAR
+RUNS=$((RUNS + 1))
+tmx send-keys "clear; $KOPRAX" Enter
+menu_up || exit 1
+tmx send-keys C-z
+wait_for "stopped" sh -c "test \"\$(tmux -L '$SOCK' display -p '#{alternate_on}')\" = 0"
+tmx send-keys "stty -a > stty.stopped; echo STOPPED-$RUNS" Enter
+wait_for "shell while stopped" shows "STOPPED-$RUNS"
+check "Ctrl-Z: line mode and echo restored" test "$(modes stty.stopped)" = "$BEFORE"
+check "Ctrl-Z: cursor visible" test "$(pane '#{cursor_flag}')" = 1
+tmx send-keys fg Enter
+menu_up
+check "fg: the menu is drawn again" test "$(pane '#{alternate_on}')" = 1
+check "fg: title row back" shows "**************   KOPRAX   **************"
+tmx send-keys q
+wait_for "quit after fg" test -s KOPRAX.PAR
+check "fg: quits and saves" test -s KOPRAX.PAR
+
+# ---- the window too small during a prompt, then back ----
+rm -f KOPRAX.PAR
+start
+menu_up || exit 1
+tmx send-keys T
+wait_for "tab prompt" shows "Number of spaces in a tab:"
+tmx resize-window -x 60 -y 20
+wait_for "too small" shows "KOPRAX needs a terminal of at least 80 x 25"
+check "too small: the message, not a broken menu" sh -c "! tmux -L '$SOCK' capture-pane -p | grep -q 'Tab width'"
+tmx resize-window -x 80 -y 25
+wait_for "full size again" shows "Number of spaces in a tab:"
+check "back: the menu again" shows "T)  Tab width            = 5 spaces"
+check "back: the prompt again" shows "Number of spaces in a tab:"
+tmx send-keys 8 Enter
+wait_for "typed after resize" shows "Tab width            = 8 spaces"
+tmx send-keys q
+ended "after resize" 0
+check "after resize: the typed value saved" test "$(par_tab)" = 8
+
+[ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }
+echo "all checks passed"
