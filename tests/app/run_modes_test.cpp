@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "settings/settings.h"
 #include "support/fake_backend.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +17,8 @@
 
 namespace {
 
-class RunModes : public ::testing::Test {
+class RunModes : public ScratchDirTest {
 protected:
-    std::string dir, old_cwd;
-    void SetUp() override
-    {
-        FakeReset();
-        char tmpl[] = "/tmp/koprax-app-XXXXXX";
-        dir = mkdtemp(tmpl);
-        char cwd[4096];
-        old_cwd = getcwd(cwd, sizeof cwd);
-        ASSERT_EQ(0, chdir(dir.c_str()));
-    }
-    void TearDown() override
-    {
-        ASSERT_EQ(0, chdir(old_cwd.c_str()));
-        ASSERT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
-    }
     static std::string Par()
     {
         std::ifstream f("KOPRAX.PAR", std::ios::binary);

@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "support/bytes.h"
 #include "support/fake_backend.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,33 +26,15 @@ const char* const OutputOpenFailure = "C)  Convert file to ZOVA format (can't op
 const char* const OutputWriteFailure = "C)  Convert file to ZOVA format (can't write output file!)";
 const char* const SameName = " Output file cannot have the same name.  Re-enter: ";
 
-class Convert : public ::testing::Test {
+class Convert : public ScratchDirTest {
 protected:
-    std::string dir, old_cwd;
     void SetUp() override
     {
-        FakeReset();
-        char tmpl[] = "/tmp/koprax-convert-XXXXXX";
-        dir = mkdtemp(tmpl);
-        char cwd[4096];
-        old_cwd = getcwd(cwd, sizeof cwd);
-        ASSERT_EQ(0, chdir(dir.c_str()));
+        ScratchDirTest::SetUp();
         strcpy(FileName, "in.txt");
     }
-    void TearDown() override
-    {
-        ASSERT_EQ(0, chdir(old_cwd.c_str()));
-        ASSERT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
-    }
-    static void Write(const std::string& path, const std::string& s)
-    {
-        std::ofstream(path, std::ios::binary) << s;
-    }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream f(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
+    static void Write(const std::string& path, const std::string& s) { WriteFile(path, s); }
+    static std::string Read(const std::string& path) { return ReadFile(path); }
     static bool Exists(const std::string& path)
     {
         struct stat st;

@@ -6,14 +6,14 @@
 #include "platform/screen.h"
 #include "settings/settings.h"
 #include "support/fake_backend.h"
+#include "support/keys.h"
 
 #include <cctype>
 #include <string>
 
 namespace {
 
-const std::string Up("\0H", 2), Down("\0P", 2), ShiftTab("\0\x0f", 2), Left("\0K", 2),
-    Right("\0M", 2), Home("\0G", 2), End("\0O", 2), F1("\0;", 2), F10("\0D", 2);
+using namespace keys;
 
 // Item whose line carries the highlight attribute at column 15, or -4.
 int HighlightedItem()

@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "settings/settings.h"
 #include "support/fake_backend.h"
+#include "support/keys.h"
 
 #include <cstring>
 #include <string>
@@ -15,24 +16,7 @@ using namespace std::string_literals;
 
 namespace {
 
-const std::string Up = "\0H"s, Down = "\0P"s, Left = "\0K"s, Right = "\0M"s, F1 = "\0;"s,
-                  Esc = "\x1b", Enter = "\r";
-
-std::string Trim(std::string s)
-{
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
-std::string Line(int row) { return Trim(ScreenRow(row).substr(14)); }
-
-std::string Repeat(const std::string& s, int n)
-{
-    std::string r;
-    for (int i = 0; i < n; i++)
-        r += s;
-    return r;
-}
+using namespace keys;
 
 void Blank(int row)
 {

@@ -5,13 +5,16 @@
 #include "menu/menu.h"
 #include "platform/screen.h"
 #include "support/fake_backend.h"
+#include "support/keys.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
 
-const std::string Up("\0H", 2), Left("\0K", 2), F1("\0;", 2);
+using keys::Up;
+using keys::Left;
+using keys::F1;
 
 // Row 24 from column 1, trailing blanks dropped.
 std::string Row24()

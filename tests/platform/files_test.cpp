@@ -1,6 +1,7 @@
 // DOS-style paths on Linux, and replacing a file without ever leaving it
 // half written.
 #include "platform/files.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +14,10 @@
 
 namespace {
 
-class Files : public ::testing::Test {
+class Files : public ScratchDirTest {
 protected:
-    std::string dir;
-    std::string old_cwd;
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/koprax-files-XXXXXX";
-        dir = mkdtemp(tmpl);
-        char cwd[4096];
-        old_cwd = getcwd(cwd, sizeof cwd);
-        ASSERT_EQ(0, chdir(dir.c_str()));
-    }
-    void TearDown() override
-    {
-        ASSERT_EQ(0, chdir(old_cwd.c_str()));
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(0, system(cmd.c_str()));
-    }
-    static void Write(const std::string& path, const std::string& s)
-    {
-        std::ofstream(path, std::ios::binary) << s;
-    }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream f(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
+    static void Write(const std::string& path, const std::string& s) { WriteFile(path, s); }
+    static std::string Read(const std::string& path) { return ReadFile(path); }
 };
 
 TEST_F(Files, DosPathsFindFilesInAnyLetterCase)

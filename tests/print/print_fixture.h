@@ -7,6 +7,7 @@
 #include "print/print.h"
 #include "settings/settings.h"
 #include "support/bytes.h"
+#include "support/scratch_dir.h"
 #include "support/fake_backend.h"
 
 #include <gtest/gtest.h>
@@ -46,18 +47,6 @@ inline void WriteFile(const std::string& path, const std::string& content)
     fwrite(content.data(), 1, content.size(), f);
     fclose(f);
 }
-
-// A fresh temporary directory, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/koprax-print-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { (void)!system(("rm -rf '" + path + "'").c_str()); }
-    std::string path;
-};
 
 // One pass as the renderer sends it.
 inline std::string PassBytes(const std::string& glyphs, int indent, int pass, bool upper, int D)
