@@ -119,25 +119,31 @@ void cputs(const char* s) { Write(s, false); }
 
 void oputs(const char* s) { Write(s, true); }
 
-int cprintf(const char* fmt, ...)
+// Formatted output on either path; the text is cut at 511 bytes, more than
+// any line of the screen holds.
+static int WriteFormatted(bool standard_output, const char* fmt, va_list ap)
 {
     char buf[512];
+    int n = vsnprintf(buf, sizeof buf, fmt, ap);
+    Write(buf, standard_output);
+    return n;
+}
+
+int cprintf(const char* fmt, ...)
+{
     va_list ap;
     va_start(ap, fmt);
-    int n = vsnprintf(buf, sizeof buf, fmt, ap);
+    int n = WriteFormatted(false, fmt, ap);
     va_end(ap);
-    Write(buf, false);
     return n;
 }
 
 int oprintf(const char* fmt, ...)
 {
-    char buf[512];
     va_list ap;
     va_start(ap, fmt);
-    int n = vsnprintf(buf, sizeof buf, fmt, ap);
+    int n = WriteFormatted(true, fmt, ap);
     va_end(ap);
-    Write(buf, true);
     return n;
 }
 
