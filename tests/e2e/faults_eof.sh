@@ -1,0 +1,61 @@
+#!/bin/bash
+# The end of input on a pipe at every kind of prompt: the main loop, each
+# editor with and without something half typed or half adjusted, the
+# choice lists, About, Convert's name and re-entry prompts, and in a print
+# job the start, stop, pause and printer-failure prompts, in both run
+# modes. Every run ends by itself with its usual exit status, and nothing
+# half typed is stored: KOPRAX.PAR is the same before and after.
+set -u
+BUILD=$(cd "$1" && pwd)
+KOPRAX=$BUILD/koprax
+WORK=$(mktemp -d /tmp/koprax-faults-eof-XXXXXX)
+trap 'cd /; rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 1
+fails=0
+check() {  # check NAME CONDITION...
+    local name=$1; shift
+    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+
+head -c 24576 /dev/urandom > ZO-Couri.prf
+printf 'page one\n\fpage two\n' > t.txt
+PLAIN='0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 t.txt . '
+PAUSING='0 1 10 0 1 9999 1 216 216 0 32 0 5 1 1 t.txt . '
+
+# run PAR MODE RC KEYS [PRINTER]: MODE is menu or auto.
+run() {
+    local par=$1 mode=$2 want=$3 keys=$4 prn=${5:-$WORK/out.prn}
+    local name
+    name="$mode $(printf '%q' "$keys")"
+    printf '%s' "$par" > KOPRAX.PAR
+    local args=()
+    [ "$mode" = auto ] && args=(t.txt)
+    printf "$keys" | KOPRAX_PRN=$prn timeout 10 "$KOPRAX" "${args[@]}" > out.txt 2>&1
+    local rc=$?
+    check "$name: ends (exit $rc)" test $rc -eq "$want"
+    check "$name: KOPRAX.PAR unchanged" test "$(cat KOPRAX.PAR)" = "$par"
+}
+
+# ---- menu mode: the main loop and every editor ----
+for keys in '' '\0' \
+    'N' 'Nabc' 'F' 'Fo' 'Foab' 'D' 'Dxyz' 'I' \
+    '1' '1\0M\0M' '2' '2\0P' '3' '34' '4' '47' '5' '52' \
+    '6' '6\0H\0H' '7' '7\0P' '8' '9' '9\0M' '0' '0o' '0o\0H\0H' \
+    'T' 'T7' 'S' 'A' 'C' 'Cout' 'Ct.txt\r'; do
+    run "$PLAIN" menu 0 "$keys"
+done
+
+# ---- menu mode: the prompts of a print job ----
+run "$PLAIN" menu 0 'P'                  # the start prompt
+run "$PLAIN" menu 0 'P x'                # the stop prompt
+run "$PAUSING" menu 0 'P '               # the pause between sheets
+run "$PLAIN" menu 0 'P ' "$WORK/no/such/dir/prn"   # the printer-failure note
+
+# ---- auto-print mode ----
+run "$PLAIN" auto 1 ''                   # the start prompt: no job
+run "$PLAIN" auto 1 ' x'                 # the stop prompt: abandoned
+run "$PAUSING" auto 0 ' '                # the pause: Esc goes on, the job ends
+run "$PLAIN" auto 1 ' ' "$WORK/no/such/dir/prn"
+
+[ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }
+echo "all checks passed"
