@@ -12,6 +12,10 @@
 #   BENCH_TABLE=FILE    also write the table (Markdown) to FILE
 set -eu
 
+# The whole script is read before it runs, so that editing it during a run
+# cannot change the run.
+main() {
+
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$SRC/BUILD-bench}
 mkdir -p "$BUILD"
@@ -81,7 +85,8 @@ hf_row() { awk -F, -v row="$2" 'NR == row + 1 { printf "%.6g %.6g %.6g\n", $4 * 
 bench() {
     local csv=$1 runs=$2
     shift 2
-    hyperfine --style none --shell sh --warmup 1 --min-runs "$runs" --export-csv "$csv" "$@" >/dev/null
+    hyperfine --style none --shell sh --warmup 1 --min-runs "$runs" --export-csv "$csv" "$@" \
+        > "$csv.log" 2>&1 || { cat "$csv.log" >&2; die "a timed command failed"; }
 }
 size_of() { stat -c %s "$1"; }
 # the same bytes as the reference after the timed runs
@@ -254,3 +259,6 @@ os=$(. /etc/os-release 2>/dev/null && printf '%s' "${PRETTY_NAME:-Linux}")
 cat table.md
 [ -n "${BENCH_TABLE:-}" ] && cp table.md "$BENCH_TABLE"
 exit 0
+}
+
+main "$@"
