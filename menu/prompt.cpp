@@ -33,10 +33,11 @@ void AbsorbChar(uint8_t Ch)
         (void)getch();
 }
 
+// A typed character as it stands: a control byte shows as its picture.
 static void Echo(int Ch)
 {
     char s[2] = {(char)Ch, 0};
-    oputs(s);
+    oputs_text(s);
 }
 
 void ReadNumber(int16_t& Number, int16_t NumDigits)

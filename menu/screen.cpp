@@ -26,21 +26,24 @@ static void YesNo(int16_t Flag) { cputs(Flag == 1 ? "yes" : "no"); }
 void PrintFileName()
 {
     gotoxy(15, 4);
-    cprintf("N)  File name            = %s", FileName);
+    cputs("N)  File name            = ");
+    cputs_text(FileName);
     EndSettingLine();
 }
 
 void PrintFontName()
 {
     gotoxy(15, 5);
-    cprintf("F)  Font name            = %s", Fonts.DefString[Fonts.Index]);
+    cputs("F)  Font name            = ");
+    cputs_text(Fonts.DefString[Fonts.Index]);
     EndSettingLine();
 }
 
 void PrintFontDirectory()
 {
     gotoxy(15, 6);
-    cprintf("D)  Font directory       = %s", FontDir);
+    cputs("D)  Font directory       = ");
+    cputs_text(FontDir);
     EndSettingLine();
 }
 

@@ -47,6 +47,22 @@ static void LineAppend(char ch)
         LineOut[LineOutLen++] = ch;
 }
 
+// A character for the line stream: a byte that would steer the line
+// console goes with the literal mark before it, the pair never split.
+static void LineAppendChar(unsigned char ch)
+{
+    if (!LineMode)
+        return;
+    if (ch != '\a' && ch != '\b' && ch != '\n' && ch != '\r' && ch != LineLiteralMark) {
+        LineAppend((char)ch);
+        return;
+    }
+    if (LineOutLen + 2 > LineOutSize)
+        BackendPresent();
+    LineAppend((char)LineLiteralMark);
+    LineAppend((char)ch);
+}
+
 static void ScrollUp()
 {
     memmove(&ScreenCells[0], &ScreenCells[1], sizeof(ScreenCells[0]) * (ScreenRows - 1));
@@ -85,11 +101,12 @@ void beep()
     LineAppend('\a');
 }
 
-static void Write(const char* s, bool standard_output)
+// literal: every byte a character cell (text as it stands).
+static void Write(const char* s, bool standard_output, bool literal = false)
 {
     for (; *s; s++) {
         unsigned char ch = (unsigned char)*s;
-        switch (ch) {
+        switch (literal ? 0x20 : ch) {
         case '\n':
             if (standard_output)
                 CursorCol = 1;
@@ -110,7 +127,7 @@ static void Write(const char* s, bool standard_output)
             break;
         default:
             PutCell(ch, standard_output);
-            LineAppend((char)ch);
+            LineAppendChar(ch);
         }
     }
 }
@@ -118,6 +135,10 @@ static void Write(const char* s, bool standard_output)
 void cputs(const char* s) { Write(s, false); }
 
 void oputs(const char* s) { Write(s, true); }
+
+void cputs_text(const char* s) { Write(s, false, true); }
+
+void oputs_text(const char* s) { Write(s, true, true); }
 
 // Formatted output on either path; the text is cut at 511 bytes, more than
 // any line of the screen holds.

@@ -38,6 +38,11 @@ int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Standard output: LF to column 1 of the next row, CR to column 1, BS one
 // left, BEL beeps; other bytes keep the colours already in the cell.
 void oputs(const char* s);
+// The same paths for text as it stands (file names, font names,
+// directories): every byte is one character cell, control bytes included,
+// so that they show as their pictures and never beep or move the cursor.
+void cputs_text(const char* s);
+void oputs_text(const char* s);
 int oprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void beep();                           // BEL by standard output
 

@@ -27,6 +27,9 @@ extern char LineOut[LineOutSize];
 extern size_t LineOutLen;
 // Marks a "fresh line" request (ErasePrompt) inside LineOut.
 enum { LineFreshMark = 0 };
+// In LineOut, the byte after this mark is a character whatever its value
+// (a BEL or CR inside a file name); the mark byte itself travels so too.
+enum { LineLiteralMark = 1 };
 
 // Screen back to a blank 80x25 in attribute 7, cursor 1,1, line stream empty.
 void ResetScreen();

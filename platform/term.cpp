@@ -247,7 +247,12 @@ void PresentLines()
 {
     for (size_t i = 0; i < LineOutLen; i++) {
         unsigned char ch = (unsigned char)LineOut[i];
-        switch (ch) {
+        // A marked byte is a character of a name: its picture, never the
+        // control it would be.
+        bool literal = ch == LineLiteralMark && i + 1 < LineOutLen;
+        if (literal)
+            ch = (unsigned char)LineOut[++i];
+        switch (literal ? 0x20 : ch) {
         case LineFreshMark:
             if (TtyOut) {
                 if (LineCol > 0) {

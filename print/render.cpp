@@ -106,6 +106,8 @@ int16_t PrintStopped()
     AbsorbChar((uint8_t)key);
     ErasePrompt();
     gotoxy(1, 24);
-    oprintf("Printing %s .... (Press any key to stop)", FileName);
+    oputs("Printing ");
+    oputs_text(FileName);
+    oputs(" .... (Press any key to stop)");
     return 0;
 }

@@ -56,6 +56,12 @@ void BackendPresent()
     PendingBeeps = 0;
     for (size_t i = 0; i < LineOutLen; i++) {
         char ch = LineOut[i];
+        if (ch == (char)LineLiteralMark && i + 1 < LineOutLen) {
+            // A character of a name, whatever its value.
+            FakeLines += LineOut[++i];
+            LineCol++;
+            continue;
+        }
         if (ch == (char)LineFreshMark) {
             if (LineCol > 0)
                 FakeLines += '\n';
