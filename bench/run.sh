@@ -161,7 +161,7 @@ for p in 1 10 100; do
     row "Print $pages: koprax vs iconv, paps, gs eps9high" \
         "$(fmt_ms "$k_med" "$k_min" "$k_max")" "$(fmt_ms "$g_med" "$g_min" "$g_max")" \
         "$(ratio "$k_med" "$g_med")" - - \
-        "bytes/page: koprax $(fmt_bytes $((prn / p))), gs $(fmt_bytes $((eps / (paps_pages > 0 ? paps_pages : 1)))) ($paps_pages pages)"
+        "bytes/page: koprax $(fmt_bytes $((prn / p))), gs $(fmt_bytes $((eps / (paps_pages > 0 ? paps_pages : 1)))) ($paps_pages $( [ "$paps_pages" -eq 1 ] && echo page || echo pages))"
 done
 
 # ---- 2. memory ----
