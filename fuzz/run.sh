@@ -4,6 +4,9 @@
 # the executions and crashes of every target; exits 1 when any crashed.
 # FUZZ_BUILD: the build directory (default BUILD-fuzz in the source tree).
 # FUZZ_JOBS: targets run at once (default 2).
+# FUZZ_WORK: where the grown corpora are kept between runs (default: a
+# temporary directory, removed at the end).
+# FUZZ_KEEP: a directory to copy crashing inputs into.
 set -u
 SECONDS_EACH=${1:-60}
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -33,7 +36,7 @@ trap 'rm -rf "$LOGS"' EXIT
 run_one() {
     local t=$1
     local seeds=$HERE/corpus/${t%_fuzz}
-    local work=$LOGS/$t.corpus
+    local work=${FUZZ_WORK:-$LOGS}/$t.corpus
     mkdir -p "$work" "$LOGS/$t.crashes"
     # New inputs go to a scratch corpus; the seeds in the repo stay as they are.
     "$BUILD/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \

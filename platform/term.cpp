@@ -319,6 +319,10 @@ bool Fill(int timeout_ms)
 {
     if (InputEof)
         return false;
+    // No room left (a long paste): nothing is read now. A read of 0 bytes
+    // would return 0 and look like the end of input.
+    if (RawLen >= sizeof Raw)
+        return false;
     pollfd p = {0, POLLIN, 0};
     int r = poll(&p, 1, timeout_ms);
     if (r <= 0)

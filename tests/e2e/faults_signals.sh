@@ -3,7 +3,7 @@
 # window, started from a shell. SIGINT, SIGTERM and SIGHUP in the menu, in
 # an editor and during print jobs; a crash (SIGSEGV, SIGABRT, SIGBUS,
 # SIGFPE, sent from outside); Ctrl-Z and fg; the window made too small
-# during a prompt and back. Each time the shell gets its terminal back as
+# during a prompt and back; a long paste while printing. Each time the shell gets its terminal back as
 # it was (line mode and echo, cursor, colours, main screen), the settings
 # are saved (not after a crash) and a print job ends through its stop
 # prompt, the printer receiving an unbroken prefix of the job ended by CR.
@@ -172,6 +172,29 @@ check "auto-print Ctrl-C: settings saved" grep -q ' big.txt ' KOPRAX.PAR
 size=$(wc -c < got.prn)
 check "auto-print Ctrl-C: ends with CR" test "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
 check "auto-print Ctrl-C: an unbroken prefix" cmp -s -n $((size - 1)) got.prn full.prn
+
+# ---- a paste longer than the key buffer while printing from the menu:
+# every key is read in turn and none ends the run ----
+printf '0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 big.txt . ' > KOPRAX.PAR
+rm -f got.prn
+stall
+start
+menu_up || exit 1
+tmx send-keys P Space
+wait_for "printing" shows "Printing...."
+tmx set-buffer "$(printf 'y%.0s' $(seq 400))"
+tmx paste-buffer
+sleep 0.5
+drain got.prn
+full_size=$(wc -c < full.prn)
+wait_for "the whole job" sh -c "test \$(wc -c < got.prn) -eq $full_size"
+sleep 0.5
+check "paste: the job printed whole" cmp -s got.prn full.prn
+check "paste: the run goes on after the job" sh -c "kill -0 $(cat pid) 2> /dev/null"
+check "paste: the menu is back" shows "Q)  Quit"
+tmx send-keys q
+ended "paste" 0
+drained
 
 # ---- a crash: the terminal is given back, nothing is saved ----
 for case in SEGV:139 ABRT:134 BUS:135 FPE:136; do
