@@ -328,9 +328,11 @@ bool Fill(int timeout_ms)
     if (r <= 0)
         return false;
     ssize_t n = read(0, Raw + RawLen, sizeof Raw - RawLen);
-    if (n < 0)
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
         return false;
-    if (n == 0) {
+    // A keyboard that cannot be read (a directory, a terminal hung up)
+    // ends the input like its end; retrying would only spin.
+    if (n <= 0) {
         InputEof = true;
         return false;
     }

@@ -4,7 +4,10 @@
 # choice lists, About, Convert's name and re-entry prompts, and in a print
 # job the start, stop, pause and printer-failure prompts, in both run
 # modes. Every run ends by itself with its usual exit status, and nothing
-# half typed is stored: KOPRAX.PAR is the same before and after.
+# half typed is stored: KOPRAX.PAR is the same before and after. Also a
+# keyboard that cannot be read at all (closed, a directory), and standard
+# output and error closed by the caller: the job's files get only their
+# own bytes.
 set -u
 BUILD=$(cd "$1" && pwd)
 KOPRAX=$BUILD/koprax
@@ -56,6 +59,28 @@ run "$PLAIN" auto 1 ''                   # the start prompt: no job
 run "$PLAIN" auto 1 ' x'                 # the stop prompt: abandoned
 run "$PAUSING" auto 0 ' '                # the pause: Esc goes on, the job ends
 run "$PLAIN" auto 1 ' ' "$WORK/no/such/dir/prn"
+
+# ---- no keyboard at all ----
+for how in closed directory; do
+    printf '%s' "$PLAIN" > KOPRAX.PAR
+    if [ $how = closed ]; then
+        timeout 10 "$KOPRAX" <&- > out.txt 2>&1
+    else
+        timeout 10 "$KOPRAX" < / > out.txt 2>&1
+    fi
+    rc=$?
+    check "keyboard $how: the menu ends (exit $rc)" test $rc -eq 0
+    check "keyboard $how: KOPRAX.PAR unchanged" test "$(cat KOPRAX.PAR)" = "$PLAIN"
+done
+
+# ---- standard streams closed: the job's files keep their own ----
+printf '%s' "$PLAIN" > KOPRAX.PAR
+printf ' ' | KOPRAX_PRN=$WORK/open.prn "$KOPRAX" t.txt > /dev/null 2>&1
+printf ' ' | KOPRAX_PRN=$WORK/closed.prn timeout 10 "$KOPRAX" t.txt >&- 2>&-
+rc=$?
+check "output closed: the job ends (exit $rc)" test $rc -eq 0
+check "output closed: the printer file is the job alone" cmp -s open.prn closed.prn
+check "output closed: KOPRAX.PAR is the settings alone" test "$(cat KOPRAX.PAR)" = "$PLAIN"
 
 [ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }
 echo "all checks passed"
