@@ -15,20 +15,40 @@ const uint8_t FeedLineEnd[3] = {0x1B, 0x4A, 0x0A}; // ESC J 10: the line's last 
 const uint8_t FeedMax[3] = {0x1B, 0x4A, 0xFF};     // ESC J 255: one full chunk
 const uint8_t FeedCmd[2] = {0x1B, 0x4A};           // ESC J, its count follows
 
+// The bytes of one pass's columns, gathered so that they reach the printer
+// service as one block (at most 65535 columns: the header's count).
+uint8_t ColumnBytes[65535];
+
+// Indent spaces for the printer stream, a block at a time.
+const char Spaces[] = "                                                                ";
+
 // One pass: indent spaces and the ESC Z header by the printer stream, one
-// byte per dot column (the high or low byte of each column word), then
-// ESC J 1 and CR.
+// byte per dot column (the high or low byte of each column word) by the
+// printer service, then ESC J 1 and CR.
 void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent,
                int Pass, bool UpperBand, uint8_t D, int N1, int N2)
 {
-    for (int16_t i = 0; i < Indent; i++)
-        PrnPrintf(" ");                    // a pica space
-    PrnPrintf("\x1bZ%c%c", N1, N2);        // ESC Z n1 n2: n1 + 256 n2 columns
-    for (int16_t k = 0; k < LineLength; k++) {
-        const uint16_t* cols = PFont[LineString[k]][Pass];
-        for (uint8_t c = 0; c < D; c++)
-            SendByte(UpperBand ? (uint8_t)(cols[c] >> 8) : (uint8_t)(cols[c] & 0xFF));
+    for (int left = Indent; left > 0;) {   // pica spaces
+        int k = left < (int)sizeof Spaces - 1 ? left : (int)sizeof Spaces - 1;
+        PrinterStream((const unsigned char*)Spaces, (size_t)k);
+        left -= k;
     }
+    PrnPrintf("\x1bZ%c%c", N1, N2);        // ESC Z n1 n2: n1 + 256 n2 columns
+    uint8_t* out = ColumnBytes;
+    if (UpperBand) {
+        for (int16_t k = 0; k < LineLength; k++) {
+            const uint16_t* cols = PFont[LineString[k]][Pass];
+            for (uint8_t c = 0; c < D; c++)
+                *out++ = (uint8_t)(cols[c] >> 8);
+        }
+    } else {
+        for (int16_t k = 0; k < LineLength; k++) {
+            const uint16_t* cols = PFont[LineString[k]][Pass];
+            for (uint8_t c = 0; c < D; c++)
+                *out++ = (uint8_t)(cols[c] & 0xFF);
+        }
+    }
+    PrinterBlock(ColumnBytes, (size_t)(out - ColumnBytes));
     FastPrint(FeedOne, 3);
     SendByte(0x0D);                        // CR
 }

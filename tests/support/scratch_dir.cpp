@@ -35,8 +35,9 @@ void ScratchDirTest::SetUp()
 
 void ScratchDirTest::TearDown()
 {
-    if (!old_cwd_.empty())
+    if (!old_cwd_.empty()) {
         EXPECT_EQ(0, chdir(old_cwd_.c_str()));
+    }
     delete temp_;
     temp_ = nullptr;
 }
