@@ -19,7 +19,7 @@ uint8_t InBlock[1 << 16];
 uint8_t OutBlock[1 << 17];
 const size_t OutFull = sizeof OutBlock - 4;
 
-enum Outcome { Converted, ReadFailed, WriteFailed };
+enum Outcome { Converted, ReadFailed, WriteFailed, Interrupted };
 
 // Every byte of the open TextFile through Translate into Out.
 Outcome ConvertBytes(ZovaOutput& Out)
@@ -27,6 +27,10 @@ Outcome ConvertBytes(ZovaOutput& Out)
     int16_t XPosition = 0;
     size_t o = 0;
     for (;;) {
+        // A terminating signal ends the run: an endless or huge text file
+        // (a pipe, a device) must not keep it going.
+        if (InputEnded())
+            return Interrupted;
         size_t n = fread(InBlock, 1, sizeof InBlock, TextFile);
         if (n == 0)
             break;
@@ -69,6 +73,8 @@ Outcome ConvertBytes(ZovaOutput& Out)
             }
         }
     }
+    if (InputEnded())
+        return Interrupted;
     // A read error would leave a cut-off copy that looks complete.
     if (ferror(TextFile))
         return ReadFailed;

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Signals and crashes in a real terminal: the real binary in an 80x25 tmux
 # window, started from a shell. SIGINT, SIGTERM and SIGHUP in the menu, in
-# an editor and during print jobs; a crash (SIGSEGV, SIGABRT, SIGBUS,
+# an editor, during print jobs and during a conversion; a crash (SIGSEGV, SIGABRT, SIGBUS,
 # SIGFPE, sent from outside); Ctrl-Z and fg; the window made too small
 # during a prompt and back; a long paste while printing. Each time the shell gets its terminal back as
 # it was (line mode and echo, cursor, colours, main screen), the settings
@@ -87,7 +87,10 @@ start() {
 # ended NAME EXPECTED_RC: the run is over; checks the terminal given back.
 ended() {
     local name=$1 want=$2
-    wait_for "$name: shell back" test -s stty.after || return
+    if ! wait_for "$name: shell back" test -s stty.after; then
+        check "$name: the run ended" false
+        return
+    fi
     check "$name: exit status $want" test "$(cat rc)" = "$want"
     check "$name: line mode and echo restored" test "$(modes stty.after)" = "$BEFORE"
     check "$name: main screen back" test "$(pane '#{alternate_on}')" = 0
@@ -172,6 +175,27 @@ check "auto-print Ctrl-C: settings saved" grep -q ' big.txt ' KOPRAX.PAR
 size=$(wc -c < got.prn)
 check "auto-print Ctrl-C: ends with CR" test "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
 check "auto-print Ctrl-C: an unbroken prefix" cmp -s -n $((size - 1)) got.prn full.prn
+
+# ---- a conversion of an endless text file (a pipe that never ends),
+# then SIGTERM: the run ends and no half-written output is left ----
+rm -f KOPRAX.PAR
+mkfifo endless.txt
+(while :; do echo "more and more text"; sleep 0.01; done > endless.txt) 2> /dev/null &
+WRITER=$!
+start
+menu_up || exit 1
+tmx send-keys N
+wait_for "name prompt" shows "Enter file name:"
+tmx send-keys endless.txt Enter C
+wait_for "output prompt" shows "Enter ZOVA-format file name:"
+tmx send-keys out.zo Enter
+sleep 1
+kill -TERM "$(cat pid)"
+ended "convert SIGTERM" 0
+kill $WRITER 2> /dev/null
+wait $WRITER 2> /dev/null
+check "convert SIGTERM: no output left" test -z "$(ls | grep '^out\.zo')"
+check "convert SIGTERM: settings saved" grep -q ' endless.txt ' KOPRAX.PAR
 
 # ---- a paste longer than the key buffer while printing from the menu:
 # every key is read in turn and none ends the run ----
