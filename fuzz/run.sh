@@ -19,19 +19,17 @@ if ! command -v "$CXX" > /dev/null 2>&1; then
     echo "fuzz: $CXX not found (Debian packages clang-14 and libclang-rt-14-dev)" >&2
     exit 1
 fi
-cmake -S "$HERE" -B "$BUILD" -DCMAKE_CXX_COMPILER="$CXX" > "$BUILD.configure.log" 2>&1 ||
-    { cat "$BUILD.configure.log"; exit 1; }
-rm -f "$BUILD.configure.log"
-cmake --build "$BUILD" -j"$(nproc)" > /dev/null || { cmake --build "$BUILD"; exit 1; }
+LOGS=$(mktemp -d /tmp/koprax-fuzz-logs-XXXXXX)
+trap 'rm -rf "$LOGS"' EXIT
+cmake -S "$HERE" -B "$BUILD" -DCMAKE_CXX_COMPILER="$CXX" > "$LOGS/configure.log" 2>&1 ||
+    { cat "$LOGS/configure.log"; exit 1; }
+cmake --build "$BUILD" -j"$(nproc)" > "$LOGS/build.log" 2>&1 || { cat "$LOGS/build.log"; exit 1; }
 
 targets=()
 for bin in "$BUILD"/*_fuzz; do
     [ -x "$bin" ] && targets+=("$(basename "$bin")")
 done
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz: no targets built" >&2; exit 1; }
-
-LOGS=$(mktemp -d /tmp/koprax-fuzz-logs-XXXXXX)
-trap 'rm -rf "$LOGS"' EXIT
 
 run_one() {
     local t=$1
