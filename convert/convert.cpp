@@ -7,7 +7,9 @@
 #include "settings/settings.h"
 
 #include <strings.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -26,14 +28,22 @@ Outcome ConvertBytes(ZovaOutput& Out)
 {
     int16_t XPosition = 0;
     size_t o = 0;
+    // Reads take what has arrived (a pipe may trickle), so that a
+    // terminating signal ends the run at once: an endless or huge text
+    // file must not keep it going. Nothing was read through the stream yet.
+    int fd = fileno(TextFile);
     for (;;) {
-        // A terminating signal ends the run: an endless or huge text file
-        // (a pipe, a device) must not keep it going.
         if (InputEnded())
             return Interrupted;
-        size_t n = fread(InBlock, 1, sizeof InBlock, TextFile);
-        if (n == 0)
+        ssize_t got = read(fd, InBlock, sizeof InBlock);
+        if (got < 0 && errno == EINTR)
+            continue;
+        // A read error would leave a cut-off copy that looks complete.
+        if (got < 0)
+            return ReadFailed;
+        if (got == 0)
             break;
+        size_t n = (size_t)got;
         for (size_t i = 0; i < n; i++) {
             uint8_t Character = Translate[InBlock[i]];
             // Every byte read counts, the line ends among them; the byte
@@ -73,11 +83,6 @@ Outcome ConvertBytes(ZovaOutput& Out)
             }
         }
     }
-    if (InputEnded())
-        return Interrupted;
-    // A read error would leave a cut-off copy that looks complete.
-    if (ferror(TextFile))
-        return ReadFailed;
     if (o > 0 && !WriteZovaOutput(Out, OutBlock, o))
         return WriteFailed;
     return Converted;
