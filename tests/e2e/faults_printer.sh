@@ -69,6 +69,10 @@ for dest in /dev/full "$WORK/noreader" "$WORK/missing/dir/prn"; do
     check "$dest: one message" test "$(grep -ci 'the printer' out.txt)" -eq 1
     check "$dest: settings stored" grep -q ' big.txt ' KOPRAX.PAR
 done
+# The spooler asked for but not there.
+printf ' ' | timeout 20 env PATH=/nonexistent KOPRAX_PRN=lp "$KOPRAX" big.txt > out.txt 2>&1
+check "no lp: job fails with exit 1" test $? -eq 1
+check "no lp: one message" test "$(grep -c 'spooler' out.txt)" -eq 1
 
 # ---- a stalled printer, stopped and abandoned from the keyboard ----
 mkfifo prn keys
