@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sets up, builds and runs every test: a Release build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
+# target for a minute.
 set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,3 +11,4 @@ cmake --build BUILD -j
 cmake -S . -B BUILD-san -DCMAKE_BUILD_TYPE=Debug -DKOPRAX_SANITIZE=ON
 cmake --build BUILD-san -j
 (cd BUILD-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)
+fuzz/run.sh 60
