@@ -176,6 +176,26 @@ size=$(wc -c < got.prn)
 check "auto-print Ctrl-C: ends with CR" test "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
 check "auto-print Ctrl-C: an unbroken prefix" cmp -s -n $((size - 1)) got.prn full.prn
 
+# ---- SIGTERM at the pause between sheets (keys on a pipe): the pause
+# goes on, the next poll abandons the job through its stop prompt ----
+printf 'page one\n\fpage two\n\fpage three\n' > pages.txt
+printf '0 1 10 0 1 9999 1 216 216 0 32 0 5 1 1 pages.txt . ' > KOPRAX.PAR
+mkfifo pausekeys
+KOPRAX_PRN=$RUN/pause.prn "$KOPRAX" pages.txt < pausekeys > pause.out 2>&1 &
+ppid=$!
+exec 7> pausekeys
+printf ' ' >&7
+wait_for "the pause" grep -q 'Press any key when ready' pause.out
+kill -TERM $ppid
+wait_for "pause SIGTERM: the run ends" sh -c "! kill -0 $ppid 2> /dev/null"
+wait $ppid
+prc=$?
+check "pause SIGTERM: abandoned, exit 1 ($prc)" test $prc -eq 1
+check "pause SIGTERM: through the stop prompt" grep -q 'Printing is STOPPED' pause.out
+check "pause SIGTERM: CR last" test "$(tail -c 1 pause.prn | od -An -tx1 | tr -d ' ')" = 0d
+check "pause SIGTERM: settings saved" grep -q ' pages.txt ' KOPRAX.PAR
+exec 7>&-
+
 # ---- a conversion of an endless text file (a pipe that never ends),
 # then SIGTERM: the run ends and no half-written output is left ----
 rm -f KOPRAX.PAR
