@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +25,15 @@ const uint8_t* Keys;
 size_t KeyCount, KeyPos;
 char WorkDir[256];
 
+int RemoveEntry(const char* path, const struct stat*, int, FTW*) { return remove(path); }
+
+// The scratch directory goes when the fuzzer ends normally.
+void RemoveWorkDir()
+{
+    if (WorkDir[0] && chdir("/") == 0)
+        nftw(WorkDir, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
 void EnterWorkDir()
 {
     if (!WorkDir[0]) {
@@ -31,6 +41,7 @@ void EnterWorkDir()
         snprintf(WorkDir, sizeof WorkDir, "%s/koprax-fuzz-XXXXXX", base);
         if (!mkdtemp(WorkDir))
             FuzzFail("cannot make the scratch directory");
+        atexit(RemoveWorkDir);
     }
     if (chdir(WorkDir) != 0)
         FuzzFail("cannot enter the scratch directory");
