@@ -152,16 +152,18 @@ void ReportPrinterFailure()
 {
     if (AutoPrint) {
         oputs("\a\n\n ");
-        oputs(PrinterErrorText());
+        oputs_text(PrinterErrorText());   // it may name the device path
         oputs("\n");
         return;
     }
     // Kept within the two rows of the prompt area, and held there until a
     // key, since the menu clears the area as soon as the job returns.
     char msg[160];
-    snprintf(msg, sizeof msg, "\a %.138s  Press any key....", PrinterErrorText());
+    snprintf(msg, sizeof msg, " %.138s", PrinterErrorText());
     ErasePrompt();
-    oputs(msg);
+    oputs("\a");
+    oputs_text(msg);                       // it may name the device path
+    oputs("  Press any key....");
     AbsorbChar((uint8_t)getch());
 }
 
