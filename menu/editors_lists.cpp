@@ -77,31 +77,75 @@ void PaintSizeEntry(int16_t i)
 
 int Upper(int ch) { return (ch >= 'a' && ch <= 'z') ? ch - 'a' + 'A' : ch; }
 
+// A list in the prompt area: its title from column 1 of row 24, every entry
+// in the normal attribute, the current one highlighted.
+void DrawList(const char* Title, void (*Paint)(int16_t), int16_t Count, int16_t Current)
+{
+    ErasePrompt();
+    gotoxy(1, 24);
+    oputs(Title);
+    NormalBackground();
+    for (int16_t i = 0; i < Count; i++)
+        Paint(i);
+    ReverseBackground();
+    Paint(Current);
+    NormalBackground();
+}
+
+// The highlight of a list one entry on ("+") or back (anything else),
+// wrapping at both ends; the setting follows it.
+void MoveBox(int16_t& At, int16_t Last, void (*Paint)(int16_t), char Dir)
+{
+    Paint(At);
+    At = Step(At, Last, Dir);
+    ReverseBackground();
+    Paint(At);
+    NormalBackground();
+}
+
+// Keys of a list until it ends: Enter keeps the highlighted entry, Esc puts
+// Old back, a hot key (HotKey gives its entry, or -1) chooses at once, and
+// every other key beeps.
+void PickFromList(int16_t& At, int16_t Old, void (*Move)(char), int (*HotKey)(int))
+{
+    for (;;) {
+        int key;
+        switch (ReadListKey(Move, &key)) {
+        case ListHandled:
+            continue;
+        case ListEnter:
+            return;
+        case ListEsc:
+            At = Old;
+            return;
+        }
+        int entry = HotKey(key);
+        if (entry >= 0) {
+            At = (int16_t)entry;
+            return;
+        }
+        beep();
+    }
+}
+
+int LSHotKey(int key) { return key >= '0' && key <= '4' ? key - '0' : -1; }
+
+int SizeHotKey(int key)
+{
+    static const char HotKeys[] = "LAGEO";
+    for (int i = 0; i < 5; i++)
+        if (Upper(key) == HotKeys[i])
+            return i;
+    return -1;
+}
+
 }  // namespace
 
 // ---- font ----
 
-void DisplayFontSelection()
-{
-    ErasePrompt();
-    gotoxy(1, 24);
-    oputs(" Select font:");
-    NormalBackground();
-    for (int16_t i = 0; i < 4; i++)
-        PaintFontEntry(i);
-    ReverseBackground();
-    PaintFontEntry(Fonts.Index);
-    NormalBackground();
-}
+void DisplayFontSelection() { DrawList(" Select font:", PaintFontEntry, 4, Fonts.Index); }
 
-void MoveFontBox(char Dir)
-{
-    PaintFontEntry(Fonts.Index);
-    Fonts.Index = Step(Fonts.Index, 3, Dir);
-    ReverseBackground();
-    PaintFontEntry(Fonts.Index);
-    NormalBackground();
-}
+void MoveFontBox(char Dir) { MoveBox(Fonts.Index, 3, PaintFontEntry, Dir); }
 
 int16_t EnterFontName(char* FontName)
 {
@@ -189,64 +233,22 @@ void SetPitch()
 
 // ---- line spacing ----
 
-void MoveLSBox(char Dir)
-{
-    PaintLSEntry(LineSpacing.Index);
-    LineSpacing.Index = Step(LineSpacing.Index, 4, Dir);
-    ReverseBackground();
-    PaintLSEntry(LineSpacing.Index);
-    NormalBackground();
-}
+void MoveLSBox(char Dir) { MoveBox(LineSpacing.Index, 4, PaintLSEntry, Dir); }
 
 void SetLineSpacing()
 {
     MoveHighlightTo(2);
     int16_t OldSpacing = LineSpacing.Index;
-    ErasePrompt();
-    gotoxy(1, 24);
-    oputs(" Vertical line spacing:\n");
-    NormalBackground();
-    for (int16_t i = 0; i < 5; i++)
-        PaintLSEntry(i);
-    ReverseBackground();
-    PaintLSEntry(LineSpacing.Index);
-    NormalBackground();
+    DrawList(" Vertical line spacing:\n", PaintLSEntry, 5, LineSpacing.Index);
     _setcursortype(_NOCURSOR);
-    for (bool done = false; !done;) {
-        int InValue;
-        switch (ReadListKey(MoveLSBox, &InValue)) {
-        case ListHandled:
-            break;
-        case ListEnter:
-            done = true;
-            break;
-        case ListEsc:
-            LineSpacing.Index = OldSpacing;
-            done = true;
-            break;
-        default:
-            if (InValue >= '0' && InValue <= '4') {
-                LineSpacing.Index = (int16_t)(InValue - '0');
-                done = true;
-            } else {
-                beep();
-            }
-        }
-    }
-    // The text-line count of the bottom-margin line depends on the pitch.
+    PickFromList(LineSpacing.Index, OldSpacing, MoveLSBox, LSHotKey);
+    // The text-line count of the bottom-margin line depends on the line pitch.
     PrintBottomMargin();
 }
 
 // ---- paper size ----
 
-void MoveSizeBox(char Dir)
-{
-    PaintSizeEntry(PaperSize.Index);
-    PaperSize.Index = Step(PaperSize.Index, 4, Dir);
-    ReverseBackground();
-    PaintSizeEntry(PaperSize.Index);
-    NormalBackground();
-}
+void MoveSizeBox(char Dir) { MoveBox(PaperSize.Index, 4, PaintSizeEntry, Dir); }
 
 void EnterPaperLength(int16_t& NewLengthVMI, int16_t OldIndex, int16_t& CurrentIndex)
 {
@@ -296,43 +298,9 @@ void SetPaperSize()
 {
     MoveHighlightTo(10);
     int16_t OldIndex = PaperSize.Index;
-    ErasePrompt();
-    gotoxy(1, 24);
-    oputs(" Select paper size:");
-    NormalBackground();
-    for (int16_t i = 0; i < 5; i++)
-        PaintSizeEntry(i);
-    ReverseBackground();
-    PaintSizeEntry(PaperSize.Index);
-    NormalBackground();
+    DrawList(" Select paper size:", PaintSizeEntry, 5, PaperSize.Index);
     _setcursortype(_NOCURSOR);
-    for (bool done = false; !done;) {
-        int key;
-        switch (ReadListKey(MoveSizeBox, &key)) {
-        case ListHandled:
-            break;
-        case ListEnter:
-            done = true;
-            break;
-        case ListEsc:
-            PaperSize.Index = OldIndex;
-            done = true;
-            break;
-        default: {
-            static const char HotKeys[] = "LAGEO";
-            int at = -1;
-            for (int i = 0; i < 5; i++)
-                if (Upper(key) == HotKeys[i])
-                    at = i;
-            if (at >= 0) {
-                PaperSize.Index = (int16_t)at;
-                done = true;
-            } else {
-                beep();
-            }
-        }
-        }
-    }
+    PickFromList(PaperSize.Index, OldIndex, MoveSizeBox, SizeHotKey);
 
     if (PaperSize.Index == 4) {
         EnterPaperLength(PaperSize.LengthVMI[4], OldIndex, PaperSize.Index);
