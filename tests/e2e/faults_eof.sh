@@ -9,16 +9,12 @@
 # output and error closed by the caller: the job's files get only their
 # own bytes.
 set -u
+. "$(dirname "$0")/lib/check.sh"
 BUILD=$(cd "$1" && pwd)
 KOPRAX=$BUILD/koprax
 WORK=$(mktemp -d /tmp/koprax-faults-eof-XXXXXX)
 trap 'cd /; rm -rf "$WORK"' EXIT
 cd "$WORK" || exit 1
-fails=0
-check() {  # check NAME CONDITION...
-    local name=$1; shift
-    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
 
 head -c 24576 /dev/urandom > ZO-Couri.prf
 printf 'page one\n\fpage two\n' > t.txt

@@ -5,6 +5,7 @@
 # and no temporary file is left behind. Cases the machine cannot set up
 # (no privilege to drop, no mount) are skipped with a note.
 set -u
+. "$(dirname "$0")/lib/check.sh"
 BUILD=$(cd "$1" && pwd)
 KOPRAX=$BUILD/koprax
 WORK=$(mktemp -d /tmp/koprax-faults-par-XXXXXX)
@@ -16,11 +17,6 @@ cleanup() {
 }
 trap cleanup EXIT
 chmod 755 "$WORK"
-fails=0
-check() {  # check NAME CONDITION...
-    local name=$1; shift
-    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
 MESSAGE='Problem:  Cannot save environment.'
 OLD='0 0 20 0 1 9999 1 216 216 0 32 0 5 0 1 old.txt . '
 no_temp() { ! ls -A "$1" | grep -q '^KOPRAX\.PAR.'; }

@@ -7,6 +7,7 @@
 # ended by CR, and a printer that never takes anything again ends the job
 # after the platform's time-out with one message.
 set -u
+. "$(dirname "$0")/lib/check.sh"
 BUILD=$(cd "$1" && pwd)
 KOPRAX=$BUILD/koprax
 WORK=$(mktemp -d /tmp/koprax-faults-prn-XXXXXX)
@@ -19,11 +20,6 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$WORK" || exit 1
-fails=0
-check() {  # check NAME CONDITION...
-    local name=$1; shift
-    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
 # wait_until SECONDS COMMAND...: polls every 0.1 s.
 wait_until() {
     local n=$(($1 * 10)); shift

@@ -5,11 +5,12 @@
 # console that is not one; names and printer queues holding shell syntax
 # are never run by a shell, and lp gets its arguments as a vector.
 set -u
+. "$(dirname "$0")/lib/check.sh"
+. "$(dirname "$0")/lib/tmux.sh"
 BUILD=$(cd "$1" && pwd)
 KOPRAX=$BUILD/koprax
 WORK=$(mktemp -d /tmp/koprax-faults-sec-XXXXXX)
 SOCK=koprax-sec-$$-$RANDOM
-tmx() { tmux -L "$SOCK" "$@"; }
 cleanup() {
     tmux -L "$SOCK" kill-server > /dev/null 2>&1
     cd /
@@ -17,25 +18,6 @@ cleanup() {
 }
 trap cleanup EXIT
 unset TMUX
-fails=0
-check() {  # check NAME CONDITION...
-    local name=$1; shift
-    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
-screen() { tmx capture-pane -p; }
-shows() { screen | grep -qF -- "$1"; }
-wait_for() {  # wait_for DESCRIPTION COMMAND...: at most 10 seconds
-    local what=$1; shift
-    local i
-    for ((i = 0; i < 200; i++)); do
-        if "$@" > /dev/null 2>&1; then return 0; fi
-        sleep 0.05
-    done
-    echo "---- timed out waiting for: $what; the screen:"
-    screen
-    echo "----"
-    return 1
-}
 # has_byte FILE HEX: the file holds that byte.
 has_byte() { od -An -v -tx1 "$1" | tr -s ' \n' '\n\n' | grep -qx "$2"; }
 no_byte() { ! has_byte "$@"; }

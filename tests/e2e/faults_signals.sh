@@ -8,6 +8,8 @@
 # are saved (not after a crash) and a print job ends through its stop
 # prompt, the printer receiving an unbroken prefix of the job ended by CR.
 set -u
+. "$(dirname "$0")/lib/check.sh"
+. "$(dirname "$0")/lib/tmux.sh"
 BUILD=$(cd "$1" && pwd)
 KOPRAX=$BUILD/koprax
 
@@ -19,7 +21,6 @@ fi
 unset TMUX
 WORK=$(mktemp -d /tmp/koprax-faults-sig-XXXXXX)
 SOCK=koprax-faults-$$-$RANDOM
-tmx() { tmux -L "$SOCK" "$@"; }
 cleanup() {
     exec 5>&- 2> /dev/null
     tmux -L "$SOCK" kill-server > /dev/null 2>&1
@@ -27,27 +28,6 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-
-fails=0
-check() {  # check NAME CONDITION...
-    local name=$1; shift
-    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
-screen() { tmx capture-pane -p; }
-pane() { tmx display -p "$1"; }
-shows() { screen | grep -qF -- "$1"; }
-wait_for() {  # wait_for DESCRIPTION COMMAND...: at most 10 seconds
-    local what=$1; shift
-    local i
-    for ((i = 0; i < 200; i++)); do
-        if "$@" > /dev/null 2>&1; then return 0; fi
-        sleep 0.05
-    done
-    echo "---- timed out waiting for: $what; the screen:"
-    screen
-    echo "----"
-    return 1
-}
 
 cat > "$WORK/tmux.conf" << 'EOF'
 set -g status off

@@ -4,6 +4,8 @@
 # screen, moving the highlight, About and back, a window too small and too
 # large, and Quit giving the shell screen back.
 set -u
+. "$(dirname "$0")/lib/check.sh"
+. "$(dirname "$0")/lib/tmux.sh"
 BUILD=$(cd "$1" && pwd)
 KOPRAX=$BUILD/koprax
 
@@ -15,40 +17,16 @@ fi
 unset TMUX
 WORK=$(mktemp -d /tmp/koprax-tmux-XXXXXX)
 SOCK=koprax-menu-$$-$RANDOM
-tmx() { tmux -L "$SOCK" "$@"; }
 cleanup() {
     tmux -L "$SOCK" kill-server > /dev/null 2>&1
     rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-fails=0
-check() {  # check NAME CONDITION...
-    local name=$1; shift
-    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
-
 # Screen row N (1-based), plain or with colours.
 row() { tmx capture-pane -p -S $(($1 - 1)) -E $(($1 - 1)); }
 rowe() { tmx capture-pane -p -e -S $(($1 - 1)) -E $(($1 - 1)); }
-screen() { tmx capture-pane -p; }
-pane() { tmx display -p "$1"; }
 
-# wait_for DESCRIPTION COMMAND...: polls until the command succeeds, at most
-# 10 seconds; shows the screen when it never does.
-wait_for() {
-    local what=$1; shift
-    local i
-    for ((i = 0; i < 200; i++)); do
-        if "$@" > /dev/null 2>&1; then return 0; fi
-        sleep 0.05
-    done
-    echo "---- timed out waiting for: $what; the screen:"
-    screen
-    echo "----"
-    return 1
-}
-shows() { screen | grep -qF -- "$1"; }
 row_is() { [ "$(row "$1")" = "$2" ]; }
 
 # Colours in force where TEXT begins on row N, as "fg/bg" SGR numbers

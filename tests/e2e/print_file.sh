@@ -2,16 +2,12 @@
 # Auto-print from outside: the real binary prints a whole file into a
 # printer file, finds a font beside itself, and fails cleanly with exit 1.
 set -u
+. "$(dirname "$0")/lib/check.sh"
 BUILD=$(cd "$1" && pwd)
 KOPRAX=$BUILD/koprax
 WORK=$(mktemp -d /tmp/koprax-e2e-print-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
-fails=0
-check() {  # check NAME CONDITION...
-    local name=$1; shift
-    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
 hexat() {  # hexat FILE OFFSET COUNT: the bytes as one hex string
     od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'
 }

@@ -2,16 +2,12 @@
 # The real binary from outside: both run modes with keys on a pipe, the
 # parameter file at exit, the command-line rules and the exit status.
 set -u
+. "$(dirname "$0")/lib/check.sh"
 BUILD=$(cd "$1" && pwd)
 KOPRAX=$BUILD/koprax
 WORK=$(mktemp -d /tmp/koprax-e2e-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
-fails=0
-check() {  # check NAME CONDITION...
-    local name=$1; shift
-    if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
 
 # Menu mode, Quit at once: the default line, exit 0, no escape sequences
 # on a standard output that is not a terminal.

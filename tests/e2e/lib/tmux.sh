@@ -1,0 +1,21 @@
+# Shared by the tests that run KOPRAX in a real terminal: a private tmux
+# server on socket $SOCK (set by the caller) and ways to read its screen.
+tmx() { tmux -L "$SOCK" "$@"; }
+screen() { tmx capture-pane -p; }
+pane() { tmx display -p "$1"; }
+shows() { screen | grep -qF -- "$1"; }
+
+# wait_for DESCRIPTION COMMAND...: polls until the command succeeds, at most
+# 10 seconds; shows the screen when it never does.
+wait_for() {
+    local what=$1; shift
+    local i
+    for ((i = 0; i < 200; i++)); do
+        if "$@" > /dev/null 2>&1; then return 0; fi
+        sleep 0.05
+    done
+    echo "---- timed out waiting for: $what; the screen:"
+    screen
+    echo "----"
+    return 1
+}
