@@ -72,7 +72,7 @@ void WaitDrain(size_t target, bool watch_keys)
             last = NowMs();
         else if (NowMs() - last >= PrinterTimeoutMs)
             Fail("The printer is not taking any data (time-out).");
-        if (watch_keys && BackendKeyWaiting())
+        if (watch_keys && (TerminateRequested || BackendKeyWaiting()))
             return;
     }
 }
