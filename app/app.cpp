@@ -1,6 +1,8 @@
 // Start-up, the two run modes and the exit sequence.
 #include "app/app.h"
 #include "menu/menu.h"
+#include "platform/printer_sink.h"
+#include "platform/screen.h"
 #include "print/print.h"
 #include "settings/settings.h"
 
@@ -45,6 +47,18 @@ void NoteExtraWords(int argc, char** argv)
 bool NameTooLong;
 
 }  // namespace
+
+void ResetProgramState()
+{
+    ResetSettings();
+    ResetScreen();
+    ResetKeyboard();
+    ResetPrinterSink();
+    ResetMenuState();
+    ResetPrintState();
+    screen_info = text_info();
+    NameTooLong = false;
+}
 
 void ResetFileParams()
 {

@@ -22,34 +22,14 @@ NameValue4 PaperSize0;
 
 void CheckSettings()
 {
-    FUZZ_CHECK(Fonts.Index >= 0 && Fonts.Index <= 3);
-    FUZZ_CHECK(Pitch.Index >= 0 && Pitch.Index <= 1);
-    FUZZ_CHECK(LineSpacing.Index >= 0 && LineSpacing.Index <= 4);
-    FUZZ_CHECK(PaperSize.Index >= 0 && PaperSize.Index <= 4);
-    FUZZ_CHECK(LeftOffset >= 0 && LeftOffset <= 95);
-    FUZZ_CHECK(PageNumColumn >= 0 && PageNumColumn <= 70);
-    FUZZ_CHECK(TabWidth >= 0 && TabWidth <= 75);
-    FUZZ_CHECK(Paging == 0 || Paging == 1);
-    FUZZ_CHECK(Pausing == 0 || Pausing == 1);
+    FuzzCheckRanges();
 
-    // Page numbers: typed with at most 4 digits; a first-page shift moves
-    // the range with it, so only the distances are bounded.
-    FUZZ_CHECK(FirstPage >= 1 && FirstPage <= 9999);
-    FUZZ_CHECK(StartingPage >= FirstPage && StartingPage - FirstPage <= 9998);
-    FUZZ_CHECK(EndingPage == 9999 || (EndingPage >= FirstPage && EndingPage - FirstPage <= 9998));
-    FUZZ_CHECK(EndingPage == 9999 || StartingPage <= EndingPage);
-
-    // Margins: never negative; together at most the paper length, except
-    // after a change of paper, which may leave them less than one line
-    // pitch (at most 85) beyond it.
-    FUZZ_CHECK(TopMargin >= 0 && BottomMargin >= 0);
+    // Margins together at most the paper length, except after a change of
+    // paper, which may leave them less than one line pitch (at most 85)
+    // beyond it; a custom length is typed from 756 up.
     FUZZ_CHECK(TopMargin + BottomMargin < PaperLengthVMI() + 85);
     int16_t custom = PaperSize.LengthVMI[4];
-    FUZZ_CHECK(custom == 1 || (custom >= 756 && custom <= 3024));
-
-    FUZZ_CHECK(memchr(FileName, 0, sizeof FileName) && FileName[0]);
-    FUZZ_CHECK(memchr(FontDir, 0, sizeof FontDir) && FontDir[0]);
-    FUZZ_CHECK(memchr(Fonts.DefString[3], 0, sizeof Fonts.DefString[3]));
+    FUZZ_CHECK(custom == 1 || custom >= 756);
 
     // What the editors may change in the tables: the indices, the custom
     // paper length and the custom font name.

@@ -2,6 +2,7 @@
 // memory, printer bytes discarded.
 #include "fuzz/fuzz_backend.h"
 
+#include "app/app.h"
 #include "menu/menu.h"
 #include "platform/backend.h"
 #include "platform/printer_sink.h"
@@ -68,13 +69,7 @@ size_t FuzzKeysLeft() { return KeyCount - KeyPos; }
 void FuzzReset()
 {
     EnterWorkDir();
-    ResetSettings();
-    ResetScreen();
-    ResetKeyboard();
-    ResetPrinterSink();
-    ResetMenuState();
-    ResetPrintState();
-    PrinterTimeoutMs = 30000;
+    ResetProgramState();
     FuzzPrinterBytes = 0;
     FuzzKeys(nullptr, 0);
 }
@@ -149,3 +144,29 @@ const char* BackendPrinterError() { return "The fuzz printer failed."; }
 void PlatformStart(int menu) { LineMode = !menu; }
 
 void PlatformRestore() { BackendPresent(); }
+
+void FuzzCheckRanges()
+{
+    FUZZ_CHECK(Fonts.Index >= 0 && Fonts.Index <= 3);
+    FUZZ_CHECK(Pitch.Index >= 0 && Pitch.Index <= 1);
+    FUZZ_CHECK(LineSpacing.Index >= 0 && LineSpacing.Index <= 4);
+    FUZZ_CHECK(PaperSize.Index >= 0 && PaperSize.Index <= 4);
+    FUZZ_CHECK(LeftOffset >= 0 && LeftOffset <= 95);
+    FUZZ_CHECK(PageNumColumn >= 0 && PageNumColumn <= 70);
+    FUZZ_CHECK(TabWidth >= 0 && TabWidth <= 75);
+    FUZZ_CHECK(Paging == 0 || Paging == 1);
+    FUZZ_CHECK(Pausing == 0 || Pausing == 1);
+    FUZZ_CHECK(TopMargin >= 0 && BottomMargin >= 0);
+    FUZZ_CHECK(PaperSize.LengthVMI[4] >= 1 && PaperSize.LengthVMI[4] <= 3024);
+
+    // Page numbers: typed with at most 4 digits; a first-page shift moves
+    // the range with it, so only the distances are bounded.
+    FUZZ_CHECK(FirstPage >= 1 && FirstPage <= 9999);
+    FUZZ_CHECK(StartingPage >= FirstPage && StartingPage - FirstPage <= 9998);
+    FUZZ_CHECK(EndingPage == 9999 || (EndingPage >= FirstPage && EndingPage - FirstPage <= 9998));
+    FUZZ_CHECK(EndingPage == 9999 || StartingPage <= EndingPage);
+
+    FUZZ_CHECK(memchr(FileName, 0, sizeof FileName) && FileName[0]);
+    FUZZ_CHECK(memchr(FontDir, 0, sizeof FontDir) && FontDir[0]);
+    FUZZ_CHECK(memchr(Fonts.DefString[3], 0, sizeof Fonts.DefString[3]));
+}

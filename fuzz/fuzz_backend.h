@@ -28,6 +28,11 @@ void FuzzWriteFile(const char* name, const uint8_t* data, size_t n);
 // How many files of the scratch directory this process holds open.
 int FuzzOpenScratchFiles();
 
+// Checks that every setting lies in the range that KOPRAX.PAR may hold and
+// the editors keep, and that every text field is terminated and names
+// something; fails the input otherwise.
+void FuzzCheckRanges();
+
 // Aborts with a message: the fuzzer then keeps the input as a crash.
 [[noreturn]] void FuzzFail(const char* what);
 #define FUZZ_CHECK(cond)                      \

@@ -158,4 +158,8 @@ void PrinterStartJob()
     ErrorText[0] = '\0';
 }
 
-void ResetPrinterSink() { PrinterStartJob(); }
+void ResetPrinterSink()
+{
+    PrinterStartJob();
+    PrinterTimeoutMs = 30000;
+}

@@ -12,7 +12,7 @@ void FlushPrinterSinkUnlessKey();
 // Between passes: hands over what the device takes now; when much has
 // gathered, waits for it while watching the keyboard.
 void PollPrinterSink();
-// Empties the sink and clears the failure (tests, and each new job).
+// Empties the sink, clears the failure and restores the time-out (tests).
 void ResetPrinterSink();
 // Bytes not yet handed to the destination.
 size_t PrinterPending();

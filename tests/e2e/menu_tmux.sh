@@ -9,12 +9,7 @@ set -u
 BUILD=$(cd "$1" && pwd)
 KOPRAX=$BUILD/koprax
 
-if ! command -v tmux > /dev/null 2>&1; then
-    echo "FAIL tmux is not installed; this test needs it (Debian package tmux)"
-    exit 1
-fi
-
-unset TMUX
+require_tmux
 WORK=$(mktemp -d /tmp/koprax-tmux-XXXXXX)
 SOCK=koprax-menu-$$-$RANDOM
 cleanup() {

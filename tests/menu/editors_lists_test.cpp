@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "support/fake_backend.h"
 #include "support/keys.h"
+#include "editor_fixture.h"
 
 #include <cstring>
 #include <string>
@@ -25,30 +26,7 @@ std::string Settings()
     return buf;
 }
 
-// Blanks a menu row, so that a test can see whether an editor repainted it.
-void Blank(int row)
-{
-    gotoxy(1, row);
-    clreol();
-}
-
-// The screen at rest as the command loop leaves it between two keys.
-class Editors : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FakeReset();
-        NormalBackground();
-        WriteMessages();
-        HiLiteSelection(Index);
-        _setcursortype(_NOCURSOR);
-    }
-    void Run(void (*editor)(), const std::string& keys)
-    {
-        FakeKeys(keys);
-        editor();
-    }
-};
+class Editors : public EditorScreen {};
 
 struct EditorAt {
     const char* name;

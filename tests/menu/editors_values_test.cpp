@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "support/fake_backend.h"
 #include "support/keys.h"
+#include "editor_fixture.h"
 
 #include <cstring>
 #include <string>
@@ -18,28 +19,7 @@ namespace {
 
 using namespace keys;
 
-void Blank(int row)
-{
-    gotoxy(1, row);
-    clreol();
-}
-
-class ValueEditors : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FakeReset();
-        NormalBackground();
-        WriteMessages();
-        HiLiteSelection(Index);
-        _setcursortype(_NOCURSOR);
-    }
-    void Run(void (*editor)(), const std::string& keys)
-    {
-        FakeKeys(keys);
-        editor();
-    }
-};
+class ValueEditors : public EditorScreen {};
 
 // ---- arrow editors ----
 

@@ -1,6 +1,7 @@
 // The backend the tests link in place of the terminal and the printer.
 #include "support/fake_backend.h"
 
+#include "app/app.h"
 #include "menu/menu.h"
 #include "platform/backend.h"
 #include "platform/printer_sink.h"
@@ -32,13 +33,7 @@ std::string FakeKeysLeft() { return Keys.substr(KeyPos); }
 
 void FakeReset()
 {
-    ResetSettings();
-    ResetScreen();
-    ResetKeyboard();
-    ResetPrinterSink();
-    ResetMenuState();
-    ResetPrintState();
-    PrinterTimeoutMs = 30000;
+    ResetProgramState();
     FakePrinter.clear();
     FakePrinterBusyWrites = 0;
     FakePrinterBroken = false;
