@@ -3,11 +3,8 @@
 #include "fuzz/fuzz_backend.h"
 
 #include "app/app.h"
-#include "menu/menu.h"
 #include "platform/backend.h"
-#include "platform/printer_sink.h"
 #include "platform/screen.h"
-#include "print/print.h"
 #include "settings/settings.h"
 
 #include <dirent.h>

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <ctime>
 
-int PrinterTimeoutMs = 30000;
+int PrinterTimeoutMs = InitialPrinterTimeoutMs;
 
 namespace {
 enum { SinkSize = 1 << 20, BlockSize = 1 << 16 };
@@ -161,5 +161,5 @@ void PrinterStartJob()
 void ResetPrinterSink()
 {
     PrinterStartJob();
-    PrinterTimeoutMs = 30000;
+    PrinterTimeoutMs = InitialPrinterTimeoutMs;
 }

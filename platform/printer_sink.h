@@ -18,6 +18,7 @@ void ResetPrinterSink();
 size_t PrinterPending();
 // How long a printer may take no byte before the job counts as failed, as
 // the BIOS printer service gave up after its own time-out.
+const int InitialPrinterTimeoutMs = 30000;
 extern int PrinterTimeoutMs;
 
 // Keyboard state back to the start of a run (tests).

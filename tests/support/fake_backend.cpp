@@ -2,11 +2,8 @@
 #include "support/fake_backend.h"
 
 #include "app/app.h"
-#include "menu/menu.h"
 #include "platform/backend.h"
-#include "platform/printer_sink.h"
-#include "print/print.h"
-#include "settings/settings.h"
+#include "platform/screen.h"
 
 #include <cstring>
 
