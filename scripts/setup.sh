@@ -2,7 +2,7 @@
 # Installs the Debian packages KOPRAX needs to build, test and benchmark;
 # apt is skipped when everything is there already.
 set -e
-PACKAGES="build-essential cmake pkg-config libncurses-dev libgtest-dev libfreetype-dev libpng-dev fonts-texgyre tmux clang-14 libclang-rt-14-dev"
+PACKAGES="build-essential cmake pkg-config libncurses-dev libgtest-dev libfreetype-dev libpng-dev fonts-texgyre fonts-noto-mono tmux clang-14 libclang-rt-14-dev"
 [ -n "$KOPRAX_EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $KOPRAX_EXTRA_PACKAGES"
 missing=""
 for p in $PACKAGES; do

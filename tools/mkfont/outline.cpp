@@ -21,6 +21,8 @@ static const double InkBottom = 47.0;
 // The usual size of text at six lines per inch.
 static const double DefaultEmRows = 36.0;
 
+static FT_Outline* LoadOutline(uint32_t ch);
+
 void CloseSourceFont() {
     if (Face) FT_Done_Face(Face);
     Face = nullptr;
@@ -74,6 +76,19 @@ int OpenSourceFont(const std::string& path, std::string& error) {
         char at[40];
         snprintf(at, sizeof at, " (the first is U+%04X)", (unsigned)first);
         error = path + buf + at;
+        CloseSourceFont();
+        return 0;
+    }
+    // A damaged or cut-off file may still have its character map while the
+    // outlines behind it are missing: such a font would come out blank.
+    for (int v = 0; v < 256; v++) {
+        if (!VisciiHasPicture(v)) continue;
+        FT_Outline* outline = LoadOutline(VisciiUnicode[v]);
+        if (outline && outline->n_points > 0) continue;
+        char buf[120];
+        snprintf(buf, sizeof buf, ": the outline of U+%04X cannot be loaded (a damaged or cut-off font file?)",
+                 (unsigned)VisciiUnicode[v]);
+        error = path + buf;
         CloseSourceFont();
         return 0;
     }

@@ -73,6 +73,15 @@ int WritePrfFile(const std::string& path, const GlyphBits store[256], std::strin
     return 1;
 }
 
+// 1 when some glyph of the store has a dot.
+static int HasInk(const GlyphBits store[256]) {
+    for (int g = 0; g < 256; g++)
+        for (int p = 0; p < 2; p++)
+            for (int c = 0; c < GlyphColumns; c++)
+                if (store[g].Word[p][c]) return 1;
+    return 0;
+}
+
 int RunMkfont(const MkfontOptions& options, std::string& message) {
     std::string error;
     if (!OpenSourceFont(options.Input, error)) {
@@ -84,6 +93,10 @@ int RunMkfont(const MkfontOptions& options, std::string& message) {
     std::string clipped;
     BuildStore(options, layout, store, clipped);
     CloseSourceFont();
+    if (!HasInk(store)) {
+        message = options.Input + ": no character has any ink; no font written";
+        return 1;
+    }
     if (!WritePrfFile(options.Output, store, error)) {
         message = error;
         return 1;

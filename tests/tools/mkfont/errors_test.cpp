@@ -28,9 +28,17 @@ TEST(BadInput, RefusedWithAReasonAndNothingWritten) {
         {"fonts.d", "", true, "not a regular file"},
         {"bitmap.bdf", BitmapFontWithOnlyA(), false, "not an outline font"},
         {"latin.ttf", TrueTypeWithOnlyA(), false, "no Vietnamese coverage"},
+        // Cut off: the character map is there, the outlines are not.
+        {"cut10.ttf", NotoMonoCut(10), false, "cannot be loaded"},
+        {"cut50.ttf", NotoMonoCut(50), false, "cannot be loaded"},
+        {"flat.ttf", TrueTypeWithOnlyFlatGlyphs(), false, "no character has any ink"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (std::string(c.name).rfind("cut", 0) == 0 && c.content.empty()) {
+            ADD_FAILURE() << "fonts-noto-mono is not installed";
+            continue;
+        }
         ScratchDir dir;
         std::string input = dir.File(c.name);
         if (c.directory)

@@ -79,15 +79,18 @@ void Put32(std::string& s, uint32_t v) {
 
 }  // namespace
 
-std::string TrueTypeWithOnlyA() {
-    // Glyph 0 (.notdef) is empty, glyph 1 a square 100-500 x 0-600.
+namespace {
+
+// Glyph 0 (.notdef) is empty, glyph 1 a square 100-500 wide and `height`
+// high; "A" or every character maps to glyph 1.
+std::string TrueTypeSquare(int height, bool everyCharacter) {
     std::string glyf;
     Put16(glyf, 1);  // one contour
-    Put16(glyf, 100); Put16(glyf, 0); Put16(glyf, 500); Put16(glyf, 600);
+    Put16(glyf, 100); Put16(glyf, 0); Put16(glyf, 500); Put16(glyf, height);
     Put16(glyf, 3);  // last point of the contour
     Put16(glyf, 0);  // no instructions
     for (int i = 0; i < 4; i++) glyf += (char)0x01;  // on curve, 16-bit deltas
-    int xs[] = {100, 0, 400, 0}, ys[] = {0, 600, 0, -600};
+    int xs[] = {100, 0, 400, 0}, ys[] = {0, height, 0, -height};
     for (int x : xs) Put16(glyf, x);
     for (int y : ys) Put16(glyf, y);
     if (glyf.size() % 2) glyf += '\0';
@@ -99,7 +102,7 @@ std::string TrueTypeWithOnlyA() {
     Put32(head, 0x00010000); Put32(head, 0x00010000); Put32(head, 0); Put32(head, 0x5F0F3CF5);
     Put16(head, 0x000B); Put16(head, 1000);
     for (int i = 0; i < 4; i++) Put32(head, 0);  // created, modified
-    Put16(head, 100); Put16(head, 0); Put16(head, 500); Put16(head, 600);
+    Put16(head, 100); Put16(head, 0); Put16(head, 500); Put16(head, height);
     Put16(head, 0); Put16(head, 8); Put16(head, 2); Put16(head, 0); Put16(head, 0);
 
     std::string hhea;
@@ -117,17 +120,23 @@ std::string TrueTypeWithOnlyA() {
     Put16(maxp, 0); Put16(maxp, 0); Put16(maxp, 2);
     for (int i = 0; i < 8; i++) Put16(maxp, 0);
 
-    // cmap: Windows Unicode, format 4, "A" -> glyph 1.
-    std::string sub;
-    Put16(sub, 4); Put16(sub, 32); Put16(sub, 0);
-    Put16(sub, 4); Put16(sub, 4); Put16(sub, 1); Put16(sub, 0);
-    Put16(sub, 0x41); Put16(sub, 0xFFFF);        // end codes
-    Put16(sub, 0);                               // pad
-    Put16(sub, 0x41); Put16(sub, 0xFFFF);        // start codes
-    Put16(sub, (1 - 0x41) & 0xFFFF); Put16(sub, 1);  // deltas
-    Put16(sub, 0); Put16(sub, 0);                // range offsets
-    std::string cmap;
-    Put16(cmap, 0); Put16(cmap, 1); Put16(cmap, 3); Put16(cmap, 1); Put32(cmap, 12);
+    std::string sub, cmap;
+    if (everyCharacter) {
+        // Windows UCS-4, format 13: U+0001-U+FFFF all -> glyph 1.
+        Put16(sub, 13); Put16(sub, 0); Put32(sub, 28); Put32(sub, 0); Put32(sub, 1);
+        Put32(sub, 1); Put32(sub, 0xFFFF); Put32(sub, 1);
+        Put16(cmap, 0); Put16(cmap, 1); Put16(cmap, 3); Put16(cmap, 10); Put32(cmap, 12);
+    } else {
+        // Windows Unicode, format 4, "A" -> glyph 1.
+        Put16(sub, 4); Put16(sub, 32); Put16(sub, 0);
+        Put16(sub, 4); Put16(sub, 4); Put16(sub, 1); Put16(sub, 0);
+        Put16(sub, 0x41); Put16(sub, 0xFFFF);        // end codes
+        Put16(sub, 0);                               // pad
+        Put16(sub, 0x41); Put16(sub, 0xFFFF);        // start codes
+        Put16(sub, (1 - 0x41) & 0xFFFF); Put16(sub, 1);  // deltas
+        Put16(sub, 0); Put16(sub, 0);                // range offsets
+        Put16(cmap, 0); Put16(cmap, 1); Put16(cmap, 3); Put16(cmap, 1); Put32(cmap, 12);
+    }
     cmap += sub;
 
     std::string name;
@@ -162,6 +171,17 @@ std::string TrueTypeWithOnlyA() {
         body += d;
     }
     return font + body;
+}
+
+}  // namespace
+
+std::string TrueTypeWithOnlyA() { return TrueTypeSquare(600, false); }
+
+std::string TrueTypeWithOnlyFlatGlyphs() { return TrueTypeSquare(0, true); }
+
+std::string NotoMonoCut(int percent) {
+    std::string whole = ReadBytes("/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf");
+    return whole.substr(0, whole.size() * percent / 100);
 }
 
 std::string BitmapFontWithOnlyA() {

@@ -30,6 +30,12 @@ std::vector<GlyphBits> PrfGlyphs(const std::string& bytes);
 
 // A valid TrueType font whose only glyph is a square for "A".
 std::string TrueTypeWithOnlyA();
+// A valid TrueType font that has every character, each one the same
+// outline of no area: nothing of it can be printed.
+std::string TrueTypeWithOnlyFlatGlyphs();
+// The first percent of Noto Mono (Debian fonts-noto-mono); empty when it is
+// not installed.
+std::string NotoMonoCut(int percent);
 // A valid BDF bitmap font with one glyph.
 std::string BitmapFontWithOnlyA();
 
