@@ -60,18 +60,6 @@ void ResetProgramState()
     NameTooLong = false;
 }
 
-void ResetFileParams()
-{
-    StartingPage = 1;
-    EndingPage = 9999;
-    FirstPage = 1;
-    if (!AutoPrint) {
-        PrintStartingPage();
-        PrintEndingPage();
-        PrintStartPageNum();
-    }
-}
-
 void Initialize(int argc, char** argv)
 {
     gettextinfo(&screen_info);

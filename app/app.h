@@ -6,7 +6,6 @@
 extern text_info screen_info;   // the screen as found at start
 
 void Initialize(int argc, char** argv);
-void ResetFileParams();
 // Every global of the program back to its initial value, as a run starts
 // (tests and fuzzers begin each case here).
 void ResetProgramState();

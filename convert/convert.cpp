@@ -120,9 +120,7 @@ void Convert2ZOVA()
     char ZOFileName[80] = "";
     int16_t NoESC;
 
-    NormalMenu(Index);
-    Index = 14;
-    HiLiteSelection(Index);
+    MoveHighlightTo(ItemConvert);
     ErasePrompt();
     _setcursortype(_NORMALCURSOR);
     oputs(" Enter ZOVA-format file name: ");

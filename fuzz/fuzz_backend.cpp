@@ -144,26 +144,20 @@ void PlatformRestore() { BackendPresent(); }
 
 void FuzzCheckRanges()
 {
-    FUZZ_CHECK(Fonts.Index >= 0 && Fonts.Index <= 3);
-    FUZZ_CHECK(Pitch.Index >= 0 && Pitch.Index <= 1);
-    FUZZ_CHECK(LineSpacing.Index >= 0 && LineSpacing.Index <= 4);
-    FUZZ_CHECK(PaperSize.Index >= 0 && PaperSize.Index <= 4);
-    FUZZ_CHECK(LeftOffset >= 0 && LeftOffset <= 95);
-    FUZZ_CHECK(PageNumColumn >= 0 && PageNumColumn <= 70);
-    FUZZ_CHECK(TabWidth >= 0 && TabWidth <= 75);
-    FUZZ_CHECK(Paging == 0 || Paging == 1);
-    FUZZ_CHECK(Pausing == 0 || Pausing == 1);
-    FUZZ_CHECK(TopMargin >= 0 && BottomMargin >= 0);
-    FUZZ_CHECK(PaperSize.LengthVMI[4] >= 1 && PaperSize.LengthVMI[4] <= 3024);
+    // Every stored number within its row's limits. The margins' rows hold
+    // the widest range; a margin's editor keeps it within the paper left by
+    // the other.
+    for (const NumberField& f : NumberFields)
+        FUZZ_CHECK(*f.Value >= f.Low && *f.Value <= f.High);
 
     // Page numbers: typed with at most 4 digits; a first-page shift moves
     // the range with it, so only the distances are bounded.
-    FUZZ_CHECK(FirstPage >= 1 && FirstPage <= 9999);
-    FUZZ_CHECK(StartingPage >= FirstPage && StartingPage - FirstPage <= 9998);
-    FUZZ_CHECK(EndingPage == 9999 || (EndingPage >= FirstPage && EndingPage - FirstPage <= 9998));
-    FUZZ_CHECK(EndingPage == 9999 || StartingPage <= EndingPage);
+    const int Span = LastPage - 1;
+    FUZZ_CHECK(StartingPage >= FirstPage && StartingPage - FirstPage <= Span);
+    FUZZ_CHECK(EndingPage == LastPage || (EndingPage >= FirstPage && EndingPage - FirstPage <= Span));
+    FUZZ_CHECK(EndingPage == LastPage || StartingPage <= EndingPage);
 
-    FUZZ_CHECK(memchr(FileName, 0, sizeof FileName) && FileName[0]);
-    FUZZ_CHECK(memchr(FontDir, 0, sizeof FontDir) && FontDir[0]);
-    FUZZ_CHECK(memchr(Fonts.DefString[3], 0, sizeof Fonts.DefString[3]));
+    for (const WordField& w : WordFields)
+        FUZZ_CHECK(memchr(w.Value, 0, w.Room));
+    FUZZ_CHECK(FileName[0] && FontDir[0]);
 }

@@ -21,9 +21,7 @@ static const char* const AboutTexts[] = {
 
 void ExplainKOPRAX()
 {
-    NormalMenu(Index);
-    Index = 13;
-    HiLiteSelection(Index);
+    MoveHighlightTo(ItemAbout);
     clrscr();
     gotoxy(8, 2);
     for (const char* Text : AboutTexts)

@@ -5,10 +5,8 @@
 #include "platform/platform.h"
 #include "print/print.h"
 
-enum { KeyTab = 9, KeyEnter = 13 };
-
-// The command of each item, -3 to 15; item 16 (Quit) has none.
-static void (*const Commands[19])() = {
+// The command of each item; Quit has none.
+static void (*const Commands[ItemQuit - FirstItem])() = {
     EnterFileName,  SelectFontName,   EnterFontDirectory, SetPitch,
     SetLeftOffset,  SetLineSpacing,   SetStartingPage,    SetEndingPage,
     SetFirstPage,   SetTopMargin,     SetBottomMargin,    SetPaging,
@@ -16,8 +14,10 @@ static void (*const Commands[19])() = {
     ExplainKOPRAX,  Convert2ZOVA,     PrintText,
 };
 
-// Item of a hot key, or -4 for a byte that is none. Letters in either case;
-// bytes above 127 are no key of the menu.
+enum { NoItem = FirstItem - 1 };
+
+// Item of a hot key, or NoItem for a byte that is none. Letters in either
+// case; bytes above 127 are no key of the menu.
 static int16_t HotKeyItem(int InChar)
 {
     static const char Keys[] = "NFDI1234567890TSACPQ";
@@ -25,19 +25,19 @@ static int16_t HotKeyItem(int InChar)
         InChar -= 'a' - 'A';
     for (int16_t i = 0; Keys[i]; i++)
         if (Keys[i] == InChar)
-            return (int16_t)(i - 3);
-    return -4;
+            return (int16_t)(i + FirstItem);
+    return NoItem;
 }
 
+// One line on or back, wrapping around at both ends.
 static void MoveHighlight(int16_t Step)
 {
-    NormalMenu(Index);
-    Index = (int16_t)(Index + Step);
-    if (Index > 16)
-        Index = -3;
-    if (Index < -3)
-        Index = 16;
-    HiLiteSelection(Index);
+    int16_t Next = (int16_t)(Index + Step);
+    if (Next > LastItem)
+        Next = FirstItem;
+    if (Next < FirstItem)
+        Next = LastItem;
+    MoveHighlightTo(Next);
 }
 
 void ServiceCommands()
@@ -65,14 +65,14 @@ void ServiceCommands()
         } else if (InChar == KeyTab) {
             MoveHighlight(1);
         } else if (InChar == KeyEnter) {
-            if (Index == 16)
+            if (Index == ItemQuit)
                 return;
-            if (Index >= -3 && Index < 16)
-                Commands[Index + 3]();
+            if (Index >= FirstItem && Index < ItemQuit)
+                Commands[Index - FirstItem]();
         } else {
             int16_t Item = HotKeyItem(InChar);
-            if (Item >= -3 && Item < 16)
-                Commands[Item + 3]();
+            if (Item >= FirstItem && Item < ItemQuit)
+                Commands[Item - FirstItem]();
             else
                 beep();
         }

@@ -1,17 +1,9 @@
 // The arrow editors: left offset, top and bottom margin and page-number
-// position, moved by arrow keys with their figures shown live.
+// position, moved by arrow keys with their figures shown live; the key loop
+// they share with the custom paper length.
 #include "menu/menu.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
-
-namespace {
-
-void MoveHighlightTo(int16_t item)
-{
-    NormalMenu(Index);
-    Index = item;
-    HiLiteSelection(Index);
-}
 
 const char* const LRHelp = " Use L/R arrow keys to change.  <Enter> to accept new value. ";
 const char* const UDHelp = " Use U/D arrow keys to change.  <Enter> to accept new value. ";
@@ -26,23 +18,50 @@ void ShowHelpAndLabel(const char* help, const char* label)
     oputs(label);
 }
 
-// Reads keys until Enter or Esc. An extended key's scan code goes to
-// Adjust with the editor's upper limit; it answers 0 when the editor has no
-// use for the key (a beep). Show writes the live figures before every key.
-// Returns 0 on Esc.
-int ArrowLoop(void (*Show)(), int (*Adjust)(int scan, int16_t max), int16_t max)
+namespace {
+
+// One arrow key on the value; 0 when the editor has no use for the key.
+// Left/Right step by one and stop at the limits; Up/Down step by 10 and
+// stop exactly on a limit.
+int Adjust(int scan, ArrowAxis axis, int16_t& value, int16_t min, int16_t max)
+{
+    if (axis == ArrowsLeftRight) {
+        if (scan == KeyLeft) {
+            if (value > min)
+                value--;
+        } else if (scan == KeyRight) {
+            if (value < max)
+                value++;
+        } else {
+            return 0;
+        }
+    } else {
+        if (scan == KeyUp)
+            value = value > max - 10 ? max : (int16_t)(value + 10);
+        else if (scan == KeyDown)
+            value = value < min + 10 ? min : (int16_t)(value - 10);
+        else
+            return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int ArrowLoop(int16_t& value, int16_t min, int16_t max, ArrowAxis axis,
+              void (*Show)(int16_t value))
 {
     _setcursortype(_NORMALCURSOR);
     int kept = 1;
     for (;;) {
-        Show();
+        Show(value);
         int ch = getch();
         if (ch == 0) {
-            if (!Adjust(getch(), max))
+            if (!Adjust(getch(), axis, value, min, max))
                 beep();
-        } else if (ch == 13) {
+        } else if (ch == KeyEnter) {
             break;
-        } else if (ch == 27) {
+        } else if (ch == KeyEsc) {
             kept = 0;
             break;
         } else {
@@ -53,6 +72,8 @@ int ArrowLoop(void (*Show)(), int (*Adjust)(int scan, int16_t max), int16_t max)
     return kept;
 }
 
+namespace {
+
 // A margin's largest value. A negative room (the other margin already
 // fills the sheet) gives 0, so Up can never make the margin negative.
 int16_t MarginMax(int16_t other)
@@ -61,29 +82,11 @@ int16_t MarginMax(int16_t other)
     return max < 0 ? 0 : max;
 }
 
-int16_t MarginDown(int16_t m) { return m < 10 ? 0 : (int16_t)(m - 10); }
-
-int16_t MarginUp(int16_t m, int16_t max) { return m > max - 10 ? max : (int16_t)(m + 10); }
-
-void ShowLeftOffset()
+void ShowLeftOffset(int16_t offset)
 {
-    double inches = PicaToInches(LeftOffset);
+    double inches = PicaToInches(offset);
     gotoxy(30, 24);
     oprintf("%1.1f cm (%1.1f\")    ", InchesToCm(inches), inches);
-}
-
-int AdjustLeftOffset(int scan, int16_t max)
-{
-    if (scan == KeyLeft) {
-        if (LeftOffset > 0)
-            LeftOffset--;
-    } else if (scan == KeyRight) {
-        if (LeftOffset < max)
-            LeftOffset++;
-    } else {
-        return 0;
-    }
-    return 1;
 }
 
 void ShowMargin(int col, int16_t m)
@@ -94,84 +97,52 @@ void ShowMargin(int col, int16_t m)
             TextLinesPerPage());
 }
 
-void ShowTopMargin() { ShowMargin(24, TopMargin); }
+void ShowTopMargin(int16_t m) { ShowMargin(24, m); }
 
-void ShowBottomMargin() { ShowMargin(27, BottomMargin); }
+void ShowBottomMargin(int16_t m) { ShowMargin(27, m); }
 
-int AdjustTopMargin(int scan, int16_t max)
+// Up/Down on one margin, up to the paper the other leaves; Esc puts the old
+// value back.
+void EditMargin(int16_t& margin, int16_t other, const char* label, void (*Show)(int16_t))
 {
-    if (scan == KeyDown)
-        TopMargin = MarginDown(TopMargin);
-    else if (scan == KeyUp)
-        TopMargin = MarginUp(TopMargin, max);
-    else
-        return 0;
-    return 1;
+    int16_t OldMargin = margin;
+    int16_t MaxMargin = MarginMax(other);
+    ShowHelpAndLabel(UDHelp, label);
+    if (!ArrowLoop(margin, 0, MaxMargin, ArrowsUpDown, Show))
+        margin = OldMargin;
 }
 
-int AdjustBottomMargin(int scan, int16_t max)
+void ShowPageNumColumn(int16_t column)
 {
-    if (scan == KeyDown)
-        BottomMargin = MarginDown(BottomMargin);
-    else if (scan == KeyUp)
-        BottomMargin = MarginUp(BottomMargin, max);
-    else
-        return 0;
-    return 1;
-}
-
-void ShowPageNumColumn()
-{
-    double inches = PicaToInches(PageNumColumn);
+    double inches = PicaToInches(column);
     gotoxy(34, 24);
     oprintf("%1.1f cm (%1.1f\")  from left margin   ", InchesToCm(inches), inches);
-}
-
-int AdjustPageNumColumn(int scan, int16_t max)
-{
-    if (scan == KeyLeft) {
-        if (PageNumColumn > 0)
-            PageNumColumn--;
-    } else if (scan == KeyRight) {
-        if (PageNumColumn < max)
-            PageNumColumn++;
-    } else {
-        return 0;
-    }
-    return 1;
 }
 
 }  // namespace
 
 void SetLeftOffset()
 {
-    MoveHighlightTo(1);
+    MoveHighlightTo(ItemLeftOffset);
     int16_t OldOffset = LeftOffset;
+    const NumberField& Limits = FieldOf(LeftOffset);
     ShowHelpAndLabel(LRHelp, " Current left-edge offset is  ");
-    if (!ArrowLoop(ShowLeftOffset, AdjustLeftOffset, 95))
+    if (!ArrowLoop(LeftOffset, Limits.Low, Limits.High, ArrowsLeftRight, ShowLeftOffset))
         LeftOffset = OldOffset;
     PrintPageNumOffset();
 }
 
 void SetTopMargin()
 {
-    MoveHighlightTo(6);
-    int16_t OldTM = TopMargin;
-    int16_t MaxTM = MarginMax(BottomMargin);
-    ShowHelpAndLabel(UDHelp, " Current top margin is  ");
-    if (!ArrowLoop(ShowTopMargin, AdjustTopMargin, MaxTM))
-        TopMargin = OldTM;
+    MoveHighlightTo(ItemTopMargin);
+    EditMargin(TopMargin, BottomMargin, " Current top margin is  ", ShowTopMargin);
     PrintBottomMargin();
 }
 
 void SetBottomMargin()
 {
-    MoveHighlightTo(7);
-    int16_t OldBM = BottomMargin;
-    int16_t MaxBM = MarginMax(TopMargin);
-    ShowHelpAndLabel(UDHelp, " Current bottom margin is  ");
-    if (!ArrowLoop(ShowBottomMargin, AdjustBottomMargin, MaxBM))
-        BottomMargin = OldBM;
+    MoveHighlightTo(ItemBottomMargin);
+    EditMargin(BottomMargin, TopMargin, " Current bottom margin is  ", ShowBottomMargin);
     PrintTopMargin();
     // No room left for a page number: page numbering goes off.
     if (BottomMargin < PageNumRoom()) {
@@ -182,10 +153,9 @@ void SetBottomMargin()
 
 void SetPageNumColumn()
 {
-    MoveHighlightTo(9);
+    MoveHighlightTo(ItemPageNumColumn);
     int16_t OldColumn = PageNumColumn;
-    int16_t MaxColumn = MaxPageNumColumn();
     ShowHelpAndLabel(LRHelp, " Current page-number position is  ");
-    if (!ArrowLoop(ShowPageNumColumn, AdjustPageNumColumn, MaxColumn))
+    if (!ArrowLoop(PageNumColumn, 0, MaxPageNumColumn(), ArrowsLeftRight, ShowPageNumColumn))
         PageNumColumn = OldColumn;
 }

@@ -6,14 +6,6 @@
 
 namespace {
 
-// Every command starts by moving the highlight to its own line.
-void MoveHighlightTo(int16_t item)
-{
-    NormalMenu(Index);
-    Index = item;
-    HiLiteSelection(Index);
-}
-
 enum ListKey { ListHandled, ListEnter, ListEsc, ListOther };
 
 // One key of a choice list. Movement keys move the highlight and refused
@@ -24,11 +16,11 @@ int ReadListKey(void (*Move)(char), int* key)
     int ch = getch();
     *key = ch;
     switch (ch) {
-    case 13:
+    case KeyEnter:
         return ListEnter;
-    case 27:
+    case KeyEsc:
         return ListEsc;
-    case 9:
+    case KeyTab:
     case '+':
         Move('+');
         return ListHandled;
@@ -128,6 +120,24 @@ void PickFromList(int16_t& At, int16_t Old, void (*Move)(char), int (*HotKey)(in
     }
 }
 
+void ShowPaperLength(int16_t length)
+{
+    double inches = VMIToInches(length);
+    gotoxy(29, 24);
+    oprintf("%.1f cm (%.1f\")  ", InchesToCm(inches), inches);
+}
+
+// A whole list: drawn, then its keys until Enter, Esc (At back to where it
+// started) or a hot key.
+void ChooseFromList(const char* Title, void (*Paint)(int16_t), int16_t Count, int16_t& At,
+                    void (*Move)(char), int (*HotKey)(int))
+{
+    int16_t Old = At;
+    DrawList(Title, Paint, Count, At);
+    _setcursortype(_NOCURSOR);
+    PickFromList(At, Old, Move, HotKey);
+}
+
 int LSHotKey(int key) { return key >= '0' && key <= '4' ? key - '0' : -1; }
 
 int SizeHotKey(int key)
@@ -159,7 +169,7 @@ int16_t EnterFontName(char* FontName)
 
 void SelectFontName()
 {
-    MoveHighlightTo(-2);
+    MoveHighlightTo(ItemFontName);
     int16_t OldFontIndex = Fonts.Index;
     DisplayFontSelection();
     _setcursortype(_NOCURSOR);
@@ -201,7 +211,7 @@ void SelectFontName()
 
 void SetPitch()
 {
-    MoveHighlightTo(0);
+    MoveHighlightTo(ItemPitch);
     int16_t OldPitch = Pitch.Index;
     ErasePrompt();
     gotoxy(40, 24);
@@ -221,7 +231,7 @@ void SetPitch()
             PrintPageNumOffset();
             return;
         }
-        if (ch == 27 || ch == 13) {
+        if (ch == KeyEsc || ch == KeyEnter) {
             Pitch.Index = OldPitch;
             _setcursortype(_NOCURSOR);
             return;
@@ -237,11 +247,9 @@ void MoveLSBox(char Dir) { MoveBox(LineSpacing.Index, 4, PaintLSEntry, Dir); }
 
 void SetLineSpacing()
 {
-    MoveHighlightTo(2);
-    int16_t OldSpacing = LineSpacing.Index;
-    DrawList(" Vertical line spacing:\n", PaintLSEntry, 5, LineSpacing.Index);
-    _setcursortype(_NOCURSOR);
-    PickFromList(LineSpacing.Index, OldSpacing, MoveLSBox, LSHotKey);
+    MoveHighlightTo(ItemLineSpacing);
+    ChooseFromList(" Vertical line spacing:\n", PaintLSEntry, 5, LineSpacing.Index, MoveLSBox,
+                   LSHotKey);
     // The text-line count of the bottom-margin line depends on the line pitch.
     PrintBottomMargin();
 }
@@ -252,55 +260,26 @@ void MoveSizeBox(char Dir) { MoveBox(PaperSize.Index, 4, PaintSizeEntry, Dir); }
 
 void EnterPaperLength(int16_t& NewLengthVMI, int16_t OldIndex, int16_t& CurrentIndex)
 {
-    const int16_t MaxLengthVMI = 3024;
+    const int16_t MaxLengthVMI = FieldOf(PaperSize.LengthVMI[4]).High;
     int16_t MarginSum = (int16_t)(TopMargin + BottomMargin);
     const int16_t MinLengthVMI = MarginSum > 756 ? MarginSum : 756;
 
     int16_t OldLengthVMI = NewLengthVMI;
     NewLengthVMI = PaperSize.LengthVMI[OldIndex];
 
-    gotoxy(1, 25);
-    clreol();
-    oputs(" Use U/D arrow keys to change.  <Enter> to accept new value. ");
-    gotoxy(1, 24);
-    clreol();
-    oputs(" Current length of paper is ");
-    _setcursortype(_NORMALCURSOR);
-    for (;;) {
-        double inches = VMIToInches(NewLengthVMI);
-        gotoxy(29, 24);
-        oprintf("%.1f cm (%.1f\")  ", InchesToCm(inches), inches);
-        int ch = getch();
-        if (ch == 0) {
-            int scan = getch();
-            if (scan == KeyUp)
-                NewLengthVMI = NewLengthVMI > MaxLengthVMI - 10 ? MaxLengthVMI
-                                                               : (int16_t)(NewLengthVMI + 10);
-            else if (scan == KeyDown)
-                NewLengthVMI = NewLengthVMI < MinLengthVMI + 10 ? MinLengthVMI
-                                                               : (int16_t)(NewLengthVMI - 10);
-            else
-                beep();
-        } else if (ch == 13) {
-            break;
-        } else if (ch == 27) {
-            CurrentIndex = OldIndex;
-            NewLengthVMI = OldLengthVMI;
-            break;
-        } else {
-            beep();
-        }
+    ShowHelpAndLabel(UDHelp, " Current length of paper is ");
+    if (!ArrowLoop(NewLengthVMI, MinLengthVMI, MaxLengthVMI, ArrowsUpDown, ShowPaperLength)) {
+        CurrentIndex = OldIndex;
+        NewLengthVMI = OldLengthVMI;
     }
-    _setcursortype(_NOCURSOR);
 }
 
 void SetPaperSize()
 {
-    MoveHighlightTo(10);
+    MoveHighlightTo(ItemPaperSize);
     int16_t OldIndex = PaperSize.Index;
-    DrawList(" Select paper size:", PaintSizeEntry, 5, PaperSize.Index);
-    _setcursortype(_NOCURSOR);
-    PickFromList(PaperSize.Index, OldIndex, MoveSizeBox, SizeHotKey);
+    ChooseFromList(" Select paper size:", PaintSizeEntry, 5, PaperSize.Index, MoveSizeBox,
+                   SizeHotKey);
 
     if (PaperSize.Index == 4) {
         EnterPaperLength(PaperSize.LengthVMI[4], OldIndex, PaperSize.Index);

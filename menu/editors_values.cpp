@@ -1,7 +1,6 @@
 // The value editors answered by one key or a typed entry: the two yes/no
 // questions, the page range, the first page number, the tab width, and the
 // text file and font directory names.
-#include "app/app.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -11,13 +10,6 @@
 #include <cstring>
 
 namespace {
-
-void MoveHighlightTo(int16_t item)
-{
-    NormalMenu(Index);
-    Index = item;
-    HiLiteSelection(Index);
-}
 
 void Ask(const char* question)
 {
@@ -37,7 +29,7 @@ int AskYesNo(const char* question, int16_t& flag)
     if (ch == 'Y' || ch == 'y') {
         flag = 1;
         yes = 1;
-    } else if (ch != 13 && ch != 27) {
+    } else if (ch != KeyEnter && ch != KeyEsc) {
         flag = 0;
         AbsorbChar((uint8_t)ch);
     }
@@ -53,7 +45,7 @@ int AskWholeRange(const char* question)
     Ask(question);
     _setcursortype(_NORMALCURSOR);
     int ch = getch();
-    if (ch == 27)
+    if (ch == KeyEsc)
         return AnswerEsc;
     if (ch == 'Y' || ch == 'y')
         return AnswerYes;
@@ -78,11 +70,30 @@ void ReadPageNumber(const char* prompt, int16_t& page, int16_t old)
         page = FirstPage;
 }
 
+// One end of the page range: the question first (Y gives whole, Esc keeps
+// the page and returns 0), else a page number typed. The caller makes the
+// other end follow.
+int EditRangeEnd(int16_t& page, const char* question, const char* prompt, int16_t whole)
+{
+    int16_t old = page;
+    int answer = AskWholeRange(question);
+    if (answer == AnswerEsc) {
+        _setcursortype(_NOCURSOR);
+        return 0;
+    }
+    if (answer == AnswerYes)
+        page = whole;
+    else
+        ReadPageNumber(prompt, page, old);
+    _setcursortype(_NOCURSOR);
+    return 1;
+}
+
 }  // namespace
 
 void SetPaging()
 {
-    MoveHighlightTo(8);
+    MoveHighlightTo(ItemPaging);
     if (AskYesNo(" Print page numbers? (Y/N) ", Paging)) {
         if (BottomMargin < PageNumRoom())
             BottomMargin = PageNumRoom();
@@ -92,24 +103,16 @@ void SetPaging()
 
 void SetPausing()
 {
-    MoveHighlightTo(12);
+    MoveHighlightTo(ItemPausing);
     AskYesNo(" Stop between pages for manual paper feed? (Y/N) ", Pausing);
 }
 
 void SetStartingPage()
 {
-    MoveHighlightTo(3);
-    int16_t OldStartingPage = StartingPage;
-    int answer = AskWholeRange(" Start printing at beginning? (Y/N) ");
-    if (answer == AnswerEsc) {
-        _setcursortype(_NOCURSOR);
+    MoveHighlightTo(ItemStartingPage);
+    if (!EditRangeEnd(StartingPage, " Start printing at beginning? (Y/N) ",
+                      " Start printing at page # ", FirstPage))
         return;
-    }
-    if (answer == AnswerYes)
-        StartingPage = FirstPage;
-    else
-        ReadPageNumber(" Start printing at page # ", StartingPage, OldStartingPage);
-    _setcursortype(_NOCURSOR);
     if (StartingPage > EndingPage) {
         EndingPage = StartingPage;
         PrintEndingPage();
@@ -118,18 +121,10 @@ void SetStartingPage()
 
 void SetEndingPage()
 {
-    MoveHighlightTo(4);
-    int16_t OldEndingPage = EndingPage;
-    int answer = AskWholeRange(" Stop printing at the end? (Y/N) ");
-    if (answer == AnswerEsc) {
-        _setcursortype(_NOCURSOR);
+    MoveHighlightTo(ItemEndingPage);
+    if (!EditRangeEnd(EndingPage, " Stop printing at the end? (Y/N) ",
+                      " Stop printing after page # ", LastPage))
         return;
-    }
-    if (answer == AnswerYes)
-        EndingPage = 9999;
-    else
-        ReadPageNumber(" Stop printing after page # ", EndingPage, OldEndingPage);
-    _setcursortype(_NOCURSOR);
     if (StartingPage > EndingPage) {
         StartingPage = EndingPage;
         PrintStartingPage();
@@ -138,23 +133,23 @@ void SetEndingPage()
 
 void SetFirstPage()
 {
-    MoveHighlightTo(5);
+    MoveHighlightTo(ItemFirstPage);
     int16_t OldFirstPage = FirstPage;
     _setcursortype(_NORMALCURSOR);
+    const NumberField& Limits = FieldOf(FirstPage);
     do {
         FirstPage = OldFirstPage;
         Ask(" Page number of first page of this file: ");
         ReadNumber(FirstPage, 4);
-    } while (FirstPage < 1 && !InputEnded());
-    if (FirstPage < 1)
-        FirstPage = 1;
+    } while (FirstPage < Limits.Low && !InputEnded());
+    FirstPage = ClampToField(Limits, FirstPage);
     _setcursortype(_NOCURSOR);
     if (FirstPage != OldFirstPage) {
         // The page range keeps its place in the file; "last" stays last.
         int16_t Difference = (int16_t)(FirstPage - OldFirstPage);
         StartingPage = (int16_t)(StartingPage + Difference);
         PrintStartingPage();
-        if (EndingPage != 9999) {
+        if (EndingPage != LastPage) {
             EndingPage = (int16_t)(EndingPage + Difference);
             PrintEndingPage();
         }
@@ -163,24 +158,22 @@ void SetFirstPage()
 
 void SetTabWidth()
 {
-    MoveHighlightTo(11);
+    MoveHighlightTo(ItemTabWidth);
     int16_t OldTabWidth = TabWidth;
     _setcursortype(_NORMALCURSOR);
+    const NumberField& Limits = FieldOf(TabWidth);
     do {
         TabWidth = OldTabWidth;
         Ask(" Number of spaces in a tab: ");
         ReadNumber(TabWidth, 2);
-    } while ((TabWidth < 0 || TabWidth > 75) && !InputEnded());
-    if (TabWidth < 0)
-        TabWidth = 0;
-    if (TabWidth > 75)
-        TabWidth = 75;
+    } while ((TabWidth < Limits.Low || TabWidth > Limits.High) && !InputEnded());
+    TabWidth = ClampToField(Limits, TabWidth);
     _setcursortype(_NOCURSOR);
 }
 
 void EnterFileName()
 {
-    MoveHighlightTo(-3);
+    MoveHighlightTo(ItemFileName);
     Ask(" Enter file name: ");
     char OldName[sizeof FileName];
     memcpy(OldName, FileName, sizeof OldName);
@@ -195,7 +188,7 @@ void EnterFileName()
 
 void EnterFontDirectory()
 {
-    MoveHighlightTo(-1);
+    MoveHighlightTo(ItemFontDir);
     Ask(" Enter font directory name: ");
     _setcursortype(_NORMALCURSOR);
     ReadString(FontDir, sizeof FontDir);

@@ -6,7 +6,16 @@
 
 // ---- menu screen ----
 enum { NormalAttr = 31, HiLiteAttr = 113 };
-extern int16_t Index;            // current menu item, -3 to 16
+// The menu items, painted on row item + 7.
+enum MenuItem : int16_t {
+    ItemFileName = -3, ItemFontName, ItemFontDir, ItemPitch, ItemLeftOffset,
+    ItemLineSpacing, ItemStartingPage, ItemEndingPage, ItemFirstPage,
+    ItemTopMargin, ItemBottomMargin, ItemPaging, ItemPageNumColumn,
+    ItemPaperSize, ItemTabWidth, ItemPausing, ItemAbout, ItemConvert,
+    ItemPrint, ItemQuit,
+    FirstItem = ItemFileName, LastItem = ItemQuit,
+};
+extern int16_t Index;            // current menu item, FirstItem to LastItem
 
 void NormalBackground();
 void ReverseBackground();
@@ -34,7 +43,12 @@ void PrintQuit();
 
 void NormalMenu(int16_t Index);
 void HiLiteSelection(int16_t Index);
+// Every command starts by moving the highlight to its own line.
+void MoveHighlightTo(int16_t Item);
 void WriteMessages();
+// Another text file: its page range starts over (the three lines repainted
+// in menu mode).
+void ResetFileParams();
 
 // ---- command loop ----
 void ServiceCommands();
@@ -57,6 +71,19 @@ void MoveLSBox(char Dir);
 void SetPaperSize();
 void MoveSizeBox(char Dir);
 void EnterPaperLength(int16_t& NewLengthVMI, int16_t OldIndex, int16_t& CurrentIndex);
+
+// ---- shared by the editors ----
+// The help lines of the arrow editors, and the two prompt rows they start
+// with: help on row 25, the label on row 24.
+extern const char* const LRHelp;
+extern const char* const UDHelp;
+void ShowHelpAndLabel(const char* help, const char* label);
+enum ArrowAxis { ArrowsLeftRight, ArrowsUpDown };
+// Arrow keys on value until Enter (returns 1) or Esc (returns 0, value as
+// the keys left it). Show writes the live figures before every key; every
+// key the axis has no use for beeps.
+int ArrowLoop(int16_t& value, int16_t min, int16_t max, ArrowAxis axis,
+              void (*Show)(int16_t value));
 
 // ---- value editors ----
 void SetLeftOffset();

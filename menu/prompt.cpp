@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-enum { KeyBackspace = 8, KeyEnter = 13, KeyEsc = 27 };
-
 void ErasePrompt()
 {
     gotoxy(1, 25);

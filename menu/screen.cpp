@@ -4,9 +4,9 @@
 #include "platform/platform.h"
 #include "settings/settings.h"
 
-int16_t Index = -3;
+int16_t Index = FirstItem;
 
-void ResetMenuState() { Index = -3; }
+void ResetMenuState() { Index = FirstItem; }
 
 void NormalBackground() { textattr(NormalAttr); }
 
@@ -84,7 +84,7 @@ void PrintEndingPage()
 {
     gotoxy(15, 11);
     cputs("4)  End after page       = ");
-    if (EndingPage == 9999)
+    if (EndingPage == LastPage)
         cputs("last");
     else
         cprintf("%d", EndingPage);
@@ -96,6 +96,16 @@ void PrintStartPageNum()
     gotoxy(15, 12);
     cprintf("5)  First page number    = %d", FirstPage);
     EndSettingLine();
+}
+
+void ResetFileParams()
+{
+    ResetPageRange();
+    if (!AutoPrint) {
+        PrintStartingPage();
+        PrintEndingPage();
+        PrintStartPageNum();
+    }
 }
 
 void PrintTopMargin()
@@ -190,16 +200,16 @@ void PrintQuit()
 
 void NormalMenu(int16_t Index)
 {
-    static void (*const Painters[20])() = {
+    static void (*const Painters[LastItem - FirstItem + 1])() = {
         PrintFileName,      PrintFontName,     PrintFontDirectory, PrintPitch,
         PrintLeftOffset,    PrintLineSpacing,  PrintStartingPage,  PrintEndingPage,
         PrintStartPageNum,  PrintTopMargin,    PrintBottomMargin,  PrintPageNumCondition,
         PrintPageNumOffset, PrintPaperSize,    PrintTabWidth,      PrintPauseCondition,
         PrintAbout,         PrintConvert,      PrintPrint,         PrintQuit,
     };
-    if (Index < -3 || Index > 16)
+    if (Index < FirstItem || Index > LastItem)
         return;
-    Painters[Index + 3]();
+    Painters[Index - FirstItem]();
 }
 
 void HiLiteSelection(int16_t Index)
@@ -209,6 +219,13 @@ void HiLiteSelection(int16_t Index)
     // A painter already ends in the normal attribute; an item outside the
     // menu paints nothing, and the attribute must still come back.
     NormalBackground();
+}
+
+void MoveHighlightTo(int16_t Item)
+{
+    NormalMenu(Index);
+    Index = Item;
+    HiLiteSelection(Index);
 }
 
 void WriteMessages()

@@ -56,6 +56,11 @@ int kbhit();
 // 1 once the input has ended or a terminating signal came: the command loop
 // ends the run as Quit does.
 int InputEnded();
+// Keyboard state back to the start of a run: no end of input, no signal.
+void ResetKeyboard();
+
+// Key bytes of the control keys.
+enum { KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyEsc = 27 };
 
 // Scan codes of the extended keys.
 enum {

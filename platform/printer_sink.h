@@ -20,6 +20,3 @@ size_t PrinterPending();
 // the BIOS printer service gave up after its own time-out.
 const int InitialPrinterTimeoutMs = 30000;
 extern int PrinterTimeoutMs;
-
-// Keyboard state back to the start of a run (tests).
-void ResetKeyboard();

@@ -242,9 +242,7 @@ void PrintText()
         return;
     }
     if (!AutoPrint) {
-        NormalMenu(Index);
-        Index = 15;
-        HiLiteSelection(Index);
+        MoveHighlightTo(ItemPrint);
         ErasePrompt();
     }
     oputs(" Press any key to start printing (ESC to abort)....");

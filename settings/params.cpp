@@ -30,7 +30,7 @@ void SkipSpace(Cursor& c)
 
 // An optionally signed run of decimal digits, like %d. Values beyond 16 bits
 // are reported through *fits so the caller can refuse them.
-bool ReadNumber(Cursor& c, long* value, bool* fits)
+bool ReadParamNumber(Cursor& c, long* value, bool* fits)
 {
     SkipSpace(c);
     const char* q = c.p;
@@ -100,11 +100,6 @@ bool ReadWord(Cursor& c, char* out, size_t room, bool* fits)
     return true;
 }
 
-int16_t Clamp(long v, int lo, int hi)
-{
-    return (int16_t)(v < lo ? lo : v > hi ? hi : v);
-}
-
 // Bytes a word cannot carry as they stand: white space ends a word, Ctrl-Z
 // ends the file, and the percent sign starts an escape.
 bool NeedsEscape(unsigned char ch)
@@ -132,78 +127,96 @@ int AppendWord(char* out, size_t n, size_t at, const char* word)
 
 }  // namespace
 
+namespace {
+
+// A number read for a row: a value beyond 16 bits, or an index outside its
+// table, takes the setting's initial value; the rest as the row's rule says.
+int16_t StoredValue(const NumberField& f, long v, bool fits)
+{
+    if (!fits)
+        return f.Initial;
+    switch (f.Rule) {
+    case RuleIndex:
+        return v >= f.Low && v <= f.High ? (int16_t)v : f.Initial;
+    case RuleClamp:
+        return ClampToField(f, v);
+    case RuleFlag:
+        return v == 1 ? 1 : 0;
+    case RulePage:
+        break;
+    }
+    return (int16_t)v;
+}
+
+// The page range as the editors keep it. A FirstPage shift moves both ends
+// with it, so either may lie past LastPage, but never more than
+// LastPage - 1 pages after FirstPage; EndingPage LastPage is "last" and
+// never moves.
+void SetPageRangeRight()
+{
+    const int16_t Span = LastPage - 1;
+    if (EndingPage != LastPage &&
+        (EndingPage < FirstPage || EndingPage > FirstPage + Span))
+        EndingPage = LastPage;
+    if (StartingPage < FirstPage)
+        StartingPage = FirstPage;
+    if (EndingPage != LastPage && StartingPage > EndingPage)
+        StartingPage = EndingPage;
+    if (StartingPage > FirstPage + Span)
+        StartingPage = (int16_t)(FirstPage + Span);
+}
+
+// Reads the fields in file order up to the first one that cannot be read;
+// the ones after it keep their values.
+void ReadFields(Cursor& c)
+{
+    bool fits;
+    for (const NumberField& f : NumberFields) {
+        long v;
+        if (!ReadParamNumber(c, &v, &fits))
+            return;
+        *f.Value = StoredValue(f, v, fits);
+    }
+    for (const WordField& w : WordFields) {
+        char word[80];
+        static_assert(sizeof FileName <= sizeof word && sizeof FontDir <= sizeof word, "word room");
+        if (!ReadWord(c, word, w.Room, &fits))
+            return;
+        if (fits)
+            strcpy(w.Value, word);
+    }
+}
+
+}  // namespace
+
 void ParseParams(const char* text, size_t len)
 {
     const char* stop = (const char*)memchr(text, 0x1A, len);
     Cursor c = {text, stop ? stop : text + len};
-
-    // Fields 1-15 in file order. An index outside its table or a number that
-    // is not a 16-bit value takes the setting's initial value; a distance or
-    // width outside the editors' range is clamped into it.
-    long v;
-    bool fits;
-#define NUMBER_FIELD(store)                         \
-    if (!ReadNumber(c, &v, &fits)) goto done;       \
-    store;
-
-    NUMBER_FIELD(Fonts.Index = (fits && v >= 0 && v <= 3) ? (int16_t)v : 0)
-    NUMBER_FIELD(Pitch.Index = (fits && v >= 0 && v <= 1) ? (int16_t)v : 1)
-    NUMBER_FIELD(LeftOffset = fits ? Clamp(v, 0, 95) : 10)
-    NUMBER_FIELD(LineSpacing.Index = (fits && v >= 0 && v <= 4) ? (int16_t)v : 0)
-    NUMBER_FIELD(StartingPage = fits ? (int16_t)v : 1)
-    NUMBER_FIELD(EndingPage = fits ? (int16_t)v : 9999)
-    NUMBER_FIELD(FirstPage = fits ? Clamp(v, 1, 9999) : 1)
-    NUMBER_FIELD(TopMargin = fits ? Clamp(v, 0, 3024) : 216)
-    NUMBER_FIELD(BottomMargin = fits ? Clamp(v, 0, 3024) : 216)
-    NUMBER_FIELD(Paging = (fits && v == 1) ? 1 : 0)
-    NUMBER_FIELD(PageNumColumn = fits ? Clamp(v, 0, MaxPageNumColumn()) : 32)
-    NUMBER_FIELD(PaperSize.Index = (fits && v >= 0 && v <= 4) ? (int16_t)v : 0)
-    NUMBER_FIELD(TabWidth = fits ? Clamp(v, 0, 75) : 5)
-    NUMBER_FIELD(Pausing = (fits && v == 1) ? 1 : 0)
-    NUMBER_FIELD(PaperSize.LengthVMI[4] = fits ? Clamp(v, 1, 3024) : 1)
-#undef NUMBER_FIELD
-
-    {
-        char word[80];
-        if (!ReadWord(c, word, sizeof FileName, &fits)) goto done;
-        if (fits) strcpy(FileName, word);
-        if (!ReadWord(c, word, sizeof FontDir, &fits)) goto done;
-        if (fits) strcpy(FontDir, word);
-        if (!ReadWord(c, word, sizeof Fonts.DefString[3], &fits)) goto done;
-        if (fits) strcpy(Fonts.DefString[3], word);
-    }
-
-done:
-    // The page range as the editors keep it. A FirstPage shift moves both
-    // ends with it, so either may lie past 9999, but never more than 9998
-    // pages after FirstPage; EndingPage 9999 is "last" and never moves.
-    if (EndingPage != 9999 &&
-        (EndingPage < FirstPage || EndingPage > FirstPage + 9998))
-        EndingPage = 9999;
-    if (StartingPage < FirstPage)
-        StartingPage = FirstPage;
-    if (EndingPage != 9999 && StartingPage > EndingPage)
-        StartingPage = EndingPage;
-    if (StartingPage > FirstPage + 9998)
-        StartingPage = (int16_t)(FirstPage + 9998);
+    ReadFields(c);
+    SetPageRangeRight();
 }
 
 int FormatParams(char* out, size_t n)
 {
-    int at = snprintf(out, n, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d ",
-                      Fonts.Index, Pitch.Index, LeftOffset, LineSpacing.Index,
-                      StartingPage, EndingPage, FirstPage, TopMargin, BottomMargin,
-                      Paging, PageNumColumn, PaperSize.Index, TabWidth, Pausing,
-                      PaperSize.LengthVMI[4]);
-    if (at < 0 || (size_t)at >= n) return -1;
-    at = AppendWord(out, n, at, FileName);
-    if (at < 0 || (size_t)at + 1 >= n) return -1;
-    out[at++] = ' ';
-    at = AppendWord(out, n, at, FontDir);
-    if (at < 0 || (size_t)at + 1 >= n) return -1;
-    out[at++] = ' ';
-    out[at] = '\0';
-    return AppendWord(out, n, at, Fonts.DefString[3]);
+    // Numbers and words each followed by one space, the last word by none.
+    size_t at = 0;
+    for (const NumberField& f : NumberFields) {
+        int w = snprintf(out + at, n - at, "%d ", *f.Value);
+        if (w < 0 || (size_t)w >= n - at) return -1;
+        at += (size_t)w;
+    }
+    for (int i = 0; i < WordFieldCount; i++) {
+        if (i > 0) {
+            if (at + 1 >= n) return -1;
+            out[at++] = ' ';
+            out[at] = '\0';
+        }
+        int end = AppendWord(out, n, at, WordFields[i].Value);
+        if (end < 0) return -1;
+        at = (size_t)end;
+    }
+    return (int)at;
 }
 
 void LoadEnvironment()

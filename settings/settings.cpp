@@ -23,6 +23,8 @@ char FileName[80];
 char FontDir[80];
 int16_t AutoPrint;
 
+// The Index fields and the custom paper length are stored fields: their
+// initial values are those of NumberFields, set by ResetSettings.
 static const NameValue3 InitialFonts = {
     0,
     {"zo-Courier", "zo-cHancery", "zo-Palatino", "Others"},
@@ -31,7 +33,7 @@ static const NameValue3 InitialFonts = {
 };
 
 static const NameValue1 InitialPitch = {
-    1,
+    0,
     {"Pica (10 characters/inch)", "Elite (12 characters/inch)"},
     {24, 20},
 };
@@ -51,9 +53,52 @@ static const NameValue4 InitialPaperSize = {
      "Exec (7.25 x 10.5\")", "Other"},
     {"Letter (8.5 x 11\")", "A4 (210 x 297mm)", "Legal (8.5 x 14\")",
      "Exec (7.25 x 10.5\")", "Nonstandard:"},
-    {2376, 2525, 3024, 2268, 1},
+    {2376, 2525, 3024, 2268, 0},
     {{24, 24}, {24, 46}, {25, 24}, {25, 46}, {25, 69}},
 };
+
+// Every stored field with its limits and initial value; the file reader,
+// the editors and the checks of the fuzzers all take their ranges from here.
+// A margin's editor keeps it within the paper left by the other margin; a
+// page range may be shifted past LastPage by a first-page change.
+const NumberField NumberFields[NumberFieldCount] = {
+    {"Fonts.Index", &Fonts.Index, 0, 3, 0, RuleIndex},
+    {"Pitch.Index", &Pitch.Index, 0, 1, 1, RuleIndex},
+    {"LeftOffset", &LeftOffset, 0, 95, 10, RuleClamp},
+    {"LineSpacing.Index", &LineSpacing.Index, 0, 4, 0, RuleIndex},
+    {"StartingPage", &StartingPage, 1, INT16_MAX, 1, RulePage},
+    {"EndingPage", &EndingPage, 1, INT16_MAX, LastPage, RulePage},
+    {"FirstPage", &FirstPage, 1, LastPage, 1, RuleClamp},
+    {"TopMargin", &TopMargin, 0, 3024, 216, RuleClamp},
+    {"BottomMargin", &BottomMargin, 0, 3024, 216, RuleClamp},
+    {"Paging", &Paging, 0, 1, 0, RuleFlag},
+    {"PageNumColumn", &PageNumColumn, 0, PageNumColumnMax, 32, RuleClamp},
+    {"PaperSize.Index", &PaperSize.Index, 0, 4, 0, RuleIndex},
+    {"TabWidth", &TabWidth, 0, 75, 5, RuleClamp},
+    {"Pausing", &Pausing, 0, 1, 0, RuleFlag},
+    {"CustomPaperLength", &PaperSize.LengthVMI[4], 1, 3024, 1, RuleClamp},
+};
+
+const WordField WordFields[WordFieldCount] = {
+    {"FileName", FileName, sizeof FileName, "none"},
+    {"FontDir", FontDir, sizeof FontDir, "."},
+    {"CustomFontName", Fonts.DefString[3], sizeof Fonts.DefString[3], ""},
+};
+
+const NumberField& FieldOf(const int16_t& value)
+{
+    for (const NumberField& f : NumberFields)
+        if (f.Value == &value)
+            return f;
+    // Only the stored globals are ever asked for; the first row keeps a
+    // wrong call harmless.
+    return NumberFields[0];
+}
+
+int16_t ClampToField(const NumberField& field, long v)
+{
+    return (int16_t)(v < field.Low ? field.Low : v > field.High ? field.High : v);
+}
 
 void ResetSettings()
 {
@@ -61,19 +106,18 @@ void ResetSettings()
     Pitch = InitialPitch;
     LineSpacing = InitialLineSpacing;
     PaperSize = InitialPaperSize;
-    LeftOffset = 10;
-    StartingPage = 1;
-    EndingPage = 9999;
-    FirstPage = 1;
-    TopMargin = 216;
-    BottomMargin = 216;
-    Paging = 0;
-    Pausing = 0;
-    PageNumColumn = 32;
-    TabWidth = 5;
-    strcpy(FileName, "none");
-    strcpy(FontDir, ".");
+    for (const NumberField& f : NumberFields)
+        *f.Value = f.Initial;
+    for (const WordField& w : WordFields)
+        strcpy(w.Value, w.Initial);
     AutoPrint = 0;
+}
+
+void ResetPageRange()
+{
+    StartingPage = FieldOf(StartingPage).Initial;
+    EndingPage = FieldOf(EndingPage).Initial;
+    FirstPage = FieldOf(FirstPage).Initial;
 }
 
 // The globals start at their initial values before main runs.
@@ -95,11 +139,7 @@ int16_t TextLinesPerPage()
 
 int16_t PageNumRoom() { return (int16_t)(LinePitchVMI() + 72); }
 
-int16_t MaxPageNumColumn()
-{
-    // The constant lies just below 71 * 24, so the limit is 70.
-    return (int16_t)(1703.9999999981374 / Pitch.Value[0]);
-}
+int16_t MaxPageNumColumn() { return PageNumColumnMax; }
 
 double VMIToInches(int vmi) { return vmi / 216.0; }
 

@@ -41,7 +41,7 @@ extern NameValue4 PaperSize;
 
 extern int16_t LeftOffset;     // pica spaces
 extern int16_t StartingPage;
-extern int16_t EndingPage;     // 9999 means "last"
+extern int16_t EndingPage;     // LastPage means "last"
 extern int16_t FirstPage;
 extern int16_t TopMargin;      // VMI units
 extern int16_t BottomMargin;   // VMI units
@@ -53,8 +53,49 @@ extern char FileName[80];
 extern char FontDir[80];
 extern int16_t AutoPrint;      // 1 in auto-print mode; never stored
 
+// The ending page that means "last"; also the highest first page number
+// (page numbers are typed with four digits).
+enum { LastPage = 9999 };
+// The highest page-number column, in pica spaces whatever the pitch: the
+// stored constant 1703.9999999981374 lies just below 71 cells of 24 dot
+// columns, so the limit is 70.
+enum { PageNumColumnMax = 70 };
+
+// ---- the stored fields: one row each, in KOPRAX.PAR order ----
+// How a value read from the file is brought into the row's range.
+enum FieldRule {
+    RuleIndex,   // a table index: one outside Low..High takes Initial
+    RuleClamp,   // a distance, width or number: clamped into Low..High
+    RuleFlag,    // 1 is on; any other value is off (0)
+    RulePage,    // a page of the range: any 16-bit value, then the range is
+                 // set right as a whole (StartingPage, EndingPage)
+};
+struct NumberField {
+    const char* Name;
+    int16_t* Value;
+    int16_t Low, High;           // the range the program keeps the value in
+    int16_t Initial;
+    FieldRule Rule;
+};
+struct WordField {
+    const char* Name;
+    char* Value;
+    size_t Room;                 // bytes, the terminator included
+    const char* Initial;
+};
+enum { NumberFieldCount = 15, WordFieldCount = 3 };
+extern const NumberField NumberFields[NumberFieldCount];
+extern const WordField WordFields[WordFieldCount];
+// The row of a stored number (every caller names one of the globals above).
+const NumberField& FieldOf(const int16_t& value);
+// v brought into the row's Low..High.
+int16_t ClampToField(const NumberField& field, long v);
+
 // Puts every setting and table back to its initial value.
 void ResetSettings();
+// The page range of a new text file: from its first page to the last,
+// numbered from 1.
+void ResetPageRange();
 
 // Paper length and line pitch of the current choices, in VMI units.
 int16_t PaperLengthVMI();
@@ -63,7 +104,7 @@ int16_t LinePitchVMI();
 int16_t TextLinesPerPage();
 // Bottom margin a page number needs: line pitch + 72.
 int16_t PageNumRoom();
-// Largest page-number column: 70 whatever the pitch.
+// Largest page-number column: PageNumColumnMax whatever the pitch.
 int16_t MaxPageNumColumn();
 
 // Figures shown to the user.
