@@ -46,7 +46,34 @@ void NoteExtraWords(int argc, char** argv)
 
 bool NameTooLong;
 
+const char UsageText[] =
+    "Usage: koprax [FILE]\n"
+    "       koprax -- FILE     (a file whose name begins with -)\n"
+    "Prints a VISCII text file on an ESC/P dot-matrix printer.\n"
+    "Without FILE: the full-screen menu of settings and commands.\n"
+    "With FILE: prints it at once with the settings of the last run (KOPRAX.PAR\n"
+    "in the current directory); a key starts the job, Esc gives up.\n"
+    "Printer: KOPRAX_PRN=lp, lp:QUEUE, a device or a file.\n"
+    "  -h, --help      this help\n"
+    "  -V, --version   the version\n"
+    "See man koprax.\n";
+
 }  // namespace
+
+CommandLineAction ParseCommandLine(int argc, char** argv, int* first_word)
+{
+    *first_word = 1;
+    if (argc < 2)
+        return CommandLineAction::Run;
+    const char* a = argv[1];
+    if (!strcmp(a, "-h") || !strcmp(a, "--help"))
+        return CommandLineAction::Help;
+    if (!strcmp(a, "-V") || !strcmp(a, "--version"))
+        return CommandLineAction::Version;
+    if (!strcmp(a, "--"))
+        *first_word = 2;
+    return CommandLineAction::Run;
+}
 
 void ResetProgramState()
 {
@@ -88,6 +115,24 @@ void Initialize(int argc, char** argv)
 
 int RunKoprax(int argc, char** argv)
 {
+    int first = 1;
+    switch (ParseCommandLine(argc, argv, &first)) {
+    case CommandLineAction::Help:
+        fputs(UsageText, stdout);
+        return 0;
+    case CommandLineAction::Version:
+        fputs("koprax " KOPRAX_VERSION "\n", stdout);
+        return 0;
+    case CommandLineAction::Run:
+        break;
+    }
+    // After "--" the words that follow are the command line as Initialize
+    // knows it: the program name stays first.
+    if (first == 2) {
+        argv[1] = argv[0];
+        argv++;
+        argc--;
+    }
     PlatformStart(argc < 2 ? 1 : 0);
     Initialize(argc, argv);
     int status = 0;

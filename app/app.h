@@ -11,3 +11,9 @@ void Initialize(int argc, char** argv);
 void ResetProgramState();
 // The whole run, as main performs it; returns the exit status.
 int RunKoprax(int argc, char** argv);
+
+// -h/--help and -V/--version are the only options; "--" ends the options,
+// so the next word is a file name even when it begins with "-". Every other
+// word is a file name. first_word: where the file name stands in argv.
+enum class CommandLineAction { Run, Help, Version };
+CommandLineAction ParseCommandLine(int argc, char** argv, int* first_word);

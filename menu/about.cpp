@@ -1,4 +1,5 @@
-// The About screen: what KOPRAX is, who makes it, and how to start it.
+// The About screen: what KOPRAX is, who makes it, where help is, and how
+// to start it.
 #include "menu/menu.h"
 #include "platform/platform.h"
 
@@ -7,10 +8,10 @@
 static const char* const AboutTexts[] = {
     "KOPRAX prints VISCII files on dot-matrix printers (VISCII by Viet-Std).\n\r",
     "             KOPRAX uses the ZOVA word processor's *.PRF font files.\n\n\r",
-    "            For VISCII on laser printers, use KOPRAX's laser companion.\n\n\r",
-    "              KOPRAX and its laser companion come from the KOPRAX developers.\n\r",
-    "                       KOPRAX developers, 1 Example Street, Example Town\n\r",
-    "                      E-mail: koprax@example.org\n\n\r",
+    "            Laser printing: koprax-preview makes PNG pages for any printer.\n\n\r",
+    "              KOPRAX, koprax-mkfont, koprax-preview: by the KOPRAX developers.\n\r",
+    "                       Guide: README.md in the KOPRAX source, and the manuals.\n\r",
+    "                      Help: man koprax, man koprax-mkfont, man koprax-preview\n\n\r",
     "         Usages:   1)   koprax <Enter>\n\n\r",
     "                          to enter KOPRAX's menu system, or\n\n\r",
     "                   2)   koprax filename <Enter> \n\n\r",

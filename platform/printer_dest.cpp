@@ -3,6 +3,7 @@
 // lp:QUEUE (each job spooled raw through lp), or by default the spooler
 // when lp exists, else the first parallel or USB printer device.
 #include "platform/backend.h"
+#include "platform/printer_sink.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -57,6 +58,13 @@ void Choose()
 {
     if (DestKind != Kind::Unset)
         return;
+    // The outside tests shorten the printer time-out so that a stalled
+    // printer fails in a moment; users have no reason to set it.
+    if (const char* t = getenv("KOPRAX_TEST_PRINTER_TIMEOUT_MS")) {
+        long ms = strtol(t, nullptr, 10);
+        if (ms > 0 && ms <= InitialPrinterTimeoutMs)
+            PrinterTimeoutMs = (int)ms;
+    }
     const char* prn = getenv("KOPRAX_PRN");
     if (prn && *prn) {
         if (strcmp(prn, "lp") == 0) {

@@ -1,8 +1,12 @@
 #!/bin/sh
-# Installs the Debian packages KOPRAX needs to build, test and benchmark;
-# apt is skipped when everything is there already.
+# Installs the Debian packages KOPRAX needs to build it and, with the
+# argument "tests", what the tests need as well (a font for koprax-mkfont's
+# tests, tmux for the terminal tests, the manual checkers, clang for fuzzing); apt is skipped when everything is
+# there already.
 set -e
-PACKAGES="build-essential cmake pkg-config libncurses-dev libgtest-dev libfreetype-dev libpng-dev fonts-texgyre fonts-noto-mono tmux clang-14 libclang-rt-14-dev"
+PACKAGES="build-essential cmake pkg-config libncurses-dev libgtest-dev libfreetype-dev libpng-dev fonts-texgyre"
+TEST_PACKAGES="fonts-noto-mono tmux mandoc man-db clang-14 libclang-rt-14-dev"
+[ "$1" = tests ] && PACKAGES="$PACKAGES $TEST_PACKAGES"
 [ -n "$KOPRAX_EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $KOPRAX_EXTRA_PACKAGES"
 missing=""
 for p in $PACKAGES; do

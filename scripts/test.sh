@@ -1,13 +1,15 @@
 #!/bin/sh
 # Sets up, builds and runs every test: a Release build, then the same tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
-# target for a minute.
+# target for a minute. "scripts/test.sh quick" stops after the Release
+# tests.
 set -e
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh tests
 cmake -S . -B BUILD -DCMAKE_BUILD_TYPE=Release
 cmake --build BUILD -j
 (cd BUILD && ctest --output-on-failure -j2)
+[ "$1" = quick ] && exit 0
 cmake -S . -B BUILD-san -DCMAKE_BUILD_TYPE=Debug -DKOPRAX_SANITIZE=ON
 cmake --build BUILD-san -j
 (cd BUILD-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,49 @@ TEST_F(RunModes, AnUnwritableParameterFileLeavesTheOldOneAndSaysSo)
     struct stat st;
     ASSERT_EQ(0, stat("KOPRAX.PAR", &st));
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// The descriptors this process has open, by number and what they name.
+std::set<std::string> OpenDescriptors()
+{
+    std::set<std::string> fds;
+    DIR* d = opendir("/proc/self/fd");
+    if (!d)
+        return fds;
+    int own = dirfd(d);
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.' || atoi(e->d_name) == own)
+            continue;
+        char target[4096] = "";
+        std::string link = std::string("/proc/self/fd/") + e->d_name;
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        fds.insert(std::string(e->d_name) + " " + (n > 0 ? std::string(target, (size_t)n) : ""));
+    }
+    closedir(d);
+    return fds;
+}
+
+TEST_F(RunModes, NoDescriptorIsLeftOpenByFontsPrintingOrConverting)
+{
+    WriteFile("ZO-Couri.prf", std::string(24576, '\x55'));
+    WriteFile("in.txt", "two lines\nof text\n");
+    std::set<std::string> before = OpenDescriptors();
+    ASSERT_FALSE(before.empty());
+    // A whole job (a key starts it), a job whose text file is missing, and
+    // in the menu a conversion, one of a missing file and one whose output
+    // cannot be created. Keys typed during a job would stop it, so each job
+    // is a run of its own.
+    FakeKeys(" ");
+    EXPECT_EQ(0, Run({"koprax", "in.txt"}));
+    EXPECT_NE(std::string::npos, FakePrinter.find("\x1bZ")) << "the job printed";
+    FakeReset();
+    FakeKeys(" ");
+    EXPECT_EQ(1, Run({"koprax", "missing.txt"}));
+    FakeReset();
+    FakeKeys(std::string("nin.txt\r") + "cout.zo\r" + "cno/such/dir.zo\r" + "nmissing.txt\r" + "cother.zo\r" + "q");
+    EXPECT_EQ(0, Run({"koprax"}));
+    EXPECT_EQ("two lines\r\nof text\r\n", ReadFile("out.zo")) << "the file was converted";
+    EXPECT_EQ(before, OpenDescriptors());
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 # can still be stopped and abandoned from the keyboard while the printer
 # takes nothing, the printer then receives an unbroken prefix of the job
 # ended by CR, and a printer that never takes anything again ends the job
-# after the platform's time-out with one message.
+# after the platform's time-out (shortened here) with one message.
 set -u
 . "$(dirname "$0")/lib/check.sh"
 BUILD=$(cd "$1" && pwd)
@@ -50,7 +50,7 @@ mkdir stall && mkfifo stall/prn stall/keys
     exec 6<> keys   # the keyboard stays open: no end of input
     printf ' ' >&6
     start=$(date +%s)
-    KOPRAX_PRN=$PWD/prn "$KOPRAX" ../big.txt < keys > out.txt 2>&1
+    KOPRAX_TEST_PRINTER_TIMEOUT_MS=2000 KOPRAX_PRN=$PWD/prn "$KOPRAX" ../big.txt < keys > out.txt 2>&1
     echo "$? $(($(date +%s) - start))" > result
 ) &
 PIDS+=($!)
@@ -107,9 +107,11 @@ check "stalled: no byte lost or changed before it" cmp -s -n $((size - 1)) got.p
 check "stalled: settings stored" grep -q ' big.txt ' KOPRAX.PAR
 
 # ---- the time-out case ends by itself ----
-check "never taking: the job ends within the time-out" wait_until 60 test -s stall/result
+check "never taking: the job ends within the time-out" wait_until 20 test -s stall/result
 read -r rc secs < stall/result 2> /dev/null || { rc=?; secs=?; }
 check "never taking: exit 1 after ${secs}s" test "$rc" = 1
+# The 2 s time-out (shortened for this test) is waited out, not skipped.
+check "never taking: not before the time-out (${secs}s)" test "$secs" -ge 2 -a "$secs" -lt 15
 check "never taking: time-out message" grep -q 'not taking any data' stall/out.txt
 check "never taking: settings stored" grep -q ' ../big.txt ' stall/KOPRAX.PAR
 

@@ -60,4 +60,32 @@ check "SIGTERM ends the menu with exit 0" test $? -eq 0
 exec 3>&-
 check "SIGTERM saves the settings" test -s KOPRAX.PAR
 
+# Options: help and version on standard output, exit 0, no key read and no
+# KOPRAX.PAR written; "--" ends the options, so "-h" after it is a file.
+mkdir opts && cd opts
+for opt in -h --help -V --version; do
+    rm -f KOPRAX.PAR
+    printf 'q' > keys.txt
+    "$KOPRAX" "$opt" < keys.txt > out.txt 2> err.txt
+    rc=$?
+    check "$opt exits 0" test $rc -eq 0
+    check "$opt writes no KOPRAX.PAR" test ! -e KOPRAX.PAR
+    check "$opt says nothing on standard error" test ! -s err.txt
+    case $opt in
+        -h | --help) check "$opt shows the usage" grep -q '^Usage: koprax' out.txt ;;
+        *) check "$opt shows the version" grep -qE '^koprax [0-9]+\.[0-9]+' out.txt ;;
+    esac
+    check "$opt asks for no key" sh -c "! grep -q 'Press any key' out.txt"
+done
+printf 'dash file\n' > ./-h
+printf ' ' | KOPRAX_PRN=dash.prn "$KOPRAX" -- -h > out.txt 2>&1
+check "-- then -h prints the file -h" test $? -eq 0 -a -s dash.prn
+check "-- then -h stores -h as the file name" grep -q ' -h \. $' KOPRAX.PAR
+check "-- is not taken as an extra word" sh -c "! grep -q ignored out.txt"
+# Any other word beginning with - is a file name as before.
+printf ' ' | KOPRAX_PRN=x.prn "$KOPRAX" -x > out.txt 2>&1
+check "-x is a file name (not found, exit 1)" test $? -eq 1
+check "-x is stored" grep -q ' -x \. $' KOPRAX.PAR
+cd ..
+
 [ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }

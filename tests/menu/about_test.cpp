@@ -78,8 +78,11 @@ TEST_F(About, ScreenLayout)
     }
     EXPECT_NE(std::string::npos, Seen[1].find("VISCII"));
     EXPECT_NE(std::string::npos, Seen[1].find("Viet-Std"));
-    EXPECT_NE(std::string::npos, Seen[4].find("laser"));
-    EXPECT_NE(std::string::npos, Seen[8].find("@example.org"));
+    // Laser printing points to the preview; help points to the manuals.
+    EXPECT_NE(std::string::npos, Seen[4].find("koprax-preview"));
+    EXPECT_NE(std::string::npos, Seen[8].find("man koprax"));
+    for (int row : {7, 8, 9})
+        EXPECT_EQ(std::string::npos, Seen[row - 1].find("example")) << "no invented address";
 
     for (int row : {1, 4, 6, 10, 12, 14, 16, 18, 20, 22, 23, 25})
         EXPECT_EQ(std::string(80, ' '), Seen[row - 1]) << "row " << row;

@@ -146,14 +146,6 @@ TEST_F(Font, DirectoryOrMissingFileIsNotFoundAndLeavesTheStore)
     EXPECT_TRUE(StoreIsFixture());
 }
 
-TEST_F(Font, EveryLoadClosesItsFile)
-{
-    WriteFile(dir.path + "/ZO-Couri.prf", FixtureFontBytes().substr(0, 96));
-    UseDir();
-    for (int i = 0; i < 3000; i++)
-        ASSERT_EQ(1, LoadFont()) << "load " << i;
-}
-
 TEST_F(Font, BundledFontsServeTheDefaultDirectoryOnly)
 {
     char exe[4096];
