@@ -134,7 +134,7 @@ long BackendPrinterWrite(const unsigned char*, size_t n, int)
     return (long)n;
 }
 
-int BackendPrinterEndJob() { return 1; }
+int BackendPrinterEndJob(int) { return 1; }
 
 const char* BackendPrinterError() { return "The fuzz printer failed."; }
 

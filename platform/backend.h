@@ -13,15 +13,21 @@ void BackendPresent();
 int BackendReadKey();
 // 1 when a key byte can be read without waiting.
 int BackendKeyWaiting();
+// The key byte that BackendReadKey would return next, left waiting; -1
+// when none is waiting.
+int BackendPeekKey();
 
 // Hands printer bytes to the destination in order, waiting up to wait_ms
 // for a device that is busy. Returns how many were taken (0: the device is
 // busy), or -1 when the destination failed for good; BackendPrinterError
 // then says why.
 long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms);
-// End of one spool job. Returns 0 when the job failed at its end (a spooler
-// that exited with an error).
-int BackendPrinterEndJob();
+// End of one spool job: a spooler is waited for, no longer than the printer
+// time-out, while Esc and the terminating signals are watched. Returns 0
+// when the job failed at its end (a spooler that refused it, timed out or
+// was abandoned). failed: the job has failed already; a spooler is ended
+// at once and 1 returned.
+int BackendPrinterEndJob(int failed);
 const char* BackendPrinterError();
 
 // Set by the signal handlers (SIGINT, SIGTERM, SIGHUP); read by the keyboard.

@@ -75,6 +75,9 @@ void PrinterBlock(const unsigned char* p, size_t n);  // BIOS, several bytes
 void PrinterStream(const unsigned char* p, size_t n); // the PRN stream
 // A print job begins: the failure of the previous one is forgotten.
 void PrinterStartJob();
+// The title of the next spool job: the text file's name, and sheet N of it
+// when sheets are spooled one by one (sheet 0: the whole job).
+void PrinterJobTitle(const char* name, int sheet);
 // Ends one spool job (each print job, and each sheet when pausing): every
 // byte so far is handed to the destination.
 void PrinterEndJob();

@@ -11,6 +11,7 @@
 #include <ctime>
 
 int PrinterTimeoutMs = InitialPrinterTimeoutMs;
+char PrinterJobTitleText[PrinterJobTitleSize];
 
 namespace {
 enum { SinkSize = 1 << 20, BlockSize = 1 << 16 };
@@ -141,7 +142,7 @@ size_t PrinterPending() { return Len; }
 void PrinterEndJob()
 {
     FlushPrinterSink();
-    if (!BackendPrinterEndJob())
+    if (!BackendPrinterEndJob(JobFailed ? 1 : 0))
         Fail(BackendPrinterError());
 }
 
@@ -158,8 +159,17 @@ void PrinterStartJob()
     ErrorText[0] = '\0';
 }
 
+void PrinterJobTitle(const char* name, int sheet)
+{
+    if (sheet > 0)
+        snprintf(PrinterJobTitleText, sizeof PrinterJobTitleText, "%s (sheet %d)", name, sheet);
+    else
+        snprintf(PrinterJobTitleText, sizeof PrinterJobTitleText, "%s", name);
+}
+
 void ResetPrinterSink()
 {
+    PrinterJobTitleText[0] = '\0';
     PrinterStartJob();
     PrinterTimeoutMs = InitialPrinterTimeoutMs;
 }

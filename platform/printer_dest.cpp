@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 extern char** environ;
 
@@ -29,7 +31,17 @@ char DevicePath[4096];
 char Queue[256];            // empty: lp's default queue
 int Fd = -1;                // device, or the pipe into lp
 pid_t LpPid = -1;
+int LpErrFd = -1;           // lp's standard error, read back for its reason
+char LpErr[512];            // the start of what lp wrote there
+size_t LpErrLen;
 char Error[4400];  // room for a whole device path and the reason
+
+long NowMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
 
 bool OnPath(const char* prog)
 {
@@ -110,20 +122,70 @@ bool OpenDevice()
     return true;
 }
 
+// Keeps the start of what lp writes on its standard error; the rest is
+// read and dropped, so that lp never blocks on a full pipe.
+void ReadLpErr()
+{
+    while (LpErrFd >= 0) {
+        char buf[512];
+        ssize_t k = read(LpErrFd, buf, sizeof buf);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0) {
+            if (k == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                close(LpErrFd);
+                LpErrFd = -1;
+            }
+            return;
+        }
+        size_t room = sizeof LpErr - 1 - LpErrLen;
+        size_t take = (size_t)k < room ? (size_t)k : room;
+        memcpy(LpErr + LpErrLen, buf, take);
+        LpErrLen += take;
+    }
+}
+
+// The first line lp wrote on its standard error, without its line end;
+// empty when it wrote nothing.
+const char* LpReason()
+{
+    LpErr[LpErrLen] = '\0';
+    char* end = strchr(LpErr, '\n');
+    if (end)
+        *end = '\0';
+    size_t n = strlen(LpErr);
+    while (n > 0 && (LpErr[n - 1] == '\r' || LpErr[n - 1] == ' '))
+        LpErr[--n] = '\0';
+    return LpErr;
+}
+
 bool StartSpooler()
 {
-    int pipefd[2];
+    int pipefd[2], errfd[2];
     if (pipe2(pipefd, O_CLOEXEC) != 0) {
         snprintf(Error, sizeof Error, "Cannot start the print spooler: %s.", strerror(errno));
+        return false;
+    }
+    if (pipe2(errfd, O_CLOEXEC) != 0) {
+        snprintf(Error, sizeof Error, "Cannot start the print spooler: %s.", strerror(errno));
+        close(pipefd[0]);
+        close(pipefd[1]);
         return false;
     }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, pipefd[0], 0);
-    // lp's own chatter ("request id is ...") never reaches the screen.
+    // lp's chatter ("request id is ...") never reaches the screen; its
+    // standard error is kept for the failure message.
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[6];
+    posix_spawn_file_actions_adddup2(&fa, errfd[1], 2);
+    // A group of its own: a Ctrl-C at the keyboard reaches KOPRAX, which
+    // then ends lp itself, not lp in the middle of taking the job.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    const char* argv[8];
     int argc = 0;
     argv[argc++] = "lp";
     if (Queue[0]) {
@@ -132,18 +194,118 @@ bool StartSpooler()
     }
     argv[argc++] = "-o";
     argv[argc++] = "raw";
+    if (PrinterJobTitleText[0]) {
+        argv[argc++] = "-t";
+        argv[argc++] = PrinterJobTitleText;
+    }
     argv[argc] = nullptr;
-    int rc = posix_spawnp(&LpPid, "lp", &fa, nullptr, (char* const*)argv, environ);
+    int rc = posix_spawnp(&LpPid, "lp", &fa, &attr, (char* const*)argv, environ);
     posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
     close(pipefd[0]);
+    close(errfd[1]);
     if (rc != 0) {
         close(pipefd[1]);
+        close(errfd[0]);
         LpPid = -1;
         snprintf(Error, sizeof Error, "Cannot start the print spooler lp: %s.", strerror(rc));
         return false;
     }
     Fd = pipefd[1];
     fcntl(Fd, F_SETFL, O_NONBLOCK);
+    LpErrFd = errfd[0];
+    fcntl(LpErrFd, F_SETFL, O_NONBLOCK);
+    LpErrLen = 0;
+    return true;
+}
+
+enum class LpEnd { Exited, TimedOut, Stopped };
+
+// Waits for lp to exit, reading its standard error meanwhile, for no longer
+// than the printer time-out; Esc or a terminating signal ends the wait.
+// Other keys stay waiting for whoever reads keys next.
+LpEnd WaitForLp(int* status)
+{
+    long start = NowMs();
+    for (;;) {
+        pid_t r = waitpid(LpPid, status, WNOHANG);
+        if (r == LpPid || (r < 0 && errno != EINTR)) {
+            if (r < 0)
+                *status = -1;
+            ReadLpErr();
+            return LpEnd::Exited;
+        }
+        if (TerminateRequested)
+            return LpEnd::Stopped;
+        if (BackendPeekKey() == 27) {
+            BackendReadKey();
+            return LpEnd::Stopped;
+        }
+        if (NowMs() - start >= PrinterTimeoutMs)
+            return LpEnd::TimedOut;
+        pollfd pf = {LpErrFd, POLLIN, 0};
+        poll(&pf, 1, 50);  // an fd of -1 is skipped: a plain 50 ms wait
+        ReadLpErr();
+    }
+}
+
+// Ends an lp that is still running and reaps it: asked first, then killed.
+void EndLp()
+{
+    kill(LpPid, SIGTERM);
+    long start = NowMs();
+    int status;
+    while (waitpid(LpPid, &status, WNOHANG) == 0) {
+        if (NowMs() - start >= 1000) {
+            kill(LpPid, SIGKILL);
+            while (waitpid(LpPid, &status, 0) < 0 && errno == EINTR)
+                ;
+            break;
+        }
+        poll(nullptr, 0, 10);
+    }
+}
+
+// Closes the pipe into lp and sees lp to its end. abandon: the job has
+// already failed, so lp is ended at once. Returns false with Error set when
+// the job did not reach the spooler.
+bool FinishSpooler(bool abandon)
+{
+    if (Fd >= 0) {
+        close(Fd);
+        Fd = -1;
+    }
+    if (LpPid < 0)
+        return true;
+    int status = 0;
+    LpEnd end = abandon ? LpEnd::Stopped : WaitForLp(&status);
+    if (end != LpEnd::Exited)
+        EndLp();
+    ReadLpErr();
+    LpPid = -1;
+    if (LpErrFd >= 0) {
+        close(LpErrFd);
+        LpErrFd = -1;
+    }
+    const char* why = LpReason();
+    const char* sep = why[0] ? ": " : "";
+    if (end == LpEnd::TimedOut) {
+        snprintf(Error, sizeof Error, "The print spooler lp did not finish the job (time-out)%s%s",
+                 sep, why);
+        return false;
+    }
+    if (end == LpEnd::Stopped) {
+        snprintf(Error, sizeof Error, "The print job was abandoned; the print spooler lp was ended.");
+        return false;
+    }
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (why[0])
+            snprintf(Error, sizeof Error, "The print spooler lp refused the job: %s", why);
+        else
+            snprintf(Error, sizeof Error, "The print spooler lp refused the job (exit status %d).",
+                     status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        return false;
+    }
     return true;
 }
 
@@ -188,31 +350,26 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
             wait_ms = 0;
             continue;
         }
-        snprintf(Error, sizeof Error, "Cannot write to the printer%s%s: %s.",
-                 DestKind == Kind::Device ? " " : "",
-                 DestKind == Kind::Device ? DevicePath : "",
+        if (DestKind == Kind::Spooler) {
+            // lp went away or stopped reading: its own reason says why.
+            int err = k < 0 ? errno : 0;
+            if (FinishSpooler(false))
+                snprintf(Error, sizeof Error, "Cannot write to the print spooler lp: %s.",
+                         err ? strerror(err) : "nothing written");
+            return -1;
+        }
+        snprintf(Error, sizeof Error, "Cannot write to the printer %s: %s.", DevicePath,
                  k < 0 ? strerror(errno) : "nothing written");
         return -1;
     }
 }
 
-int BackendPrinterEndJob()
+int BackendPrinterEndJob(int failed)
 {
-    if (DestKind != Kind::Spooler || Fd < 0)
+    if (DestKind != Kind::Spooler || (Fd < 0 && LpPid < 0))
         return 1;  // a device stays open for the whole run
-    close(Fd);
-    Fd = -1;
-    int status = 0;
-    pid_t r;
-    while ((r = waitpid(LpPid, &status, 0)) < 0 && errno == EINTR)
-        ;
-    LpPid = -1;
-    if (r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        snprintf(Error, sizeof Error, "The print spooler lp refused the job (exit status %d).",
-                 r < 0 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-        return 0;
-    }
-    return 1;
+    bool ok = FinishSpooler(failed != 0);
+    return failed || ok ? 1 : 0;
 }
 
 const char* BackendPrinterError() { return Error; }

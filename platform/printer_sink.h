@@ -20,3 +20,6 @@ size_t PrinterPending();
 // the BIOS printer service gave up after its own time-out.
 const int InitialPrinterTimeoutMs = 30000;
 extern int PrinterTimeoutMs;
+// The title the spooler shows for the coming spool job (PrinterJobTitle).
+enum { PrinterJobTitleSize = 128 };
+extern char PrinterJobTitleText[PrinterJobTitleSize];

@@ -528,6 +528,13 @@ int BackendKeyWaiting()
     return KeyCount > 0;
 }
 
+int BackendPeekKey()
+{
+    if (!BackendKeyWaiting())
+        return -1;
+    return KeyQueue[KeyHead];
+}
+
 void PlatformStart(int menu)
 {
     if (Started)

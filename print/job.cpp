@@ -26,6 +26,7 @@ int16_t CharIndex;
 int16_t NumTextLines;
 int16_t LineNum;
 int16_t PageNum;
+int SheetNum;   // of this job, counted only when each sheet is spooled alone
 
 const char* const PrintingNote = " Printing.... (press anykey to stop)";
 
@@ -55,6 +56,7 @@ Outcome EndPage()
         PrinterEndJob();
         if (PrinterFailed())
             return Abandoned;
+        PrinterJobTitle(FileName, ++SheetNum);
         ErasePrompt();
         oputs(" Pausing for manual paper feeding.  ");
         oputs("Press any key when ready....");
@@ -256,6 +258,8 @@ void PrintText()
         return;
 
     PrinterStartJob();
+    SheetNum = Pausing ? 1 : 0;
+    PrinterJobTitle(FileName, SheetNum);
     ErasePrompt();
     oputs(PrintingNote);
     PageNum = FirstPage;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages KOPRAX needs to build it and, with the
-# argument "tests", what the tests need as well (a font for koprax-mkfont's
-# tests, tmux for the terminal tests, the manual checkers, clang for fuzzing); apt is skipped when everything is
+# argument "tests", what the tests need as well
+# (a font for koprax-mkfont's tests, tmux for the terminal tests, the manual
+# checkers, clang for fuzzing); apt is skipped when everything is
 # there already.
 set -e
 PACKAGES="build-essential cmake pkg-config libncurses-dev libgtest-dev libfreetype-dev libpng-dev fonts-texgyre"

@@ -111,12 +111,12 @@ printf ' ' | KOPRAX_PRN=direct.prn "$KOPRAX" "$SHELLY" > /dev/null 2>&1
 printf ' ' | env PATH="$WORK/bin:$PATH" LP_LOG="$WORK" KOPRAX_PRN="lp:$QUEUE" "$KOPRAX" "$SHELLY" > out.txt 2>&1
 rc=$?
 check "lp: the job is spooled (exit $rc)" test $rc -eq 0
-check "lp: arguments as a vector" test "$(cat args.txt)" = "$(printf '%s\n' -d "$QUEUE" -o raw)"
+check "lp: arguments as a vector" test "$(cat args.txt)" = "$(printf '%s\n' -d "$QUEUE" -o raw -t "$SHELLY")"
 check "lp: the job is the printer stream" cmp -s job.prn direct.prn
 check "lp: its chatter never reaches the screen" sh -c "! grep -q 'request id\|chatter' out.txt"
 check "no shell ran anything" test -z "$(ls | grep -E '^PWNED[0-9]')"
 printf ' ' | env PATH="$WORK/bin:$PATH" LP_LOG="$WORK" "$KOPRAX" "$SHELLY" > out.txt 2>&1
-check "lp by default: just raw" test "$(cat args.txt)" = "$(printf '%s\n' -o raw)"
+check "lp by default: just raw, titled" test "$(cat args.txt)" = "$(printf '%s\n' -o raw -t "$SHELLY")"
 printf ' ' | env PATH="$WORK/bin:$PATH" LP_LOG="$WORK" LP_EXIT=3 KOPRAX_PRN=lp "$KOPRAX" "$SHELLY" > out.txt 2>&1
 rc=$?
 check "lp refusing: exit 1" test $rc -eq 1

@@ -89,7 +89,7 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int)
     return (long)n;
 }
 
-int BackendPrinterEndJob()
+int BackendPrinterEndJob(int)
 {
     FakePrinterJobsEnded++;
     return 1;
