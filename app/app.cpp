@@ -91,6 +91,8 @@ void Initialize(int argc, char** argv)
 {
     gettextinfo(&screen_info);
     LoadEnvironment();
+    // A wrong choice is reported when a job would print.
+    ChoosePrintHead(PrinterHeadChoice());
     NameTooLong = false;
     if (argc < 2) {
         NormalBackground();

@@ -81,6 +81,9 @@ void PrinterJobTitle(const char* name, int sheet);
 // Ends one spool job (each print job, and each sheet when pausing): every
 // byte so far is handed to the destination.
 void PrinterEndJob();
+// The print head the printer has, as the user named it (KOPRAX_HEAD); null
+// when not named. A matter of the printer, like its destination.
+const char* PrinterHeadChoice();
 // 1 when the current job could not reach the printer; PrinterErrorText
 // says why, in one line for the user. Bytes of a failed job go nowhere.
 int PrinterFailed();

@@ -1,4 +1,5 @@
-// The glyph store PFont and LoadFont, which reads a .PRF font file into it.
+// The glyph store PFont and LoadFont, which reads a .PRF font file into it
+// (and, for the 24-pin head, the font's companion into PFont24).
 #include "print/print.h"
 #include "menu/menu.h"
 #include "platform/files.h"
@@ -14,74 +15,99 @@ namespace {
 
 enum { FontBytes = 256 * 2 * 24 * 2 };
 
-// Appends src to FontFileName, at most max characters of it; 0 when the
-// path would not fit its 80 bytes.
-int AppendName(const char* src, size_t max)
+// Appends src to the path in buf (n bytes), at most max characters of it;
+// 0 when the path would not fit.
+int AppendName(char* buf, size_t n, const char* src, size_t max)
 {
-    size_t have = strlen(FontFileName);
+    size_t have = strlen(buf);
     size_t add = strnlen(src, max);
-    if (have + add + 1 > sizeof FontFileName)
+    if (have + add + 1 > n)
         return 0;
-    memcpy(FontFileName + have, src, add);
-    FontFileName[have + add] = '\0';
+    memcpy(buf + have, src, add);
+    buf[have + add] = '\0';
     return 1;
 }
 
 // FontDir, a backslash unless it ends in one, the first 8 characters of
-// the font name, ".prf". *base is where the file's own name begins.
-int BuildFontFileName(const char** base)
+// the font name, then ext. *base is where the file's own name begins.
+int BuildFontPath(char* buf, size_t n, const char* ext, const char** base)
 {
-    FontFileName[0] = '\0';
+    buf[0] = '\0';
     size_t dirlen = strlen(FontDir);
     // An empty directory means the current one: no separator.
-    if (!AppendName(FontDir, dirlen) ||
-        (dirlen > 0 && FontDir[dirlen - 1] != '\\' && !AppendName("\\", 1))) {
-        FontFileName[0] = '\0';
+    if (!AppendName(buf, n, FontDir, dirlen) ||
+        (dirlen > 0 && FontDir[dirlen - 1] != '\\' && !AppendName(buf, n, "\\", 1))) {
+        buf[0] = '\0';
         return 0;
     }
-    *base = FontFileName + strlen(FontFileName);
-    if (AppendName(Fonts.DefString[Fonts.Index], 8) && AppendName(".prf", 4))
+    *base = buf + strlen(buf);
+    if (AppendName(buf, n, Fonts.DefString[Fonts.Index], 8) && AppendName(buf, n, ext, 4))
         return 1;
-    FontFileName[0] = '\0';  // never a cut path: that could name another file
+    buf[0] = '\0';  // never a cut path: that could name another file
     return 0;
 }
 
-// The same file name in the fonts that come with KOPRAX: beside the
-// program (the build tree) and in the installed data directory.
-FILE* OpenBundledFont(const char* base)
+// The places a font file is looked for, in order: the font directory, then
+// the fonts that come with KOPRAX, beside the program (the build tree) and
+// in the installed data directory.
+enum { InFontDir, BesideProgram, UnderPrefix, Installed, Places };
+
+FILE* OpenAt(int where, const char* path, const char* base)
 {
-    char path[4096];
-    char dir[4000];
-    if (ExecutableDir(dir, sizeof dir)) {
-        // The build tree keeps them beside the binary; an installed tree,
-        // wherever its prefix went, under share/ beside bin/.
-        static const char* const where[] = {"%s/fonts/%s", "%s/../share/koprax/fonts/%s"};
-        for (const char* w : where) {
-            snprintf(path, sizeof path, w, dir, base);
-            if (FILE* f = DosOpen(path, "rb"))
-                return f;
-        }
+    if (where == InFontDir)
+        return DosOpen(path, "rb");
+    char full[4096];
+    if (where == Installed) {
+        snprintf(full, sizeof full, "%s/%s", KOPRAX_INSTALL_FONT_DIR, base);
+        return DosOpen(full, "rb");
     }
-    snprintf(path, sizeof path, "%s/%s", KOPRAX_INSTALL_FONT_DIR, base);
-    return DosOpen(path, "rb");
+    char dir[4000];
+    if (!ExecutableDir(dir, sizeof dir))
+        return nullptr;
+    // The build tree keeps them beside the binary; an installed tree,
+    // wherever its prefix went, under share/ beside bin/.
+    snprintf(full, sizeof full, where == BesideProgram ? "%s/fonts/%s" : "%s/../share/koprax/fonts/%s",
+             dir, base);
+    return DosOpen(full, "rb");
 }
 
-FILE* OpenFontFile()
+// The .prf of the settings; *where tells in which place it was found. The
+// bundled fonts answer only for the default directory.
+FILE* OpenFontFile(int* where)
 {
     const char* base = nullptr;
-    if (!BuildFontFileName(&base))
+    if (!BuildFontPath(FontFileName, sizeof FontFileName, ".prf", &base))
         return nullptr;
-    FILE* f = DosOpen(FontFileName, "rb");
-    if (!f && strcmp(FontDir, ".") == 0)
-        f = OpenBundledFont(base);
-    return f;
+    int last = strcmp(FontDir, ".") == 0 ? Places - 1 : InFontDir;
+    for (*where = InFontDir; *where <= last; ++*where)
+        if (FILE* f = OpenAt(*where, FontFileName, base))
+            return f;
+    return nullptr;
+}
+
+// The 24-pin companion is taken from the place its .prf came from, never
+// from another, whose glyphs could belong to another font of that name.
+void LoadCompanion(int where)
+{
+    char path[80];
+    const char* base = nullptr;
+    FILE* f = nullptr;
+    if (BuildFontPath(path, sizeof path, CompanionExtension, &base))
+        f = OpenAt(where, path, base);
+    int ok = f && ReadCompanion(f);
+    if (f)
+        fclose(f);
+    CompanionMissing = ok ? 0 : 1;
+    if (!ok)
+        ResampleFont24();
 }
 
 }  // namespace
 
 int LoadFont()
 {
-    FILE* FontFile = OpenFontFile();
+    int where = InFontDir;
+    FILE* FontFile = OpenFontFile(&where);
     if (!FontFile) {
         if (AutoPrint) {
             oputs("\a\n\n Can't find font file.  Please check menu settings.\n");
@@ -104,5 +130,7 @@ int LoadFont()
         else
             w = (uint16_t)((w & 0x00FF) | (raw[i] << 8));
     }
+    if (PrintHead == Head24)
+        LoadCompanion(where);
     return 1;
 }

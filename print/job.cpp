@@ -30,6 +30,46 @@ int SheetNum;   // of this job, counted only when each sheet is spooled alone
 
 const char* const PrintingNote = " Printing.... (press anykey to stop)";
 
+// A head choice that named neither head: nothing is printed.
+void ReportUnknownHead()
+{
+    const char* msg = " KOPRAX_HEAD must be 9 (9-pin printers) or 24 (24-pin printers);"
+                      " nothing printed.";
+    if (AutoPrint) {
+        oputs("\a\n\n");
+        oputs(msg);
+        oputs("\n");
+        return;
+    }
+    ErasePrompt();
+    oputs("\a");
+    oputs(msg);
+    oputs("  Press any key....");
+    AbsorbChar((uint8_t)getch());
+}
+
+// Once per job: the 24-pin glyphs come from the .prf, for want of its
+// companion.
+void NoteMissingCompanion()
+{
+    const char* base = strrchr(FontFileName, '\\');
+    base = base ? base + 1 : FontFileName;
+    char name[16];
+    snprintf(name, sizeof name, "%.*s%s", (int)(strlen(base) > 4 ? strlen(base) - 4 : 0), base,
+             CompanionExtension);
+    if (AutoPrint) {
+        oputs(" No 24-pin companion ");
+        oputs_text(name);
+        oputs(": the glyphs are drawn from the .prf.\n");
+        return;
+    }
+    gotoxy(1, 25);
+    oputs(" No 24-pin companion ");
+    oputs_text(name);
+    oputs(": the glyphs are drawn from the .prf.");
+    gotoxy((int)strlen(PrintingNote) + 1, 24);
+}
+
 void StartPage()
 {
     CurrentVerticalPos = 0;
@@ -247,6 +287,10 @@ void PrintText()
         MoveHighlightTo(ItemPrint);
         ErasePrompt();
     }
+    if (PrintHead != Head9 && PrintHead != Head24) {
+        ReportUnknownHead();
+        return;
+    }
     oputs(" Press any key to start printing (ESC to abort)....");
     // The second byte of an extended key stays waiting: the first poll
     // finds it and stops at once.
@@ -261,7 +305,15 @@ void PrintText()
     SheetNum = Pausing ? 1 : 0;
     PrinterJobTitle(FileName, SheetNum);
     ErasePrompt();
+    bool noCompanion = PrintHead == Head24 && CompanionMissing;
+    if (noCompanion && AutoPrint)
+        NoteMissingCompanion();
     oputs(PrintingNote);
+    if (noCompanion && !AutoPrint)
+        NoteMissingCompanion();
+    // The paper stands at the top of a sheet: the 24-pin head's positions
+    // count from here.
+    StartPaperTravel();
     PageNum = FirstPage;
     CharIndex = 0;
     StartPage();

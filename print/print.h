@@ -21,13 +21,55 @@ extern uint16_t PFont[256][2][24];
 // that would not fit is refused as a font that cannot be found.
 extern char FontFileName[80];
 // Loads the font of the settings into PFont: 1, or 0 after telling the user.
+// With the 24-pin head it also fills PFont24 from the font's companion file.
 int LoadFont();
+
+// ---- print head ----
+// The printer's head: 9 (ESC Z, paper in 1/216 inch) or 24 (ESC * 40, paper
+// in 1/180 inch); 0 when the choice given named neither, and nothing prints.
+enum { Head9 = 9, Head24 = 24 };
+extern int16_t PrintHead;
+// Sets PrintHead from the choice's text: "9" or "24"; null or empty is 9.
+// Returns 1 when the text named a head. Any program may call it.
+int ChoosePrintHead(const char* name);
+
+// ---- 24-pin glyph store and its companion font file ----
+// PFont24[g][c][b]: glyph g, column c (1/360 inch apart), byte b: bytes 0-2
+// the upper band's 24 dots, 3-5 the lower band's, each byte 8 rows of
+// 1/180 inch with bit 7 the top one. Pica prints 36 columns, elite 30.
+enum { Columns24 = 36, Rows24 = 48, ColumnBytes24 = Rows24 / 8 };
+extern uint8_t PFont24[256][Columns24][ColumnBytes24];
+// The companion file beside FONT.prf: FONT.p24, a header of 16 bytes
+// ("KOPRAX", 24, format 1, columns 36, rows 48, then zeros) and 256 glyph
+// records of 36 x 6 bytes in the order of PFont24.
+enum { CompanionHeaderBytes = 16, CompanionBytes = CompanionHeaderBytes + 256 * Columns24 * ColumnBytes24 };
+extern const char CompanionExtension[5];   // ".p24"
+extern const uint8_t CompanionHeader[CompanionHeaderBytes];
+// 1 when the last 24-pin load found no usable companion and drew PFont24
+// from the .prf; the job says so once.
+extern int16_t CompanionMissing;
+// PFont24 drawn from the 9-pin glyphs of PFont: every 24-pin dot whose
+// centre lies within most of a 9-pin dot's reach.
+void ResampleFont24();
+// Reads a companion file into PFont24: 1, or 0 when it is not one (wrong
+// size or header); the store is then unchanged.
+int ReadCompanion(FILE* f);
 
 // ---- translation: VISCII byte to glyph number ----
 extern const uint8_t Translate[256];
 
 // ---- line renderer and vertical motion ----
 extern int16_t CurrentVerticalPos;   // VMI units below the top of the sheet
+// The 24-pin head's paper: PaperTravelVMI the paper that the 9-pin head
+// would have moved since the job began, PaperSent180 what the 24-pin head
+// has moved. Every feed goes to the rounded 5/6 of the first, so the two
+// never drift apart by more than 1/360 inch.
+extern int64_t PaperTravelVMI;
+extern int64_t PaperSent180;
+void StartPaperTravel();
+// The 24-pin form of PrintLineOK and SkipVertical, which call them.
+int16_t PrintLine24(const uint8_t* LineString, int16_t LineLength, int16_t Indent);
+void SkipVertical24(int16_t SkipVMI);
 int16_t PrintLineOK(const uint8_t* LineString, int16_t LineLength, int16_t Indent);
 void SkipVertical(int16_t SkipVMI);
 int16_t PrintStopped();

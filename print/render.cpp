@@ -1,5 +1,6 @@
-// One text line as four bit-image passes, the paper feed, and the keyboard
-// poll between passes through which the user stops or abandons printing.
+// One text line as four bit-image passes (9 pins; the 24-pin line is in
+// render24.cpp), the paper feed, and the keyboard poll between passes
+// through which the user stops or abandons printing.
 #include "print/print.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
@@ -57,6 +58,8 @@ void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent,
 
 int16_t PrintLineOK(const uint8_t* LineString, int16_t LineLength, int16_t Indent)
 {
+    if (PrintHead == Head24)
+        return PrintLine24(LineString, LineLength, Indent);
     uint8_t D = Pitch.Value[Pitch.Index];
     if (D > 24)
         D = 24;  // a glyph has no more columns than that
@@ -89,6 +92,10 @@ int16_t PrintLineOK(const uint8_t* LineString, int16_t LineLength, int16_t Inden
 
 void SkipVertical(int16_t SkipVMI)
 {
+    if (PrintHead == Head24) {
+        SkipVertical24(SkipVMI);
+        return;
+    }
     CurrentVerticalPos = (int16_t)(CurrentVerticalPos + SkipVMI);
     while (SkipVMI > 255) {
         FastPrint(FeedMax, 3);

@@ -6,6 +6,10 @@
 void ResetPrintState()
 {
     memset(PFont, 0, sizeof PFont);
+    memset(PFont24, 0, sizeof PFont24);
+    CompanionMissing = 0;
+    PrintHead = Head9;
+    StartPaperTravel();
     FontFileName[0] = '\0';
     CurrentVerticalPos = 0;
     if (TextFile) {

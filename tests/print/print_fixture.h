@@ -97,3 +97,86 @@ inline std::string Printed()
     FlushPrinterSink();
     return FakePrinter;
 }
+
+// ---- the 24-pin head ----
+// Byte b of column c of glyph g in the fixture's companion: a mix of all
+// three, so a mix-up of glyph, column, band or byte changes the stream.
+inline uint8_t FixtureByte24(int g, int c, int b)
+{
+    uint32_t v = (uint32_t)(g * 216 + c * 6 + b) * 2654435761u;
+    return (uint8_t)(v >> 13);
+}
+
+// The companion file: its header and 256 records of 36 columns x 6 bytes.
+inline std::string FixtureCompanionBytes()
+{
+    std::string s((const char*)CompanionHeader, CompanionHeaderBytes);
+    for (int g = 0; g < 256; g++)
+        for (int c = 0; c < 36; c++)
+            for (int b = 0; b < 6; b++)
+                s += (char)FixtureByte24(g, c, b);
+    return s;
+}
+
+// One ESC * 40 pass of the fixture companion's glyphs: band 0 upper, 1 lower.
+inline std::string Pass24Bytes(const std::string& glyphs, int indent, int band, int D)
+{
+    std::string s(indent > 0 ? indent : 0, ' ');
+    unsigned n = glyphs.size() * D;
+    s += Hex("1B 2A 28");
+    s += (char)(n & 0xFF);
+    s += (char)(n >> 8);
+    for (unsigned char g : glyphs)
+        for (int c = 0; c < D; c++)
+            for (int b = 0; b < 3; b++)
+                s += (char)FixtureByte24(g, c, 3 * band + b);
+    return s;
+}
+
+// The 24-pin stream a job should send, built from the 9-pin motions of the
+// job: the paper stands at the 9-pin position travel times 5/6, halves
+// rounded up, so each feed goes to a rounded position, never a rounded
+// step. Members chain, so that the calls happen in the order written.
+struct Expect24 {
+    long long travel = 0, sent = 0;
+    std::string s;
+
+    static long long At180(long long vmi) { return (vmi * 5 + 3) / 6; }
+    void Feed(long long n)
+    {
+        sent += n;
+        for (; n > 255; n -= 255)
+            s += Hex("1B 4A FF");
+        if (n > 0) {
+            s += Hex("1B 4A");
+            s += (char)n;
+        }
+    }
+    // SkipVertical(vmi)
+    Expect24& F(int vmi)
+    {
+        if (vmi > 0) {
+            travel += vmi;
+            Feed(At180(travel) - sent);
+        }
+        return *this;
+    }
+    // A line at the current pitch and line spacing.
+    Expect24& L(const std::string& glyphs, int indent = 2)
+    {
+        int D = Pitch.Value[Pitch.Index] * 3 / 2;
+        s += Pass24Bytes(glyphs, indent, 0, D);
+        Feed(24);
+        s += Hex("0D");
+        s += Pass24Bytes(glyphs, indent, 1, D);
+        travel += LineSpacing.VMI[LineSpacing.Index];
+        Feed(At180(travel) - sent);
+        s += Hex("0D");
+        return *this;
+    }
+    Expect24& Raw(const std::string& bytes)
+    {
+        s += bytes;
+        return *this;
+    }
+};

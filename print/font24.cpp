@@ -1,0 +1,57 @@
+// The 24-pin glyph store PFont24: read from the font's companion file, or
+// drawn from the 9-pin glyphs of the .prf when there is none.
+#include "print/print.h"
+
+#include <cstring>
+
+uint8_t PFont24[256][Columns24][ColumnBytes24];
+int16_t CompanionMissing;
+
+const char CompanionExtension[5] = ".p24";
+const uint8_t CompanionHeader[CompanionHeaderBytes] = {
+    'K', 'O', 'P', 'R', 'A', 'X', 24, 1, Columns24, Rows24, 0, 0, 0, 0, 0, 0};
+
+void ResampleFont24()
+{
+    // Reach of a 9-pin dot: a little inside its 1/144 inch radius across
+    // (1/240-inch columns), the whole radius down (1/216-inch rows), so that
+    // a column of dots 1/72 inch apart stays unbroken.
+    const double rx = 0.8 * 240.0 / 144.0, ry = 216.0 / 144.0;
+    memset(PFont24, 0, sizeof PFont24);
+    for (int g = 0; g < 256; g++) {
+        for (int c = 0; c < Columns24; c++) {
+            double x = c / 1.5;                      // 1/360 inch to 1/240
+            for (int r = 0; r < Rows24; r++) {
+                double y = r * 1.2;                  // 1/180 inch to 1/216
+                bool on = false;
+                for (int c9 = (int)(x - rx); c9 <= (int)(x + rx) + 1 && !on; c9++) {
+                    if (c9 < 0 || c9 >= 24)
+                        continue;
+                    for (int p = 0; p < 2 && !on; p++) {
+                        uint16_t w = PFont[g][p][c9];
+                        for (int k = 0; k < 16 && !on; k++) {
+                            if (!(w & (0x8000u >> k)))
+                                continue;
+                            double dx = (x - c9) / rx, dy = (y - (3 * k + p)) / ry;
+                            on = dx * dx + dy * dy <= 1.0;
+                        }
+                    }
+                }
+                if (on)
+                    PFont24[g][c][r / 8] |= (uint8_t)(0x80 >> (r % 8));
+            }
+        }
+    }
+}
+
+int ReadCompanion(FILE* f)
+{
+    static unsigned char raw[CompanionBytes + 1];
+    size_t got = fread(raw, 1, sizeof raw, f);
+    // Exactly one header and 256 whole records: anything else is not a
+    // companion of this format, and half a font would print wrong glyphs.
+    if (got != CompanionBytes || memcmp(raw, CompanionHeader, CompanionHeaderBytes) != 0)
+        return 0;
+    memcpy(PFont24, raw + CompanionHeaderBytes, sizeof PFont24);
+    return 1;
+}
