@@ -1,8 +1,8 @@
 // A whole print job over arbitrary file bytes, with arbitrary values for
 // the eighteen stored settings (read the way KOPRAX.PAR is read) and
-// arbitrary keys: the job ends, closes its file, leaves no file handle
-// open, and a job that went to its end leaves the paper at the end of a
-// sheet.
+// arbitrary keys, on either print head: the job ends, closes its file,
+// leaves no file handle open, and a job that went to its end leaves the
+// paper at the end of a sheet.
 #include "fuzz/fuzz_backend.h"
 #include "platform/platform.h"
 #include "platform/printer_sink.h"
@@ -31,6 +31,13 @@ void WriteFonts()
         font[i] = (uint8_t)(i * 37 + 11);
     for (const char* name : {"ZO-Couri.prf", "ZO-Chanc.prf", "ZO-Palat.prf", "c.prf"})
         FuzzWriteFile(name, font, sizeof font);
+    // 24-pin companions for two of them; the others are drawn from the .prf.
+    static uint8_t companion[CompanionBytes];
+    memcpy(companion, CompanionHeader, CompanionHeaderBytes);
+    for (size_t i = CompanionHeaderBytes; i < sizeof companion; i++)
+        companion[i] = (uint8_t)(i * 53 + 7);
+    for (const char* name : {"ZO-Couri.p24", "c.p24"})
+        FuzzWriteFile(name, companion, sizeof companion);
     mkdir("adir", 0755);
 }
 
@@ -55,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      v[12], v[13], v[14], text);
     ParseParams(par, (size_t)n);
     AutoPrint = (flags & 1) ? 1 : 0;
+    PrintHead = (flags & 8) ? Head24 : Head9;
 
     size_t K = data[Header - 1] % 16;
     if (Header + K > size)
@@ -70,6 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(PrintCompleted == 0 || PrintCompleted == 1);
     if (PrintCompleted)
         FUZZ_CHECK(CurrentVerticalPos == PaperLengthVMI());
+    // The 24-pin paper stands at the rounded 5/6 of the 9-pin travel, or
+    // 24/180 further inside an abandoned line.
+    if (PrintHead == Head24) {
+        int64_t off = PaperSent180 - (PaperTravelVMI * 5 + 3) / 6;
+        FUZZ_CHECK(off == 0 || (!PrintCompleted && off == 24));
+    }
     if (!AutoPrint)
         FUZZ_CHECK(Index == 15 || TextLinesPerPage() < 1);
     return 0;
