@@ -20,15 +20,6 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$WORK" || exit 1
-# wait_until SECONDS COMMAND...: polls every 0.1 s.
-wait_until() {
-    local n=$(($1 * 10)); shift
-    while ((n-- > 0)); do
-        "$@" 2> /dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
 running() { kill -0 "$1" 2> /dev/null; }
 stopped() { ! kill -0 "$1" 2> /dev/null; }
 
@@ -78,7 +69,7 @@ pid=$!
 PIDS+=($pid)
 exec 6> keys
 printf ' ' >&6
-sleep 1
+check "stalled: the printer pipe fills" wait_until 10 printer_full $pid
 check "stalled: still printing" running $pid
 printf 'x' >&6
 check "stalled: the stop prompt shows" wait_until 5 grep -q 'Printing is STOPPED' out.txt

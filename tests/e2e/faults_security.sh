@@ -48,18 +48,18 @@ if command -v tmux > /dev/null 2>&1; then
     tmx send-keys F
     wait_for "font list" shows "Select font:"
     tmx send-keys Escape
-    sleep 0.3
+    wait_for "font list closed" sh -c "! tmux -L '$SOCK' capture-pane -p | grep -qF 'Select font:'"
     # A job, stopped and continued: the continue note names the file.
     tmx send-keys D
     wait_for "font directory prompt" shows "Enter font directory name:"
     tmx send-keys . Enter F c
-    sleep 0.3
+    wait_for "Courier chosen" shows "F)  Font name            = ZO-Courier"
     # An arrow starts the job and, still waiting, stops it at once.
     tmx send-keys P Down
     wait_for "stopped" shows "Printing is STOPPED"
     tmx send-keys y
     wait_for "continued" sh -c "grep -qF 'PWNED' '$WORK/raw.bytes' && test -s '$WORK/menu.prn'"
-    sleep 0.3
+    wait_for "the job over" sh -c "! tmux -L '$SOCK' capture-pane -p | grep -qF 'Printing'"
     check "menu: the window title is not set" test "$(tmx display -p '#{pane_title}')" != PWNED
     check "menu: still on the alternate screen" test "$(tmx display -p '#{alternate_on}')" = 1
     check "menu: no title sequence sent" sh -c "! grep -qF \$'\\e]' '$WORK/raw.bytes'"
@@ -67,7 +67,7 @@ if command -v tmux > /dev/null 2>&1; then
     check "menu: the file name shown as pictures" sh -c "tmux -L '$SOCK' capture-pane -p | grep -q '^ *N)  File name *= ←]2;PWNED•\\.txt'"
     check "menu: the job printed" test -s menu.prn
     tmx send-keys q
-    sleep 0.3
+    wait_for "the menu ends" sh -c "! tmux -L '$SOCK' capture-pane -p | grep -qF 'Q)  Quit'"
 else
     echo "skip menu on a real terminal: tmux is not installed"
 fi

@@ -122,7 +122,7 @@ tmx send-keys N
 wait_for "name prompt" shows "Enter file name:"
 tmx send-keys big.txt Enter P Space
 wait_for "printing" shows "Printing...."
-sleep 0.5
+wait_for "the printer pipe full" printer_full "$(cat pid)"
 kill -TERM "$(cat pid)"
 drain got.prn
 ended "menu print SIGTERM" 0
@@ -141,7 +141,7 @@ start big.txt
 wait_for "start prompt" shows "Press any key to start printing"
 tmx send-keys Space
 wait_for "printing" shows "Printing...."
-sleep 0.5
+wait_for "the printer pipe full" printer_full "$(cat pid)"
 tmx send-keys C-c
 drain got.prn
 ended "auto-print Ctrl-C" 1
@@ -184,7 +184,7 @@ wait_for "name prompt" shows "Enter file name:"
 tmx send-keys endless.txt Enter C
 wait_for "output prompt" shows "Enter ZOVA-format file name:"
 tmx send-keys out.zo Enter
-sleep 1
+wait_for "the conversion under way" sh -c "ls | grep -q '^out\.zo\.'"
 kill -TERM "$(cat pid)"
 ended "convert SIGTERM" 0
 kill $WRITER 2> /dev/null
@@ -207,7 +207,7 @@ sleep 0.5
 drain got.prn
 full_size=$(wc -c < full.prn)
 wait_for "the whole job" sh -c "test \$(wc -c < got.prn) -eq $full_size"
-sleep 0.5
+wait_for "the job's prompt cleared" sh -c "! tmux -L '$SOCK' capture-pane -p | grep -qF 'Printing'"
 check "paste: the job printed whole" cmp -s got.prn full.prn
 check "paste: the run goes on after the job" sh -c "kill -0 $(cat pid) 2> /dev/null"
 check "paste: the menu is back" shows "Q)  Quit"

@@ -110,10 +110,13 @@ wait_for "Shift-Tab wraps to Quit" is_hilite 23 "Q)  Quit"
 tmx send-keys Tab Tab
 wait_for "Tab" is_hilite 5 "F)  Font name"
 check "two Tabs: font line" is_normal 4 "N)  File name"
-# An arrow key that the menu does not use changes nothing.
-tmx send-keys Left Right
-sleep 0.2
-check "Left/Right leave the highlight" is_hilite 5 "F)  Font name"
+# An arrow key that the menu does not use changes nothing: the Tab after
+# them lands one line below where they were pressed.
+tmx send-keys Left Right Tab
+wait_for "Tab after Left/Right" is_hilite 6 "D)  Font directory"
+check "Left/Right leave the highlight" is_normal 5 "F)  Font name"
+tmx send-keys BTab
+wait_for "Shift-Tab" is_hilite 5 "F)  Font name"
 
 # ---- a prompt shows the cursor; the loop hides it again ----
 cursor_is() { [ "$(pane '#{cursor_flag}')" = "$1" ]; }
@@ -156,9 +159,13 @@ tmx send-keys A
 wait_for "About again" shows "Press any key to return to main menu"
 tmx send-keys Down
 wait_for "menu after arrow" shows "Q)  Quit"
-sleep 0.2
-check "arrow out of About keeps About current" is_hilite 20 "A)  About KOPRAX"
-check "convert line not highlighted" is_normal 21 "C)  Convert file"
+# The Tab after it lands on the line below About, and nothing else ran.
+tmx send-keys Tab
+wait_for "Tab after About" is_hilite 21 "C)  Convert file"
+check "arrow out of About keeps About current" is_normal 20 "A)  About KOPRAX"
+check "no prompt opened by the arrow" row_empty 24
+tmx send-keys BTab
+wait_for "Shift-Tab back to About" is_hilite 20 "A)  About KOPRAX"
 
 # ---- window too small, then larger ----
 tmx resize-window -x 60 -y 20

@@ -50,10 +50,11 @@ check "long name not stored" grep -q " other.txt " KOPRAX.PAR
 # A terminating signal in the menu: settings saved, normal exit.
 rm -f KOPRAX.PAR
 mkfifo keys
-"$KOPRAX" < keys > out.txt 2>&1 &
+"$KOPRAX" < keys > menu.out 2>&1 &
 pid=$!
 exec 3> keys
-sleep 0.5
+# The menu has drawn its screen once its signal handlers are in place.
+check "the menu is drawn" wait_until 10 test -s menu.out
 kill -TERM $pid
 wait $pid
 check "SIGTERM ends the menu with exit 0" test $? -eq 0

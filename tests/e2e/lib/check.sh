@@ -5,3 +5,23 @@ check() {
     local name=$1; shift
     if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
 }
+
+# wait_until SECONDS COMMAND...: polls until the command succeeds; 1 when it
+# never does in time.
+wait_until() {
+    local n=$(($1 * 20)); shift
+    while ((n-- > 0)); do
+        "$@" > /dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# printer_full PID: the process has written more than a pipe holds, so a
+# printer pipe nobody reads is full and the job waits on it (its screen
+# output is a few kilobytes at most).
+printer_full() {
+    local wrote
+    wrote=$(awk '/^wchar:/ {print $2}' "/proc/$1/io" 2> /dev/null)
+    [ "${wrote:-0}" -gt 65536 ]
+}

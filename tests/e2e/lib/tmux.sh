@@ -16,14 +16,10 @@ pane() { tmx display -p "$1"; }
 shows() { screen | grep -qF -- "$1"; }
 
 # wait_for DESCRIPTION COMMAND...: polls until the command succeeds, at most
-# 10 seconds; shows the screen when it never does.
+# 10 seconds; shows the screen when it never does. Needs check.sh.
 wait_for() {
     local what=$1; shift
-    local i
-    for ((i = 0; i < 200; i++)); do
-        if "$@" > /dev/null 2>&1; then return 0; fi
-        sleep 0.05
-    done
+    wait_until 10 "$@" && return 0
     echo "---- timed out waiting for: $what; the screen:"
     screen
     echo "----"
