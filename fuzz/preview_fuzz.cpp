@@ -25,6 +25,12 @@ bool TakeSheet(const PreviewSheet& sheet, void* user)
     FUZZ_CHECK(sheet.ink != nullptr);
     // Touch the first and the last pixel: a short buffer shows at once.
     s.sum += sheet.ink[0] + sheet.ink[(size_t)sheet.width * sheet.height - 1];
+    // A sheet said to be blank is not written: it must really be blank
+    // (all pixels equal to the first, which is 0).
+    if (!sheet.inked) {
+        size_t n = (size_t)sheet.width * sheet.height;
+        FUZZ_CHECK(sheet.ink[0] == 0 && memcmp(sheet.ink, sheet.ink + 1, n - 1) == 0);
+    }
     return true;
 }
 

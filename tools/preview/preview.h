@@ -13,6 +13,7 @@ struct PreviewSheet {
     int width;
     int height;
     const uint8_t* ink;
+    bool inked;          // some dot or text box fell on it
 };
 
 // Takes a finished sheet (writes it out); false when it could not, which

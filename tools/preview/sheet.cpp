@@ -199,6 +199,7 @@ void SheetFinish(Preview& pv)
         sheet.width = pv.width;
         sheet.height = pv.height;
         sheet.ink = pv.current.data();
+        sheet.inked = pv.currentInked;
         if (pv.sheetFn && !pv.sheetFn(sheet, pv.user))
             pv.failed = true;
     }

@@ -32,7 +32,8 @@ params() {
 # ---- usage and failures
 printf '\x1bZ\x04\x00\x80\x80\x80\x80' > run.prn
 for args in "" "run.prn" "--paper b5 run.prn p" "--paper 71 run.prn p" "--dpi 0 run.prn p" \
-            "--dpi 12x run.prn p" "--bogus run.prn p" "run.prn p extra" "--paper"; do
+            "--dpi 12x run.prn p" "--bogus run.prn p" "run.prn p extra" "--paper" \
+            "--max-sheets 0 run.prn p" "--max-sheets 2x run.prn p"; do
     "$preview" $args > out.txt 2> err.txt
     rc=$?
     [ $rc -eq 2 ] || bad "'$args': exit status $rc, not 2"
@@ -47,6 +48,32 @@ mkdir adir
 "$preview" run.prn "$work/nodir/p" 2> err.txt; rc=$?
 [ $rc -eq 1 ] && grep -q 'cannot write .*nodir/p-1.png' err.txt || bad "unwritable output: $rc $(cat err.txt)"
 [ ! -e p-1.png ] || bad "a failure wrote p-1.png"
+
+# ---- blank paper: form feeds alone write one sheet, blank sheets between
+# sheets with ink are kept, and the sheets drawn are limited
+mkdir blank && cd blank
+head -c 1000 /dev/zero | tr '\0' '\f' > ff.prn
+"$preview" --paper letter ff.prn ff 2> err.txt; rc=$?
+[ $rc -eq 0 ] && [ "$(ls)" = "$(printf 'err.txt\nff-1.png\nff.prn')" ] || bad "1000 form feeds: $rc, $(ls | wc -l) files"
+grep -q '999 more blank sheets after sheet 1 not written' err.txt || bad "1000 form feeds: no note: $(cat err.txt)"
+{ printf 'A\f\f\fB\f\f\f'; } > mixed.prn
+"$preview" --paper letter mixed.prn mixed 2> err.txt
+[ "$(ls mixed-*)" = "$(printf 'mixed-%s.png\n' 1 2 3 4 5)" ] || bad "blank sheets between ink: $(ls mixed-* | tr '\n' ' ')"
+cmp -s mixed-2.png mixed-5.png && cmp -s mixed-3.png mixed-5.png || bad "held blank sheets differ from a blank sheet"
+cmp -s mixed-1.png mixed-2.png && cmp -s mixed-4.png mixed-2.png && bad "the sheets with ink are blank"
+grep -q '1 more blank sheet after sheet 5' err.txt || bad "mixed: no note: $(cat err.txt)"
+head -c 5000 /dev/zero | tr '\0' 'A' | sed 's/A\{40\}/&\f/g' > many.prn
+"$preview" --paper letter --max-sheets 3 many.prn many 2> err.txt; rc=$?
+[ $rc -eq 0 ] && [ "$(ls many-*)" = "$(printf 'many-%s.png\n' 1 2 3)" ] || bad "--max-sheets 3: $rc, $(ls many-* | tr '\n' ' ')"
+grep -q 'stopped after 3 sheets' err.txt || bad "--max-sheets 3: no note: $(cat err.txt)"
+cd ..
+
+# ---- a sheet that cannot be written whole (a file size limit): no file
+# is left behind, and the failure is told
+printf 'ABCDEFGHIJKLMNOP\n%.0s' $(seq 60) > text.prn
+(ulimit -f 2; "$preview" --paper letter text.prn cut 2> err.txt); rc=$?
+[ $rc -eq 1 ] && grep -q 'cannot write cut-1.png' err.txt || bad "file size limit: $rc $(cat err.txt)"
+[ ! -e cut-1.png ] || bad "file size limit: a cut-off cut-1.png is left"
 
 # ---- the head's limit, counted and drawn both ways
 out=$("$preview" --count-dropped run.prn rule 2> err.txt)

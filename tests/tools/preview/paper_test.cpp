@@ -126,7 +126,7 @@ TEST(PreviewPng, SheetBecomesGreyImageAtItsResolution)
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
-    PreviewSheet sheet = {1, s.width, s.height, s.ink.data()};
+    PreviewSheet sheet = {1, s.width, s.height, s.ink.data(), true};
     char why[200];
     ASSERT_TRUE(WriteSheetPng(path, sheet, 144, why, sizeof why)) << why;
     ReadBack back;
@@ -143,7 +143,7 @@ TEST(PreviewPng, SheetBecomesGreyImageAtItsResolution)
 TEST(PreviewPng, UnwritablePathIsReported)
 {
     std::vector<uint8_t> ink(100, 0);
-    PreviewSheet sheet = {1, 10, 10, ink.data()};
+    PreviewSheet sheet = {1, 10, 10, ink.data(), true};
     char why[200];
     EXPECT_FALSE(WriteSheetPng("/nonexistent/dir/page-1.png", sheet, 72, why, sizeof why));
     EXPECT_STRNE("", why);

@@ -5,10 +5,12 @@
 #include "tools/preview/preview.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -22,22 +24,64 @@ const char* const Usage =
     "  --dpi N          image resolution, 36 to 1200 dots per inch (default 144)\n"
     "  --as-sent        draw every dot as sent, also those the print head drops\n"
     "  --count-dropped  print how many dots the print head drops\n"
+    "  --max-sheets N   stop after N sheets of paper (default 1000)\n"
     "  -h, --help       show this text\n";
+
+// A stream of nothing but form feeds must not fill the disk with pictures
+// of white paper: the sheets drawn are limited, and blank sheets are held
+// back until a sheet with ink follows them. Of the blank sheets at the end
+// only the first is written.
+const long DefaultMaxSheets = 1000;
 
 struct Output {
     std::string prefix;
     int dpi;
+    long maxSheets;
+    long heldBlank;              // blank sheets not written yet
+    bool limitReached;
+    std::vector<uint8_t> white;  // the ink of a blank sheet
 };
 
-bool WriteSheet(const PreviewSheet& sheet, void* user)
+bool WritePng(Output* out, const PreviewSheet& sheet)
 {
-    Output* out = (Output*)user;
     std::string path = out->prefix + "-" + std::to_string(sheet.number) + ".png";
     char why[256];
     if (WriteSheetPng(path.c_str(), sheet, out->dpi, why, sizeof why))
         return true;
     fprintf(stderr, "koprax-preview: cannot write %s: %s\n", path.c_str(), why);
     return false;
+}
+
+// The held blank sheets, up to `count` of them, in paper order.
+bool WriteHeldBlank(Output* out, const PreviewSheet& after, long count)
+{
+    PreviewSheet blank = after;
+    blank.inked = false;
+    out->white.assign((size_t)after.width * (size_t)after.height, 0);
+    blank.ink = out->white.data();
+    long first = after.number - out->heldBlank;
+    for (long i = 0; i < count; i++) {
+        blank.number = (int)(first + i);
+        if (!WritePng(out, blank))
+            return false;
+    }
+    std::vector<uint8_t>().swap(out->white);
+    out->heldBlank -= count;
+    return true;
+}
+
+bool WriteSheet(const PreviewSheet& sheet, void* user)
+{
+    Output* out = (Output*)user;
+    if (sheet.number > out->maxSheets) {
+        out->limitReached = true;
+        return false;
+    }
+    if (!sheet.inked) {
+        out->heldBlank++;
+        return true;
+    }
+    return WriteHeldBlank(out, sheet, out->heldBlank) && WritePng(out, sheet);
 }
 
 int UsageError(const char* message, const char* arg)
@@ -72,6 +116,7 @@ int main(int argc, char** argv)
     PreviewOptions opt;
     bool paperGiven = false;
     bool countDropped = false;
+    long maxSheets = DefaultMaxSheets;
     const char* positional[2] = {nullptr, nullptr};
     int npos = 0;
 
@@ -95,6 +140,13 @@ int main(int argc, char** argv)
             if (!v || *v == '\0' || *end != '\0' || dpi < PreviewMinDpi || dpi > PreviewMaxDpi)
                 return UsageError("--dpi wants a number from 36 to 1200, not ", v ? v : "nothing");
             opt.dpi = (int)dpi;
+        } else if (IsOption(arg, "--max-sheets")) {
+            const char* v = OptionValue(argc, argv, &i, "--max-sheets");
+            char* end = nullptr;
+            long n = v ? strtol(v, &end, 10) : 0;
+            if (!v || *v == '\0' || *end != '\0' || n < 1 || n > 1000000)
+                return UsageError("--max-sheets wants a number from 1 to 1000000, not ", v ? v : "nothing");
+            maxSheets = n;
         } else if (strcmp(arg, "--as-sent") == 0) {
             opt.asSent = true;
         } else if (strcmp(arg, "--count-dropped") == 0) {
@@ -119,7 +171,9 @@ int main(int argc, char** argv)
         opt.paperWidthInches = paper.widthInches;
     }
 
-    Output out = {positional[1], opt.dpi};
+    // A full disk or a file size limit is a write that fails, not the end.
+    signal(SIGXFSZ, SIG_IGN);
+    Output out = {positional[1], opt.dpi, maxSheets, 0, false, {}};
     Preview* pv = new Preview;
     if (!PreviewBegin(*pv, opt, WriteSheet, &out)) {
         fprintf(stderr, "koprax-preview: a sheet of this paper at %d dpi is too large to draw\n",
@@ -151,6 +205,20 @@ int main(int argc, char** argv)
     if (f != stdin)
         fclose(f);
     bool ok = PreviewEnd(*pv);
+    long lastBlank = 0;  // number of the first blank sheet at the end
+    if (ok && out.heldBlank > 0) {
+        PreviewSheet end = {pv->sheetsOut + 1, pv->width, pv->height, nullptr, false};
+        lastBlank = end.number - out.heldBlank;
+        ok = WriteHeldBlank(&out, end, 1);
+    }
+    if (out.limitReached) {
+        ok = true;
+        fprintf(stderr, "koprax-preview: warning: stopped after %ld sheets (--max-sheets); "
+                        "the rest of the stream is not drawn\n", out.maxSheets);
+    }
+    else if (ok && out.heldBlank > 0)
+        fprintf(stderr, "koprax-preview: warning: %ld more blank sheet%s after sheet %ld "
+                        "not written\n", out.heldBlank, out.heldBlank == 1 ? "" : "s", lastBlank);
 
     int status = 0;
     if (readError) {

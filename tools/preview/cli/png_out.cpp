@@ -3,6 +3,8 @@
 #include "tools/preview/cli/png_out.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -77,9 +79,14 @@ bool WriteSheetPng(const char* path, const PreviewSheet& sheet, int dpi, char* w
             snprintf(why, (size_t)whyRoom, "%s", strerror(errno));
         ok = false;
     }
+    // A file cut short (a full disk) is no picture of the sheet: it goes.
+    struct stat st;
+    bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
     if (fclose(f) != 0 && ok) {
         snprintf(why, (size_t)whyRoom, "%s", strerror(errno));
         ok = false;
     }
+    if (!ok && regular)
+        unlink(path);
     return ok;
 }
