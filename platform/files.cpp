@@ -15,11 +15,20 @@
 
 int MapDosPath(const char* dos, char* out, size_t n)
 {
-    size_t len = strlen(dos);
+    // A leading "~/" is the home directory, as a shell user expects.
+    const char* home = getenv("HOME");
+    size_t homelen = 0;
+    if (dos[0] == '~' && (dos[1] == '/' || dos[1] == '\\' || dos[1] == '\0') && home && *home) {
+        homelen = strlen(home);
+        dos++;
+    }
+    size_t len = homelen + strlen(dos);
     if (len + 1 > n)
         return 0;
-    for (size_t i = 0; i <= len; i++)
-        out[i] = dos[i] == '\\' ? '/' : dos[i];
+    if (homelen)
+        memcpy(out, home, homelen);
+    for (size_t i = homelen; i <= len; i++)
+        out[i] = dos[i - homelen] == '\\' ? '/' : dos[i - homelen];
 
     // Walk the parts; where one does not exist as written, look for a
     // single entry of the directory that matches it without letter case.

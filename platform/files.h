@@ -8,6 +8,7 @@
 // Maps a path built the DOS way (backslashes) to a Linux path: backslashes
 // become slashes, and each name part that does not exist as written is
 // matched against the directory's entries without regard to letter case.
+// A leading "~/" (or "~" and a backslash, or "~" alone) is the home directory ($HOME).
 // Returns 0 when the result does not fit into n bytes.
 int MapDosPath(const char* dos, char* out, size_t n);
 

@@ -71,16 +71,16 @@ FILE* OpenAt(int where, const char* path, const char* base)
     return DosOpen(full, "rb");
 }
 
-// The .prf of the settings; *where tells in which place it was found. The
-// bundled fonts answer only for the default directory.
-FILE* OpenFontFile(int* where)
+// The .prf of the settings; *where tells in which place it was found. A
+// font in the font directory comes first; the bundled fonts answer for any
+// directory that lacks it.
+FILE* OpenFontFile(int* where, const char** base)
 {
-    const char* base = nullptr;
-    if (!BuildFontPath(FontFileName, sizeof FontFileName, ".prf", &base))
+    *base = nullptr;
+    if (!BuildFontPath(FontFileName, sizeof FontFileName, ".prf", base))
         return nullptr;
-    int last = strcmp(FontDir, ".") == 0 ? Places - 1 : InFontDir;
-    for (*where = InFontDir; *where <= last; ++*where)
-        if (FILE* f = OpenAt(*where, FontFileName, base))
+    for (*where = InFontDir; *where < Places; ++*where)
+        if (FILE* f = OpenAt(*where, FontFileName, *base))
             return f;
     return nullptr;
 }
@@ -102,19 +102,38 @@ void LoadCompanion(int where)
         ResampleFont24();
 }
 
+// The failure note names the file looked for, as the user would type it.
+void ReportFontNotFound(const char* base)
+{
+    char shown[4096];
+    if (AutoPrint) {
+        oputs("\a\n\n Can't find font file.  Please check menu settings.\n");
+        if (FontFileName[0] && MapDosPath(FontFileName, shown, sizeof shown)) {
+            oputs(" Looked for ");
+            oputs_text(shown);
+            oputs(" and a bundled font of that name.\n");
+        }
+    } else {
+        // The directory is on the next menu line; the note stays short.
+        PrintFontName();
+        cputs("\a (can't find");
+        if (base && *base) {
+            cputs(" ");
+            cputs_text(base);
+        }
+        cputs(")");
+    }
+}
+
 }  // namespace
 
 int LoadFont()
 {
     int where = InFontDir;
-    FILE* FontFile = OpenFontFile(&where);
+    const char* base = nullptr;
+    FILE* FontFile = OpenFontFile(&where, &base);
     if (!FontFile) {
-        if (AutoPrint) {
-            oputs("\a\n\n Can't find font file.  Please check menu settings.\n");
-        } else {
-            PrintFontName();
-            cputs("\a (can't find)");
-        }
+        ReportFontNotFound(base);
         return 0;
     }
     // Column words are stored low byte first. A short file fills the store

@@ -34,7 +34,7 @@ printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" hundred.txt > /dev/null 2>&1
 check "two sheets exit 0" test $? -eq 0
 check "two sheets are 15918 bytes" test "$(wc -c < out.prn)" -eq 15918
 
-# The bundled fonts beside the program serve the default font directory.
+# The bundled fonts beside the program serve a font directory without them.
 mkdir -p bin/fonts empty
 cp "$KOPRAX" bin/koprax
 cp ZO-Couri.prf bin/fonts/ZO-Couri.prf
@@ -50,12 +50,27 @@ check "missing file exits 1" test $? -eq 1
 check "missing file prints nothing" test ! -s out.prn
 check "missing file message" grep -q "Can't find text file.  Please check your input." out.txt
 
-# A font directory without the font: the same.
+# A font directory without the chosen font: the bundled copy serves.
 printf '0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 one.txt nofonts ' > KOPRAX.PAR
+printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" one.txt > out.txt 2>&1
+check "font directory without the font: bundled font, exit 0" test $? -eq 0
+check "font directory without the font: printed" test -s out.prn
+# A font that is nowhere: exit 1, nothing printed, the file looked for named.
+rm -f out.prn
+printf '3 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 one.txt nofonts LongFontName' > KOPRAX.PAR
 printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" one.txt > out.txt 2>&1
 check "missing font exits 1" test $? -eq 1
 check "missing font prints nothing" test ! -s out.prn
 check "missing font message" grep -q "Can't find font file.  Please check menu settings." out.txt
+check "missing font: names the file looked for" grep -q "Looked for nofonts/LongFont.prf" out.txt
+# A leading ~/ in the font directory is the home directory.
+mkdir -p home/myfonts
+cp ZO-Couri.prf home/myfonts/LongFont.prf
+printf '3 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 one.txt ~/myfonts LongFontName' > KOPRAX.PAR
+printf ' ' | HOME=$PWD/home KOPRAX_PRN=out.prn "$KOPRAX" one.txt > out.txt 2>&1
+check "~/ font directory: exit 0" test $? -eq 0
+check "~/ font directory: printed" test -s out.prn
+check "~/ font directory: stored as typed" grep -q ' ~/myfonts LongFontName$' KOPRAX.PAR
 rm -f KOPRAX.PAR
 
 # A printer that cannot be opened: one message, exit 1.

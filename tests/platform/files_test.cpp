@@ -42,6 +42,36 @@ TEST_F(Files, DosPathsFindFilesInAnyLetterCase)
     fclose(f);
 }
 
+TEST_F(Files, ALeadingTildeIsTheHomeDirectory)
+{
+    ASSERT_EQ(0, mkdir("Fonts", 0755));
+    Write("Fonts/zo-couri.prf", "x");
+    const char* old = getenv("HOME");
+    std::string saved = old ? old : "";
+    setenv("HOME", dir.c_str(), 1);
+    struct { const char* dos; std::string linux_path; } cases[] = {
+        {"~/FONTS\\ZO-COURI.PRF", dir + "/Fonts/zo-couri.prf"},
+        {"~\\Fonts", dir + "/Fonts"},
+        {"~", dir},
+        {"~other/x", "~other/x"},      // another user's home is not looked up
+        {"a/~/x", "a/~/x"},            // only at the start
+    };
+    for (auto& c : cases) {
+        char out[4096];
+        ASSERT_EQ(1, MapDosPath(c.dos, out, sizeof out));
+        EXPECT_EQ(c.linux_path, out) << c.dos;
+    }
+    // The home directory counts against the room for the path.
+    char small[64];
+    EXPECT_EQ(dir.size() + 3 <= sizeof small ? 1 : 0, MapDosPath("~/x", small, sizeof small));
+    unsetenv("HOME");
+    char out[256];
+    ASSERT_EQ(1, MapDosPath("~/x", out, sizeof out));
+    EXPECT_STREQ("~/x", out) << "no HOME: the name as it stands";
+    if (old)
+        setenv("HOME", saved.c_str(), 1);
+}
+
 TEST_F(Files, DirectoriesAreNotFiles)
 {
     ASSERT_EQ(0, mkdir("adir", 0755));

@@ -146,7 +146,7 @@ TEST_F(Font, DirectoryOrMissingFileIsNotFoundAndLeavesTheStore)
     EXPECT_TRUE(StoreIsFixture());
 }
 
-TEST_F(Font, BundledFontsServeTheDefaultDirectoryOnly)
+TEST_F(Font, BundledFontsServeAnyDirectoryThatLacksTheFont)
 {
     char exe[4096];
     ASSERT_EQ(1, ExecutableDir(exe, sizeof exe));
@@ -156,22 +156,50 @@ TEST_F(Font, BundledFontsServeTheDefaultDirectoryOnly)
     ASSERT_NE(0, stat(bundled.c_str(), &st)) << bundled << " is in the way";
     ASSERT_EQ(0, mkdir(bundled.c_str(), 0755));
     WriteFile(bundled + "/ZO-Couri.prf", FixtureFontBytes());
+    // A font of one's own beside it: it comes first.
+    std::string own = FixtureFontBytes();
+    own[0] ^= 0x5A;
+    ASSERT_EQ(0, mkdir((dir.path + "/mine").c_str(), 0755));
+    WriteFile(dir.path + "/mine/ZO-Couri.prf", own);
 
     char here[PATH_MAX];
     ASSERT_NE(nullptr, getcwd(here, sizeof here));
     ASSERT_EQ(0, chdir(dir.path.c_str()));
-    int from_default = LoadFont();
-    bool loaded = StoreIsFixture();
-    memset(PFont, 0, sizeof PFont);
-    strcpy(FontDir, ".\\");
-    int from_other = LoadFont();
+    struct { const char* dir; bool bundled; } cases[] = {
+        {".", true}, {".\\", true}, {"", true}, {"elsewhere", true}, {"/nonexistent/dir", true},
+        {"mine", false}, {"MINE\\", false},
+    };
+    for (auto& c : cases) {
+        memset(PFont, 0, sizeof PFont);
+        strcpy(FontDir, c.dir);
+        EXPECT_EQ(1, LoadFont()) << "FontDir " << c.dir;
+        EXPECT_EQ(c.bundled, StoreIsFixture()) << "FontDir " << c.dir;
+        EXPECT_EQ(c.bundled ? FixtureWord(0, 0, 0) : FixtureWord(0, 0, 0) ^ 0x5A, PFont[0][0][0]);
+    }
     (void)!chdir(here);
     unlink((bundled + "/ZO-Couri.prf").c_str());
     rmdir(bundled.c_str());
+}
 
-    EXPECT_EQ(1, from_default);
-    EXPECT_TRUE(loaded);
-    EXPECT_EQ(0, from_other);
+TEST_F(Font, NotFoundNamesTheFileLookedFor)
+{
+    strcpy(FontDir, dir.path.c_str());
+    Fonts.Index = 3;
+    strcpy(Fonts.DefString[3], "DejaVuSans");  // the menu keeps 8 characters
+    EXPECT_EQ(0, LoadFont());
+    EXPECT_EQ("F)  Font name            = DejaVuSans (can't find DejaVuSa.prf)",
+              ScreenRow(5).substr(14, 63));
+
+    FakeReset();
+    AutoPrint = 1;
+    PlatformStart(0);
+    strcpy(FontDir, dir.path.c_str());
+    Fonts.Index = 3;
+    strcpy(Fonts.DefString[3], "DejaVuSans");
+    EXPECT_EQ(0, LoadFont());
+    EXPECT_EQ("\a\n\n Can't find font file.  Please check menu settings.\n Looked for " + dir.path +
+                  "/DejaVuSa.prf and a bundled font of that name.\n",
+              AutoPrintLines());
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ TEST_F(Job, MissingFontOrTextFileInMenuMode)
 {
     strcpy(Fonts.DefString[0], "NoSuch");
     Run("ab\n");
-    EXPECT_EQ("F)  Font name            = NoSuch (can't find)", ScreenRow(5).substr(14, 46));
+    EXPECT_EQ("F)  Font name            = NoSuch (can't find NoSuch.prf)", ScreenRow(5).substr(14, 57));
     PlatformRestore();
     EXPECT_EQ(1, FakeBeeps);
 

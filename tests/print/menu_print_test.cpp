@@ -54,7 +54,7 @@ TEST_F(MenuPrint, MissingFontNoteOutlivesTheCommand)
     strcpy(Fonts.DefString[0], "Gone");
     FakeKeys("p q");
     ServiceCommands();
-    EXPECT_EQ("F)  Font name            = Gone (can't find)", ScreenRow(5).substr(14, 44));
+    EXPECT_EQ("F)  Font name            = Gone (can't find Gone.prf)", ScreenRow(5).substr(14, 53));
     EXPECT_EQ("", FakePrinter);
 }
 

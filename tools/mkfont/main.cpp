@@ -83,5 +83,8 @@ int main(int argc, char** argv) {
     std::string message;
     int status = RunMkfont(options, message);
     fprintf(status ? stderr : stdout, "%s%s\n", status ? "koprax-mkfont: " : "", message.c_str());
+    std::string warning = FontNameWarning(options.Output);
+    if (status == 0 && !warning.empty())
+        fprintf(stderr, "koprax-mkfont: %s\n", warning.c_str());
     return status;
 }

@@ -81,3 +81,9 @@ int WritePrfFile(const std::string& path, const GlyphBits store[256], std::strin
 
 // One whole run; the exit status of the program (0 on success).
 int RunMkfont(const MkfontOptions& options, std::string& message);
+
+// ---- the output's name ----
+// A warning when the menu would not find the output by its name (a name of
+// more than 8 characters before .prf, or no .prf ending), naming the file
+// it looks for; empty when the name is fine.
+std::string FontNameWarning(const std::string& output);

@@ -68,9 +68,18 @@ TEST(Output, WrittenWholeOrNotAtAll) {
     EXPECT_EQ(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " + Quote(dir.File("new.prf")) + " >/dev/null", &err)) << err;
     EXPECT_EQ(24576u, ReadBytes(dir.File("new.prf")).size());
     EXPECT_EQ(std::vector<std::string>{"new.prf"}, dir.Names());
+    EXPECT_EQ(std::string::npos, err.find("warning")) << err;
     struct stat st;
     ASSERT_EQ(0, stat(dir.File("new.prf").c_str(), &st));
     EXPECT_EQ(0644u, st.st_mode & 0777);
+
+    // A name the menu would not find is written all the same, with a
+    // warning that names the file the menu looks for.
+    EXPECT_EQ(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " + Quote(dir.File("LongFontName.prf")) + " >/dev/null", &err)) << err;
+    EXPECT_EQ(24576u, ReadBytes(dir.File("LongFontName.prf")).size());
+    EXPECT_NE(std::string::npos, err.find("warning")) << err;
+    EXPECT_NE(std::string::npos, err.find("LongFont.prf")) << err;
+    unlink(dir.File("LongFontName.prf").c_str());
 
     // A directory that does not exist, and a directory in the file's place.
     mkdir(dir.File("taken.prf").c_str(), 0755);
