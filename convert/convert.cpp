@@ -23,67 +23,93 @@ const size_t OutFull = sizeof OutBlock - 4;
 
 enum Outcome { Converted, ReadFailed, WriteFailed, Interrupted };
 
-// Every byte of the open TextFile through Translate into Out.
+// The conversion in progress, fed by the decoder.
+struct Writing {
+    ZovaOutput* Out;
+    size_t o;
+    int16_t XPosition;
+    bool Failed;          // a write failed: the rest is not written
+};
+
+bool FlushOut(Writing& W)
+{
+    if (!W.Failed && W.o > 0 && !WriteZovaOutput(*W.Out, OutBlock, W.o))
+        W.Failed = true;
+    W.o = 0;
+    return !W.Failed;
+}
+
+// Decoded VISCII bytes through Translate into the output.
+void TakeDecoded(void* Context, const uint8_t* Bytes, size_t Len)
+{
+    Writing& W = *(Writing*)Context;
+    for (size_t i = 0; i < Len && !W.Failed; i++) {
+        uint8_t Character = Translate[Bytes[i]];
+        // Every byte read counts, the line ends among them; the byte
+        // that forces the break starts the new line at a count of 0.
+        if (++W.XPosition > 77) {
+            OutBlock[W.o++] = 0x0D;
+            OutBlock[W.o++] = 0x0A;
+            W.XPosition = 0;
+        }
+        switch (Character) {
+        case 0x0A:
+            OutBlock[W.o++] = 0x0D;
+            OutBlock[W.o++] = 0x0A;
+            W.XPosition = 0;
+            break;
+        case 0x0D:
+        case 0x0C:
+            W.XPosition = 0;
+            break;
+        case 0xFE:  // the tab marker: spaces, counted as one byte
+            for (int16_t t = 0; t < TabWidth; t++) {
+                OutBlock[W.o++] = ' ';
+                if (W.o >= OutFull && !FlushOut(W))
+                    return;
+            }
+            break;
+        default:
+            OutBlock[W.o++] = Character;
+        }
+        if (W.o >= OutFull && !FlushOut(W))
+            return;
+    }
+}
+
+// Every byte of the open TextFile through the decoder into Out.
 Outcome ConvertBytes(ZovaOutput& Out)
 {
-    int16_t XPosition = 0;
-    size_t o = 0;
+    Writing W = {&Out, 0, 0, false};
+    if (!StartFileDecoder(TakeDecoded, &W))
+        return ReadFailed;
     // Reads take what has arrived (a pipe may trickle), so that a
     // terminating signal ends the run at once: an endless or huge text
     // file must not keep it going. Nothing was read through the stream yet.
     int fd = fileno(TextFile);
     for (;;) {
-        if (InputEnded())
+        if (InputEnded()) {
+            StopTextDecoder(FileDecoder);
             return Interrupted;
+        }
         ssize_t got = read(fd, InBlock, sizeof InBlock);
         if (got < 0 && errno == EINTR)
             continue;
         // A read error would leave a cut-off copy that looks complete.
-        if (got < 0)
+        if (got < 0) {
+            StopTextDecoder(FileDecoder);
             return ReadFailed;
+        }
         if (got == 0)
             break;
-        size_t n = (size_t)got;
-        for (size_t i = 0; i < n; i++) {
-            uint8_t Character = Translate[InBlock[i]];
-            // Every byte read counts, the line ends among them; the byte
-            // that forces the break starts the new line at a count of 0.
-            if (++XPosition > 77) {
-                OutBlock[o++] = 0x0D;
-                OutBlock[o++] = 0x0A;
-                XPosition = 0;
-            }
-            switch (Character) {
-            case 0x0A:
-                OutBlock[o++] = 0x0D;
-                OutBlock[o++] = 0x0A;
-                XPosition = 0;
-                break;
-            case 0x0D:
-            case 0x0C:
-                XPosition = 0;
-                break;
-            case 0xFE:  // the tab marker: spaces, counted as one byte
-                for (int16_t t = 0; t < TabWidth; t++) {
-                    OutBlock[o++] = ' ';
-                    if (o >= OutFull) {
-                        if (!WriteZovaOutput(Out, OutBlock, o))
-                            return WriteFailed;
-                        o = 0;
-                    }
-                }
-                break;
-            default:
-                OutBlock[o++] = Character;
-            }
-            if (o >= OutFull) {
-                if (!WriteZovaOutput(Out, OutBlock, o))
-                    return WriteFailed;
-                o = 0;
-            }
+        DecodeText(FileDecoder, InBlock, (size_t)got);
+        if (W.Failed) {
+            StopTextDecoder(FileDecoder);
+            return WriteFailed;
         }
     }
-    if (o > 0 && !WriteZovaOutput(Out, OutBlock, o))
+    FinishTextDecoder(FileDecoder);
+    if (!FlushOut(W))
         return WriteFailed;
     return Converted;
 }
@@ -122,6 +148,8 @@ void Convert2ZOVA()
 
     MoveHighlightTo(ItemConvert);
     ErasePrompt();
+    if (!TextSettingsUsable())
+        return;
     _setcursortype(_NORMALCURSOR);
     oputs(" Enter ZOVA-format file name: ");
     NoESC = ReadString(ZOFileName, 80);
@@ -160,4 +188,6 @@ void Convert2ZOVA()
         ShowFailure("C)  Convert file to ZOVA format (can't write output file!)\a\n\r");
     else if (result == ReadFailed)
         ShowFailure("C)  Convert file to ZOVA format (can't read text file!)\a\n\r");
+    else if (result == Converted)
+        ReportTextNotes(FileDecoder.Lost, 0, "written");
 }

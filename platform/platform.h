@@ -89,6 +89,12 @@ const char* PrinterHeadChoice();
 int PrinterFailed();
 const char* PrinterErrorText();
 
+// ---- how text files are read (the environment, not KOPRAX.PAR) ----
+// KOPRAX_CHARSET: the code of text files; KOPRAX_WRAP: "off" or the width
+// of the paper in inches. Null when not set.
+const char* TextCharsetSetting();
+const char* TextWrapSetting();
+
 // ---- run lifecycle ----
 // menu: 1 for the full-screen menu (alternate screen), 0 for auto-print's
 // line console.

@@ -28,6 +28,16 @@ int16_t LineNum;
 int16_t PageNum;
 int SheetNum;   // of this job, counted only when each sheet is spooled alone
 
+// Lines as wide as the paper: wrapped at a space (0: not wrapped), or
+// counted when they run past it.
+int16_t WrapGlyphs;
+int16_t WidthGlyphs;
+bool WrapKnown;
+bool DropSpaces;        // spaces right after a wrapped break start no line
+long LineGlyphs;        // glyphs of the text line so far, all its pieces
+long Overwide;          // printed lines wider than the paper
+Outcome JobOutcome;
+
 const char* const PrintingNote = " Printing.... (press anykey to stop)";
 
 // A head choice that named neither head: nothing is printed.
@@ -127,17 +137,81 @@ Outcome EndLine(bool skipping)
     return EndPage();
 }
 
+// A full line breaks at its last space: the words before it are printed,
+// the spaces at the break dropped, the rest begins the next line. A word
+// as wide as the line is cut there.
+Outcome WrapLine(uint8_t g, bool skipping)
+{
+    if (g == ' ') {
+        DropSpaces = true;
+        return EndLine(skipping);
+    }
+    int16_t keep = CharIndex;
+    while (keep > 0 && TextLine[keep - 1] != ' ')
+        keep--;
+    int16_t end = keep;
+    while (end > 0 && TextLine[end - 1] == ' ')
+        end--;
+    if (end == 0)
+        return EndLine(skipping);
+    uint8_t rest[LineBufSize];
+    int16_t restLen = (int16_t)(CharIndex - keep);
+    memcpy(rest, TextLine + keep, (size_t)restLen);
+    CharIndex = end;
+    Outcome o = EndLine(skipping);
+    if (o != Going)
+        return o;
+    memcpy(TextLine, rest, (size_t)restLen);
+    CharIndex = restLen;
+    return Going;
+}
+
 // A line longer than the buffer goes out in pieces of LineBufSize glyphs,
 // each a line of its own; skipped pages count the pieces the same way.
 Outcome AddGlyph(uint8_t g, bool skipping)
 {
-    if (CharIndex >= LineBufSize) {
+    if (WrapGlyphs > 0) {
+        if (DropSpaces && g == ' ')
+            return Going;
+        DropSpaces = false;
+        if (CharIndex >= WrapGlyphs) {
+            Outcome o = WrapLine(g, skipping);
+            if (o != Going || g == ' ')
+                return o;
+        }
+    } else if (CharIndex >= LineBufSize) {
         Outcome o = EndLine(skipping);
         if (o != Going)
             return o;
     }
+    if (!skipping)
+        LineGlyphs++;
     TextLine[CharIndex++] = g;
     return Going;
+}
+
+// The end of a text line of the file (not of a piece of it).
+void CountLine()
+{
+    if (WrapGlyphs == 0 && LineGlyphs > WidthGlyphs)
+        Overwide++;
+    LineGlyphs = 0;
+    DropSpaces = false;
+}
+
+// The width of the paper in glyphs after the left offset, and whether
+// lines are wrapped there, once the file's code is known.
+void ChooseWrap()
+{
+    WrapKnown = true;
+    int dots = PrintWidthDots() - LeftOffset * 24;
+    int glyphs = dots / Pitch.Value[Pitch.Index];
+    if (glyphs < 1)
+        glyphs = 1;
+    if (glyphs > LineBufSize)
+        glyphs = LineBufSize;
+    WidthGlyphs = (int16_t)glyphs;
+    WrapGlyphs = WrapsLines(DecodedCode(FileDecoder)) ? WidthGlyphs : 0;
 }
 
 Outcome FormFeed(bool skipping)
@@ -171,8 +245,10 @@ Outcome TakeByte(uint8_t Character)
         }
         return Going;
     case 0x0A:
+        CountLine();
         return EndLine(skipping);
     case 0x0C:
+        CountLine();
         return FormFeed(skipping);
     default:
         return AddGlyph(Character, skipping);
@@ -183,10 +259,21 @@ Outcome TakeByte(uint8_t Character)
 // job went to its end, 0 when the user abandoned on the way.
 int FinishFile()
 {
+    CountLine();
     if (PageNum >= StartingPage && CharIndex > 0 && !PrintLineOK(TextLine, CharIndex, LeftOffset))
         return 0;
     SkipVertical((int16_t)(PaperLengthVMI() - CurrentVerticalPos - BottomMargin));
     return PrintPageNumOK(PageNum) ? 1 : 0;
+}
+
+// Decoded VISCII bytes of the text file, one at a time through Translate,
+// until the job ends.
+void TakeDecoded(void*, const uint8_t* Bytes, size_t Len)
+{
+    if (!WrapKnown)
+        ChooseWrap();
+    for (size_t i = 0; i < Len && JobOutcome == Going; i++)
+        JobOutcome = TakeByte(Translate[Bytes[i]]);
 }
 
 // The one message for a printer that could not be reached.
@@ -296,10 +383,18 @@ void PrintText()
     // finds it and stops at once.
     if (getch() == 27)
         return;
+    if (!TextSettingsUsable())
+        return;
     if (!LoadFont())
         return;
     if (!OpenTextFile())
         return;
+    if (!StartFileDecoder(TakeDecoded, nullptr)) {
+        // Checked above; only a code iconv gave up on since.
+        fclose(TextFile);
+        TextFile = nullptr;
+        return;
+    }
 
     PrinterStartJob();
     SheetNum = Pausing ? 1 : 0;
@@ -316,15 +411,28 @@ void PrintText()
     StartPaperTravel();
     PageNum = FirstPage;
     CharIndex = 0;
+    WrapKnown = false;
+    WrapGlyphs = 0;
+    DropSpaces = false;
+    LineGlyphs = 0;
+    Overwide = 0;
     StartPage();
 
-    Outcome o = Going;
-    int OChar;
-    while (o == Going && (OChar = getc(TextFile)) != EOF)
-        o = TakeByte(Translate[OChar]);
+    JobOutcome = Going;
+    uint8_t block[4096];
+    size_t n;
+    while (JobOutcome == Going && (n = fread(block, 1, sizeof block, TextFile)) > 0)
+        DecodeText(FileDecoder, block, n);
     // A read error ends the file like its real end.
-    if (o == Going)
+    if (JobOutcome == Going)
+        FinishTextDecoder(FileDecoder);
+    else
+        StopTextDecoder(FileDecoder);
+    if (!WrapKnown)
+        ChooseWrap();
+    if (JobOutcome == Going)
         EndJob(FinishFile());
     else
-        EndJob(o == Done ? 1 : 0);
+        EndJob(JobOutcome == Done ? 1 : 0);
+    ReportTextNotes(FileDecoder.Lost, Overwide, "printed");
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "print/textcode.h"
+
 // ---- printer channels ----
 // The BIOS printer service: one byte.
 void SendByte(uint8_t Data);
@@ -82,6 +84,23 @@ int OpenTextFile();
 // 1 when the last print job went to the end of its file or its ending page;
 // the exit status of auto-print mode.
 extern int16_t PrintCompleted;
+
+// ---- the text file through the decoder (print/textfile.cpp) ----
+// The decoder of the text file being read, by print job or conversion.
+extern TextDecoder FileDecoder;
+// 1 when the code and paper width the platform asks for can be used; else
+// one message naming the setting, and 0.
+int TextSettingsUsable();
+// Sets FileDecoder up for the open TextFile, its code decided from its
+// start where the file allows that. 1, or 0 for a code iconv does not know.
+int StartFileDecoder(VisciiSink Sink, void* Context);
+// The print width in dots (1/240 inch): lines wider than it run off the paper.
+int PrintWidthDots();
+// 1 when lines are wrapped at the print width, for a file read as DecodedAs.
+int WrapsLines(int DecodedAs);
+// Tells the user, once, how many characters had no VISCII form (shown as
+// '?', Verb "printed" or "written") and how many lines ran past the width.
+void ReportTextNotes(uint64_t Lost, long Overwide, const char* Verb);
 
 // Glyph store, paper position and job state back to their initial values.
 void ResetPrintState();

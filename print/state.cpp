@@ -17,4 +17,6 @@ void ResetPrintState()
         TextFile = nullptr;
     }
     PrintCompleted = 0;
+    StopTextDecoder(FileDecoder);
+    memset(&FileDecoder, 0, sizeof FileDecoder);
 }

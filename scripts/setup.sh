@@ -5,7 +5,7 @@
 # checkers, clang for fuzzing); apt is skipped when everything is
 # there already.
 set -e
-PACKAGES="build-essential cmake pkg-config libncurses-dev libgtest-dev libfreetype-dev libpng-dev fonts-texgyre"
+PACKAGES="build-essential cmake pkg-config libncurses-dev libgtest-dev libfreetype-dev libpng-dev libutf8proc-dev fonts-texgyre"
 TEST_PACKAGES="fonts-noto-mono tmux mandoc man-db clang-14 libclang-rt-14-dev"
 [ "$1" = tests ] && PACKAGES="$PACKAGES $TEST_PACKAGES"
 [ -n "$KOPRAX_EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $KOPRAX_EXTRA_PACKAGES"

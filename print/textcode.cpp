@@ -1,0 +1,454 @@
+// The text decoder: VISCII passed through, UTF-8 read sequence by sequence
+// (each bad one a '?'), letters and their marks composed with utf8proc and
+// mapped to VISCII, other codes through iconv into UTF-8 first, and the
+// choice between VISCII and UTF-8 made from a file's content.
+#include "print/textcode.h"
+
+#include <iconv.h>
+#include <strings.h>
+#include <utf8proc.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// ---- UTF-8 sequences: the allowed range of each continuation byte ----
+
+// Sets up a sequence begun by lead byte B: the continuation bytes due and
+// the range of the first one. 0 when B starts no sequence.
+int BeginSequence(uint8_t B, uint8_t& Lo, uint8_t& Hi)
+{
+    Lo = 0x80;
+    Hi = 0xBF;
+    if (B >= 0xC2 && B <= 0xDF)
+        return 1;
+    if (B >= 0xE0 && B <= 0xEF) {
+        if (B == 0xE0)
+            Lo = 0xA0;         // no overlong forms
+        else if (B == 0xED)
+            Hi = 0x9F;         // no surrogates
+        return 2;
+    }
+    if (B >= 0xF0 && B <= 0xF4) {
+        if (B == 0xF0)
+            Lo = 0x90;
+        else if (B == 0xF4)
+            Hi = 0x8F;         // nothing above U+10FFFF
+        return 3;
+    }
+    return 0;
+}
+
+// ---- output ----
+
+void Flush(TextDecoder& D)
+{
+    if (D.OutLen > 0)
+        D.Sink(D.Context, D.Out, D.OutLen);
+    D.OutLen = 0;
+}
+
+inline void Emit(TextDecoder& D, uint8_t B)
+{
+    D.Out[D.OutLen++] = B;
+    if (D.OutLen == sizeof D.Out)
+        Flush(D);
+}
+
+void EmitLost(TextDecoder& D)
+{
+    D.Lost++;
+    Emit(D, '?');
+}
+
+// One composed code point to VISCII.
+void EmitCodePoint(TextDecoder& D, uint32_t Cp)
+{
+    int b = UnicodeToViscii(Cp);
+    if (b >= 0) {
+        Emit(D, (uint8_t)b);
+        return;
+    }
+    if (const char* s = VisciiFallback(Cp)) {
+        while (*s)
+            Emit(D, (uint8_t)*s++);
+        return;
+    }
+    EmitLost(D);
+}
+
+// ---- composition: a letter with the marks that follow it ----
+
+void FlushSegment(TextDecoder& D)
+{
+    if (D.SegCps == 0)
+        return;
+    // A letter VISCII has as it stands is already composed: the usual case
+    // needs no normalisation.
+    if (D.SegCps == 1 && UnicodeToViscii(D.SegFirst) >= 0) {
+        Emit(D, (uint8_t)UnicodeToViscii(D.SegFirst));
+    } else {
+        const utf8proc_option_t opts = (utf8proc_option_t)(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
+        utf8proc_int32_t buf[sizeof D.Seg * 4];
+        utf8proc_ssize_t n = utf8proc_decompose(D.Seg, (utf8proc_ssize_t)D.SegLen, buf,
+                                                (utf8proc_ssize_t)(sizeof buf / sizeof buf[0]), opts);
+        if (n >= 0 && (size_t)n <= sizeof buf / sizeof buf[0])
+            n = utf8proc_normalize_utf32(buf, n, opts);
+        if (n >= 0 && (size_t)n <= sizeof buf / sizeof buf[0]) {
+            for (utf8proc_ssize_t i = 0; i < n; i++)
+                EmitCodePoint(D, (uint32_t)buf[i]);
+        } else {
+            // Cannot happen for valid sequences; no character is dropped.
+            for (int i = 0; i < D.SegCps; i++)
+                EmitLost(D);
+        }
+    }
+    D.SegLen = 0;
+    D.SegCps = 0;
+}
+
+// A whole code point, with its bytes.
+void TakeCodePoint(TextDecoder& D, uint32_t Cp, const uint8_t* Bytes, int Len)
+{
+    if (!D.Started) {
+        D.Started = true;
+        if (Cp == 0xFEFF)   // the byte-order mark opening the text
+            return;
+    }
+    if (Cp < 0x80) {
+        FlushSegment(D);
+    } else {
+        // A new letter (combining class 0) closes the one before; a run of
+        // marks too long to hold is composed in pieces.
+        bool starter = utf8proc_get_property((utf8proc_int32_t)Cp)->combining_class == 0;
+        if (starter || D.SegLen + (size_t)Len > sizeof D.Seg)
+            FlushSegment(D);
+    }
+    if (D.SegCps == 0)
+        D.SegFirst = Cp;
+    memcpy(D.Seg + D.SegLen, Bytes, (size_t)Len);
+    D.SegLen += (size_t)Len;
+    D.SegCps++;
+}
+
+// A sequence that is not UTF-8 (its longest valid start): one '?'.
+void TakeBadSequence(TextDecoder& D)
+{
+    D.Started = true;
+    FlushSegment(D);
+    EmitLost(D);
+}
+
+void DecodeUtf8(TextDecoder& D, const uint8_t* In, size_t Len)
+{
+    for (size_t i = 0; i < Len; i++) {
+        uint8_t b = In[i];
+        if (D.Need > 0) {
+            if (b >= D.Lo && b <= D.Hi) {
+                D.Cp = (D.Cp << 6) | (b & 0x3F);
+                D.SeqBytes[D.SeqLen++] = b;
+                D.Lo = 0x80;
+                D.Hi = 0xBF;
+                if (--D.Need == 0)
+                    TakeCodePoint(D, D.Cp, D.SeqBytes, D.SeqLen);
+                continue;
+            }
+            // Cut short: the part so far is one bad sequence, and this byte
+            // starts afresh.
+            D.Need = 0;
+            TakeBadSequence(D);
+        }
+        if (b < 0x80) {
+            TakeCodePoint(D, b, &b, 1);
+            continue;
+        }
+        int need = BeginSequence(b, D.Lo, D.Hi);
+        if (need == 0) {
+            TakeBadSequence(D);
+            continue;
+        }
+        D.Need = need;
+        D.Cp = b & (0x3F >> need);
+        D.SeqBytes[0] = b;
+        D.SeqLen = 1;
+    }
+}
+
+void FinishUtf8(TextDecoder& D)
+{
+    if (D.Need > 0) {
+        D.Need = 0;
+        TakeBadSequence(D);
+    }
+    FlushSegment(D);
+}
+
+// ---- other codes, through iconv into UTF-8 ----
+
+void DecodeIconv(TextDecoder& D, const uint8_t* In, size_t Len)
+{
+    iconv_t cd = (iconv_t)D.Conv;
+    char utf8[4096];
+    // A sequence cut at the end of the last block is completed first, one
+    // byte at a time, from the start of this one.
+    while (D.CarryLen > 0 && Len > 0) {
+        D.Carry[D.CarryLen++] = *In++;
+        Len--;
+        char* src = (char*)D.Carry;
+        size_t left = D.CarryLen;
+        char* dst = utf8;
+        size_t room = sizeof utf8;
+        size_t r = iconv(cd, &src, &left, &dst, &room);
+        int err = r == (size_t)-1 ? errno : 0;
+        DecodeUtf8(D, (const uint8_t*)utf8, (size_t)(dst - utf8));
+        if (err == EINVAL && D.CarryLen < sizeof D.Carry)
+            continue;                       // still incomplete
+        if (err == EILSEQ || err == EINVAL) {
+            // Not a character: the first byte is lost, the rest is read again.
+            uint8_t rest[sizeof D.Carry];
+            size_t restLen = D.CarryLen - 1;
+            memcpy(rest, D.Carry + 1, restLen);
+            D.CarryLen = 0;
+            FlushSegment(D);
+            EmitLost(D);
+            DecodeIconv(D, rest, restLen);
+            continue;
+        }
+        D.CarryLen = 0;
+    }
+    char* src = (char*)In;
+    size_t left = Len;
+    while (left > 0) {
+        char* dst = utf8;
+        size_t room = sizeof utf8;
+        size_t r = iconv(cd, &src, &left, &dst, &room);
+        int err = r == (size_t)-1 ? errno : 0;
+        DecodeUtf8(D, (const uint8_t*)utf8, (size_t)(dst - utf8));
+        if (err == EILSEQ) {
+            FlushSegment(D);
+            EmitLost(D);
+            src++;
+            left--;
+        } else if (err == EINVAL) {
+            // Cut by the end of the block: kept for the next one.
+            if (left < sizeof D.Carry) {
+                memcpy(D.Carry, src, left);
+                D.CarryLen = left;
+                return;
+            }
+            FlushSegment(D);
+            EmitLost(D);
+            src++;
+            left--;
+        } else if (err != 0 && err != E2BIG) {
+            FlushSegment(D);
+            EmitLost(D);
+            src++;
+            left--;
+        }
+    }
+}
+
+void FinishIconv(TextDecoder& D)
+{
+    if (D.CarryLen > 0) {
+        // Cut by the end of the input: each byte that starts nothing is lost.
+        uint8_t rest[sizeof D.Carry];
+        size_t restLen = D.CarryLen - 1;
+        memcpy(rest, D.Carry + 1, restLen);
+        D.CarryLen = 0;
+        FlushSegment(D);
+        EmitLost(D);
+        DecodeIconv(D, rest, restLen);
+        FinishIconv(D);
+        return;
+    }
+    // A code with shifts may owe bytes that return to its initial state.
+    char utf8[64];
+    char* dst = utf8;
+    size_t room = sizeof utf8;
+    iconv((iconv_t)D.Conv, nullptr, nullptr, &dst, &room);
+    DecodeUtf8(D, (const uint8_t*)utf8, (size_t)(dst - utf8));
+    FinishUtf8(D);
+}
+
+void ReleaseIconv(TextDecoder& D)
+{
+    if (D.Conv) {
+        iconv_close((iconv_t)D.Conv);
+        D.Conv = nullptr;
+    }
+}
+
+// ---- one block in the decided code ----
+
+void DecodeDecided(TextDecoder& D, const uint8_t* In, size_t Len)
+{
+    if (D.Code == TextViscii) {
+        // The bytes as they stand, without a copy.
+        Flush(D);
+        if (Len > 0)
+            D.Sink(D.Context, In, Len);
+    } else if (D.Code == TextUtf8) {
+        DecodeUtf8(D, In, Len);
+    } else {
+        DecodeIconv(D, In, Len);
+    }
+}
+
+// The content has decided: what was held goes through the chosen code.
+void Decide(TextDecoder& D, int Code)
+{
+    D.Code = Code;
+    size_t held = D.HoldLen;
+    D.HoldLen = 0;
+    DecodeDecided(D, D.Hold, held);
+}
+
+}  // namespace
+
+// ---- detection ----
+
+void StartDetector(CodeDetector& C)
+{
+    C.Seen = 0;
+    C.HighAt = UINT64_MAX;
+    C.Need = 0;
+    C.Lo = 0x80;
+    C.Hi = 0xBF;
+    C.Decided = TextAuto;
+    C.MarkSoFar = false;
+}
+
+int DetectStep(CodeDetector& C, const uint8_t* In, size_t Len)
+{
+    for (size_t i = 0; i < Len && C.Decided == TextAuto; i++, C.Seen++) {
+        uint8_t b = In[i];
+        static const uint8_t Mark[3] = {0xEF, 0xBB, 0xBF};
+        if (C.Seen == 2 && b == Mark[2] && C.MarkSoFar) {
+            C.Decided = TextUtf8;   // the byte-order mark
+            break;
+        }
+        if (C.Seen < 2)
+            C.MarkSoFar = b == Mark[C.Seen] && (C.Seen == 0 || C.MarkSoFar);
+        if (C.HighAt == UINT64_MAX) {
+            if (b < 0x80)
+                continue;
+            C.HighAt = C.Seen;
+        }
+        if (C.Seen - C.HighAt >= DetectSpan) {
+            // The whole span was UTF-8 (a sequence cut by its end counts).
+            C.Decided = TextUtf8;
+            break;
+        }
+        if (C.Need > 0) {
+            if (b < C.Lo || b > C.Hi) {
+                C.Decided = TextViscii;
+                break;
+            }
+            C.Lo = 0x80;
+            C.Hi = 0xBF;
+            C.Need--;
+        } else if (b >= 0x80) {
+            C.Need = BeginSequence(b, C.Lo, C.Hi);
+            if (C.Need == 0)
+                C.Decided = TextViscii;
+        }
+    }
+    return C.Decided;
+}
+
+int DetectEnd(CodeDetector& C)
+{
+    if (C.Decided == TextAuto)
+        // Without a byte above 0x7F a file reads as it always did.
+        C.Decided = C.HighAt == UINT64_MAX ? TextViscii : TextUtf8;
+    return C.Decided;
+}
+
+// ---- the decoder ----
+
+int TextCodeOfName(const char* Name)
+{
+    if (!Name || !*Name || strcasecmp(Name, "auto") == 0)
+        return TextAuto;
+    if (strcasecmp(Name, "viscii") == 0)
+        return TextViscii;
+    if (strcasecmp(Name, "utf-8") == 0 || strcasecmp(Name, "utf8") == 0)
+        return TextUtf8;
+    return TextIconv;
+}
+
+int StartTextDecoder(TextDecoder& D, int Code, const char* IconvName, VisciiSink Sink,
+                     void* Context)
+{
+    D.Code = Code;
+    D.Started = false;
+    D.Conv = nullptr;
+    D.Sink = Sink;
+    D.Context = Context;
+    D.Lost = 0;
+    D.Need = 0;
+    D.SeqLen = 0;
+    D.SegLen = 0;
+    D.SegCps = 0;
+    D.OutLen = 0;
+    D.CarryLen = 0;
+    D.HoldLen = 0;
+    StartDetector(D.Detect);
+    if (Code == TextIconv) {
+        iconv_t cd = iconv_open("UTF-8", IconvName ? IconvName : "");
+        if (cd == (iconv_t)-1)
+            return 0;
+        D.Conv = (void*)cd;
+    }
+    return 1;
+}
+
+void DecodeText(TextDecoder& D, const uint8_t* In, size_t Len)
+{
+    if (D.Code != TextAuto) {
+        DecodeDecided(D, In, Len);
+        return;
+    }
+    // Held until the content decides; a stream that keeps it open longer
+    // than there is room is decided on what was seen.
+    while (Len > 0 && D.Code == TextAuto) {
+        size_t room = sizeof D.Hold - D.HoldLen;
+        size_t take = Len < room ? Len : room;
+        memcpy(D.Hold + D.HoldLen, In, take);
+        D.HoldLen += take;
+        int code = DetectStep(D.Detect, In, take);
+        In += take;
+        Len -= take;
+        if (code == TextAuto && D.HoldLen == sizeof D.Hold)
+            code = DetectEnd(D.Detect);
+        if (code != TextAuto)
+            Decide(D, code);
+    }
+    if (Len > 0)
+        DecodeDecided(D, In, Len);
+}
+
+void FinishTextDecoder(TextDecoder& D)
+{
+    if (D.Code == TextAuto)
+        Decide(D, DetectEnd(D.Detect));
+    if (D.Code == TextUtf8)
+        FinishUtf8(D);
+    else if (D.Code == TextIconv)
+        FinishIconv(D);
+    Flush(D);
+    ReleaseIconv(D);
+}
+
+void StopTextDecoder(TextDecoder& D)
+{
+    ReleaseIconv(D);
+}
+
+int DecodedCode(const TextDecoder& D)
+{
+    return D.Code == TextIconv ? TextUtf8 : D.Code;
+}

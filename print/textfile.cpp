@@ -1,0 +1,160 @@
+// The open text file through the text decoder: the code and paper width
+// the platform asks for (KOPRAX_CHARSET, KOPRAX_WRAP), the choice between
+// VISCII and UTF-8 made from the start of the file, and the notes told at
+// the end of a job or a conversion.
+#include "print/print.h"
+#include "menu/menu.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+
+#include <iconv.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+TextDecoder FileDecoder;
+
+namespace {
+
+// Paper width of a narrow carriage, and the widest KOPRAX_WRAP taken.
+enum { DotsPerInch = 240, DefaultWidthDots = 8 * DotsPerInch, MaxWrapInches = 100 };
+
+// KOPRAX_WRAP in dots: 0 for "off", -1 when unset, -2 when not understood.
+// Read without the C library's number parsing, which a locale may change.
+long WrapSettingDots()
+{
+    const char* s = TextWrapSetting();
+    if (!s || !*s)
+        return -1;
+    if (strcasecmp(s, "off") == 0)
+        return 0;
+    long milli = 0;
+    int digits = 0;
+    for (; *s >= '0' && *s <= '9'; s++, digits++) {
+        milli = milli * 10 + (*s - '0') * 1000;
+        if (milli > MaxWrapInches * 1000L)
+            return -2;
+    }
+    if (*s == '.') {
+        s++;
+        for (long scale = 100; *s >= '0' && *s <= '9'; s++, digits++, scale /= 10)
+            milli += (*s - '0') * scale;
+    }
+    if (*s || digits == 0 || milli <= 0 || milli > MaxWrapInches * 1000L)
+        return -2;
+    return milli * DotsPerInch / 1000;
+}
+
+// The one message for a setting of the platform that cannot be used; the
+// name is shown as typed, control bytes as pictures.
+void ShowSettingProblem(const char* Variable, const char* Value, const char* Why)
+{
+    char msg[160];
+    snprintf(msg, sizeof msg, " %s=%.40s: %s", Variable, Value, Why);
+    if (AutoPrint) {
+        oputs("\a\n\n");
+        oputs_text(msg);
+        oputs("\n");
+        return;
+    }
+    ErasePrompt();
+    oputs("\a");
+    oputs_text(msg);
+    oputs("  Press any key....");
+    AbsorbChar((uint8_t)getch());
+}
+
+// Looks at the start of a file that can be read at any offset, without
+// moving its position: the code its content asks for, or TextAuto when it
+// cannot be looked at (a pipe), so that the decoder holds the input.
+int DetectFromFile(int Fd)
+{
+    static uint8_t block[1 << 16];
+    CodeDetector c;
+    StartDetector(c);
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = pread(Fd, block, sizeof block, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return TextAuto;
+        if (n == 0)
+            return DetectEnd(c);
+        int code = DetectStep(c, block, (size_t)n);
+        if (code != TextAuto)
+            return code;
+        at += n;
+    }
+}
+
+}  // namespace
+
+int TextSettingsUsable()
+{
+    const char* charset = TextCharsetSetting();
+    if (TextCodeOfName(charset) == TextIconv) {
+        iconv_t cd = iconv_open("UTF-8", charset);
+        if (cd == (iconv_t)-1) {
+            ShowSettingProblem("KOPRAX_CHARSET", charset, "no such text code.");
+            return 0;
+        }
+        iconv_close(cd);
+    }
+    if (WrapSettingDots() == -2) {
+        ShowSettingProblem("KOPRAX_WRAP", TextWrapSetting(), "give off or a width in inches.");
+        return 0;
+    }
+    return 1;
+}
+
+int StartFileDecoder(VisciiSink Sink, void* Context)
+{
+    const char* charset = TextCharsetSetting();
+    int code = TextCodeOfName(charset);
+    if (code == TextAuto)
+        code = DetectFromFile(fileno(TextFile));
+    return StartTextDecoder(FileDecoder, code, charset, Sink, Context);
+}
+
+int PrintWidthDots()
+{
+    long dots = WrapSettingDots();
+    return dots > 0 ? (int)dots : DefaultWidthDots;
+}
+
+int WrapsLines(int DecodedAs)
+{
+    long dots = WrapSettingDots();
+    if (dots == 0)
+        return 0;
+    // Set: every file wraps; unset: files read as UTF-8, whose paragraphs
+    // are often one line.
+    return dots > 0 || DecodedAs == TextUtf8;
+}
+
+void ReportTextNotes(uint64_t Lost, long Overwide, const char* Verb)
+{
+    if (Lost == 0 && Overwide <= 0)
+        return;
+    char msg[200];
+    int n = 0;
+    if (Lost > 0)
+        n += snprintf(msg + n, sizeof msg - n, " %" PRIu64 " character%s with no VISCII form %s as ?.",
+                      Lost, Lost == 1 ? "" : "s", Verb);
+    if (Overwide > 0)
+        snprintf(msg + n, sizeof msg - n, " %ld line%s ran past the print width.", Overwide,
+                 Overwide == 1 ? "" : "s");
+    if (AutoPrint) {
+        fprintf(stderr, "koprax:%s\n", msg);
+        return;
+    }
+    ErasePrompt();
+    oputs(msg);
+    oputs("  Press any key....");
+    AbsorbChar((uint8_t)getch());
+}
