@@ -1,0 +1,44 @@
+#!/bin/bash
+# The manual pages: free of lint and formatter warnings, every option of
+# each program's --help described, the version the program reports, and
+# installed under share/man/man1 where man finds them.
+set -u
+. "$(dirname "$0")/lib/check.sh"
+BUILD=$(cd "$1" && pwd)
+WORK=$(mktemp -d /tmp/koprax-man-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+for tool in mandoc man; do
+    command -v $tool > /dev/null || { echo "FAIL $tool is not installed (scripts/setup.sh tests)"; exit 1; }
+done
+version=$("$BUILD/koprax" --version | awk '{print $2}')
+
+for prog in koprax koprax-mkfont koprax-preview; do
+    page=$BUILD/man/$prog.1
+    check "$prog.1 exists" test -s "$page" || continue
+    check "$prog.1: no lint warnings" sh -c "mandoc -T lint -W warning '$page' > '$WORK/lint' 2>&1 && test ! -s '$WORK/lint'"
+    sed 's/^/    /' "$WORK/lint"
+    MANWIDTH=200 man --warnings -l "$page" > "$WORK/$prog.txt" 2> "$WORK/warn"
+    check "$prog.1: man -l formats it without warnings" test ! -s "$WORK/warn"
+    sed 's/^/    /' "$WORK/warn"
+    text=$(col -b < "$WORK/$prog.txt")
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES; do
+        check "$prog.1: section $section" grep -q "^$section\$" <<< "$text"
+    done
+    check "$prog.1: version $version" grep -q "KOPRAX $version" <<< "$text"
+    # Every long option that --help lists is described.
+    for opt in $("$BUILD/$prog" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+        check "$prog.1 describes $opt" grep -qF -- "$opt" <<< "$text"
+    done
+done
+for var in KOPRAX_PRN KOPRAX_HEAD TERM; do
+    check "koprax.1 names $var" grep -q "$var" "$WORK/koprax.txt"
+done
+
+cmake --install "$BUILD" --prefix "$WORK/prefix" > /dev/null
+for prog in koprax koprax-mkfont koprax-preview; do
+    check "$prog.1 installed" test -s "$WORK/prefix/share/man/man1/$prog.1"
+    check "man finds $prog" sh -c "MANWIDTH=80 man -M '$WORK/prefix/share/man' $prog 2> /dev/null | grep -q '^NAME'"
+done
+
+[ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }
+echo "all checks passed"
