@@ -135,57 +135,68 @@ TEST_F(Editors, ListsMoveWrapAcceptRestoreAndBeep)
 
 // The list stays on the screen after the editor: after moves and Enter the
 // highlight stands on the chosen entry and nowhere else.
+struct Cell24 { int col, row; };
+Cell24 FontEntryAt(int i) { return {Fonts.Position[i], 24}; }
+Cell24 LSEntryAt(int i) { return {LineSpacing.Position[i][1], LineSpacing.Position[i][0]}; }
+Cell24 SizeEntryAt(int i) { return {PaperSize.Position[i][1], PaperSize.Position[i][0]}; }
+
 TEST_F(Editors, ListHighlightFollowsTheSetting)
 {
-    Run(SelectFontName, "\t\t" + Enter);
-    ASSERT_EQ(2, Fonts.Index);
-    for (int i = 0; i < 4; i++)
-        EXPECT_EQ(i == 2 ? HiLiteAttr : NormalAttr, ScreenAttr(Fonts.Position[i], 24)) << i;
-
-    SetUp();
-    Run(SetLineSpacing, "---" + Enter);
-    ASSERT_EQ(2, LineSpacing.Index);
-    for (int i = 0; i < 5; i++)
-        EXPECT_EQ(i == 2 ? HiLiteAttr : NormalAttr,
-                  ScreenAttr(LineSpacing.Position[i][1], LineSpacing.Position[i][0])) << i;
-
-    SetUp();
-    Run(SetPaperSize, "+-+++" + Enter);
-    ASSERT_EQ(3, PaperSize.Index);
-    for (int i = 0; i < 5; i++)
-        EXPECT_EQ(i == 3 ? HiLiteAttr : NormalAttr,
-                  ScreenAttr(PaperSize.Position[i][1], PaperSize.Position[i][0])) << i;
+    struct {
+        void (*editor)();
+        std::string keys;
+        int16_t chosen;
+        int entries;
+        Cell24 (*at)(int);
+    } cases[] = {
+        {SelectFontName, "\t\t" + Enter, 2, 4, FontEntryAt},
+        {SetLineSpacing, "---" + Enter, 2, 5, LSEntryAt},
+        {SetPaperSize, "+-+++" + Enter, 3, 5, SizeEntryAt},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.keys);
+        Run(t.editor, t.keys);
+        ASSERT_EQ(t.chosen, ListIndex(t.editor));
+        for (int i = 0; i < t.entries; i++)
+            EXPECT_EQ(i == t.chosen ? HiLiteAttr : NormalAttr, ScreenAttr(t.at(i).col, t.at(i).row))
+                << i;
+    }
 }
 
+// Each list as drawn: its two rows, and the highlight from the first to the
+// last column of the current entry only.
 TEST_F(Editors, ListLayouts)
 {
-    Run(SelectFontName, Esc);
-    EXPECT_EQ(" Select font:      zo-Courier   zo-cHancery   zo-Palatino  Others",
-              Trim(ScreenRow(24)));
-    EXPECT_EQ(HiLiteAttr, ScreenAttr(20, 24));
-    EXPECT_EQ(HiLiteAttr, ScreenAttr(29, 24));
-    EXPECT_EQ(NormalAttr, ScreenAttr(30, 24));
-    EXPECT_EQ("", Trim(ScreenRow(25)));
-
-    SetUp();
-    LineSpacing.Index = 4;
-    Run(SetLineSpacing, Esc);
-    EXPECT_EQ(" Vertical line spacing:    0) 4 mm (6 lines/inch)    1) 5 mm (5 lines/inch)",
-              Trim(ScreenRow(24)));
-    EXPECT_EQ(" 2) 6 mm (4 lines/inch)    3) 8 mm (3 lines/inch)    4) 10 mm (2.5 lines/inch)",
-              Trim(ScreenRow(25)));
-    EXPECT_EQ(HiLiteAttr, ScreenAttr(54, 25));
-    EXPECT_EQ(HiLiteAttr, ScreenAttr(78, 25));
-    EXPECT_EQ(NormalAttr, ScreenAttr(28, 24));
-
-    SetUp();
-    Run(SetPaperSize, Esc);
-    EXPECT_EQ(" Select paper size:    Letter (8.5 x 11\")    A4 (210 x 297mm)",
-              Trim(ScreenRow(24)));
-    EXPECT_EQ("                       leGal (8.5 x 14\")     Exec (7.25 x 10.5\")    Other",
-              Trim(ScreenRow(25)));
-    EXPECT_EQ(HiLiteAttr, ScreenAttr(24, 24));
-    EXPECT_EQ(NormalAttr, ScreenAttr(46, 24));
+    struct {
+        void (*editor)();
+        int16_t current;
+        const char* row24;
+        const char* row25;
+        Cell24 hilite[2];
+        Cell24 normal;
+    } cases[] = {
+        {SelectFontName, 0, " Select font:      zo-Courier   zo-cHancery   zo-Palatino  Others", "",
+         {{20, 24}, {29, 24}}, {30, 24}},
+        {SetLineSpacing, 4,
+         " Vertical line spacing:    0) 4 mm (6 lines/inch)    1) 5 mm (5 lines/inch)",
+         " 2) 6 mm (4 lines/inch)    3) 8 mm (3 lines/inch)    4) 10 mm (2.5 lines/inch)",
+         {{54, 25}, {78, 25}}, {28, 24}},
+        {SetPaperSize, 0, " Select paper size:    Letter (8.5 x 11\")    A4 (210 x 297mm)",
+         "                       leGal (8.5 x 14\")     Exec (7.25 x 10.5\")    Other",
+         {{24, 24}, {24, 24}}, {46, 24}},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.row24);
+        ListIndex(t.editor) = t.current;
+        Run(t.editor, Esc);
+        EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
+        EXPECT_EQ(t.row25, Trim(ScreenRow(25)));
+        for (const Cell24& c : t.hilite)
+            EXPECT_EQ(HiLiteAttr, ScreenAttr(c.col, c.row)) << c.col << "," << c.row;
+        EXPECT_EQ(NormalAttr, ScreenAttr(t.normal.col, t.normal.row));
+    }
 }
 
 // ---- font ----
@@ -226,19 +237,29 @@ TEST_F(Editors, FontOthersName)
     }
 }
 
+// Esc in the name prompt (here the end of input) draws the list again with
+// the old highlight; the 13th character ends the name.
 TEST_F(Editors, FontNamePromptAndRedrawnList)
 {
-    // Esc in the name prompt (here the end of input) draws the list again.
-    Fonts.Index = 2;
-    Run(SelectFontName, "Oab");
-    EXPECT_EQ(" Select font:      zo-Courier   zo-cHancery   zo-Palatino  Others",
-              Trim(ScreenRow(24))) << "list drawn again after Esc";
-    EXPECT_EQ(HiLiteAttr, ScreenAttr(47, 24));
-
-    SetUp();
-    Run(SelectFontName, "Oabcdefghijklmnop");
-    EXPECT_EQ(" Enter font name: abcdefghijklm", Trim(ScreenRow(24)));
-    EXPECT_EQ("nop", FakeKeysLeft()) << "the 13th character ends the name";
+    struct {
+        std::string keys;
+        const char* row24;
+        const char* left;
+        bool listAgain;
+    } cases[] = {
+        {"Oab", " Select font:      zo-Courier   zo-cHancery   zo-Palatino  Others", "", true},
+        {"Oabcdefghijklmnop", " Enter font name: abcdefghijklm", "nop", false},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.keys);
+        Fonts.Index = 2;
+        Run(SelectFontName, t.keys);
+        EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
+        EXPECT_EQ(t.left, FakeKeysLeft());
+        if (t.listAgain)
+            EXPECT_EQ(HiLiteAttr, ScreenAttr(47, 24)) << "the old font highlighted";
+    }
 }
 
 TEST_F(Editors, FontLineShowsTheChosenFont)
@@ -420,22 +441,31 @@ TEST_F(Editors, CustomPaperLength)
     }
 }
 
+// The length shown live as it moves (a shorter figure leaves no trace of a
+// longer one), and the paper-size line that shows the new length.
 TEST_F(Editors, CustomLengthShownLive)
 {
-    Run(SetPaperSize, "O" + Enter);
-    EXPECT_EQ(" Current length of paper is 27.9 cm (11.0\")", Trim(ScreenRow(24)));
-    EXPECT_EQ(" Use U/D arrow keys to change.  <Enter> to accept new value.", Trim(ScreenRow(25)));
-
-    SetUp();
-    Run(SetPaperSize, "O" + Up + Enter);
-    EXPECT_EQ(" Current length of paper is 28.1 cm (11.0\")", Trim(ScreenRow(24)));
-    HiLiteSelection(Index);
-    EXPECT_EQ("0)  Paper size           = Nonstandard: 28.1cm (11.0\")", Line(17));
-
-    SetUp();
-    Run(SetPaperSize, "O" + Repeat(Down, 200) + Enter);
-    EXPECT_EQ(" Current length of paper is 8.9 cm (3.5\")", Trim(ScreenRow(24)))
-        << "a shorter figure leaves no trace of the longer one";
+    struct {
+        std::string keys;
+        const char* row24;
+        const char* line17;   // after the loop repaints the line; nullptr: not looked at
+    } cases[] = {
+        {"O" + Enter, " Current length of paper is 27.9 cm (11.0\")", nullptr},
+        {"O" + Up + Enter, " Current length of paper is 28.1 cm (11.0\")",
+         "0)  Paper size           = Nonstandard: 28.1cm (11.0\")"},
+        {"O" + Repeat(Down, 200) + Enter, " Current length of paper is 8.9 cm (3.5\")", nullptr},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.row24);
+        Run(SetPaperSize, t.keys);
+        EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
+        EXPECT_EQ(" Use U/D arrow keys to change.  <Enter> to accept new value.", Trim(ScreenRow(25)));
+        if (t.line17) {
+            HiLiteSelection(Index);
+            EXPECT_EQ(t.line17, Line(17));
+        }
+    }
 }
 
 }  // namespace

@@ -80,17 +80,22 @@ TEST_F(ValueEditors, ArrowEditorsStepAndClamp)
 // paper change) can never be pushed below 0 by Up.
 TEST_F(ValueEditors, MarginUpNeverGoesNegative)
 {
-    PaperSize.Index = 3;  // 2268
-    TopMargin = 0;
-    BottomMargin = 2290;
-    Run(SetTopMargin, Up + Up + Enter);
-    EXPECT_EQ(0, TopMargin);
-
-    SetUp();
-    TopMargin = 3024;
-    BottomMargin = 0;
-    Run(SetBottomMargin, Up + Enter);
-    EXPECT_EQ(0, BottomMargin);
+    struct {
+        void (*editor)();
+        int16_t paper, top, bottom;
+        int16_t* edited;
+    } cases[] = {
+        {SetTopMargin, 3, 0, 2290, &TopMargin},      // Exec, 2268
+        {SetBottomMargin, 0, 3024, 0, &BottomMargin},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        PaperSize.Index = t.paper;
+        TopMargin = t.top;
+        BottomMargin = t.bottom;
+        Run(t.editor, Up + Up + Enter);
+        EXPECT_EQ(0, *t.edited);
+    }
 }
 
 TEST_F(ValueEditors, ArrowEditorPromptsAndLiveFigures)
@@ -129,24 +134,29 @@ TEST_F(ValueEditors, ArrowEditorPromptsAndLiveFigures)
     }
 }
 
+// Each arrow editor repaints the line its value shows on: the left offset
+// the page-number position, the top margin the bottom-margin line with the
+// new count, the bottom margin the top-margin line.
 TEST_F(ValueEditors, ArrowEditorFollowUps)
 {
-    // The left offset repaints the page-number position line.
-    Blank(16);
-    Run(SetLeftOffset, Right + Enter);
-    EXPECT_EQ("9)  Page-number position = 8.1 cm (3.2\") from left margin", Line(16));
-
-    // The top margin repaints the bottom-margin line with the new count.
-    SetUp();
-    Run(SetTopMargin, Repeat(Up, 36) + Enter);
-    EXPECT_EQ(576, TopMargin);
-    EXPECT_EQ("7)  Bottom margin        = 2.5 cm (1.0\") (Text = 44 lines)", Line(14));
-
-    // The bottom margin repaints the top-margin line.
-    SetUp();
-    Blank(13);
-    Run(SetBottomMargin, Enter);
-    EXPECT_EQ("6)  Top margin           = 2.5 cm (1.0\")", Line(13));
+    struct {
+        void (*editor)();
+        std::string keys;
+        int row;
+        const char* line;
+    } cases[] = {
+        {SetLeftOffset, Right + Enter, 16, "9)  Page-number position = 8.1 cm (3.2\") from left margin"},
+        {SetTopMargin, Repeat(Up, 36) + Enter, 14,
+         "7)  Bottom margin        = 2.5 cm (1.0\") (Text = 44 lines)"},
+        {SetBottomMargin, Enter, 13, "6)  Top margin           = 2.5 cm (1.0\")"},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.line);
+        Blank(t.row);
+        Run(t.editor, t.keys);
+        EXPECT_EQ(t.line, Line(t.row));
+    }
 }
 
 TEST_F(ValueEditors, BottomMarginTurnsPageNumbersOffWithoutRoom)
@@ -215,11 +225,18 @@ TEST_F(ValueEditors, YesNoQuestions)
 
 TEST_F(ValueEditors, YesNoQuestionTexts)
 {
-    Run(SetPaging, Esc);
-    EXPECT_EQ(" Print page numbers? (Y/N)", Trim(ScreenRow(24)));
-    SetUp();
-    Run(SetPausing, Esc);
-    EXPECT_EQ(" Stop between pages for manual paper feed? (Y/N)", Trim(ScreenRow(24)));
+    struct {
+        void (*editor)();
+        const char* question;
+    } cases[] = {
+        {SetPaging, " Print page numbers? (Y/N)"},
+        {SetPausing, " Stop between pages for manual paper feed? (Y/N)"},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        Run(t.editor, Esc);
+        EXPECT_EQ(t.question, Trim(ScreenRow(24)));
+    }
 }
 
 TEST_F(ValueEditors, PagingYesMakesRoomForThePageNumber)
@@ -317,28 +334,36 @@ TEST_F(ValueEditors, EndingPage)
     RunPageCases(SetEndingPage, cases, sizeof cases / sizeof cases[0]);
 }
 
+// The question, then the number prompt; a number past the other end moves
+// that end too, and its line is repainted.
 TEST_F(ValueEditors, PageRangeScreens)
 {
-    FirstPage = 1;
-    StartingPage = 1;
-    EndingPage = 30;
-    Run(SetStartingPage, "N40" + Enter);
-    EXPECT_EQ(" Start printing at page # 40", Trim(ScreenRow(24)));
-    EXPECT_EQ("4)  End after page       = 40", Line(11));
-
-    SetUp();
-    Run(SetStartingPage, Esc);
-    EXPECT_EQ(" Start printing at beginning? (Y/N)", Trim(ScreenRow(24)));
-
-    SetUp();
-    StartingPage = 20;
-    Run(SetEndingPage, "N10" + Enter);
-    EXPECT_EQ(" Stop printing after page # 10", Trim(ScreenRow(24)));
-    EXPECT_EQ("3)  Start at page        = 10", Line(10));
-
-    SetUp();
-    Run(SetEndingPage, Esc);
-    EXPECT_EQ(" Stop printing at the end? (Y/N)", Trim(ScreenRow(24)));
+    struct {
+        void (*editor)();
+        int16_t start, end;
+        std::string keys;
+        const char* row24;
+        int otherRow;            // 0: no other line looked at
+        const char* otherLine;
+    } cases[] = {
+        {SetStartingPage, 1, 30, "N40" + Enter, " Start printing at page # 40", 11,
+         "4)  End after page       = 40"},
+        {SetStartingPage, 1, 30, Esc, " Start printing at beginning? (Y/N)", 0, nullptr},
+        {SetEndingPage, 20, 9999, "N10" + Enter, " Stop printing after page # 10", 10,
+         "3)  Start at page        = 10"},
+        {SetEndingPage, 1, 9999, Esc, " Stop printing at the end? (Y/N)", 0, nullptr},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.row24);
+        FirstPage = 1;
+        StartingPage = t.start;
+        EndingPage = t.end;
+        Run(t.editor, t.keys);
+        EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
+        if (t.otherRow)
+            EXPECT_EQ(t.otherLine, Line(t.otherRow));
+    }
 }
 
 TEST_F(ValueEditors, FirstPageShiftsTheRange)
@@ -374,44 +399,61 @@ TEST_F(ValueEditors, FirstPageShiftsTheRange)
     }
 }
 
+// Only the lines whose page moved are repainted: an end page of 9999 does
+// not move, and an unchanged first page moves nothing.
 TEST_F(ValueEditors, FirstPageRepaintsTheShiftedLines)
 {
-    StartingPage = 5000;
-    Blank(10);
-    Blank(11);
-    Run(SetFirstPage, "9000");
-    EXPECT_EQ(" Page number of first page of this file: 9000", Trim(ScreenRow(24)));
-    EXPECT_EQ("3)  Start at page        = 13999", Line(10));
-    EXPECT_EQ("", Line(11)) << "an end page of 9999 does not move";
-
-    SetUp();
-    EndingPage = 20;
-    Blank(10);
-    Blank(11);
-    Run(SetFirstPage, "1" + Enter);
-    EXPECT_EQ("", Line(10)) << "nothing moved";
-    EXPECT_EQ("", Line(11));
+    struct {
+        const char* what;
+        int16_t start, end;
+        std::string keys;
+        const char* row24;
+        const char* line10;
+        const char* line11;
+    } cases[] = {
+        {"the start shifts, last stays", 5000, 9999, "9000",
+         " Page number of first page of this file: 9000", "3)  Start at page        = 13999", ""},
+        {"nothing moved", 1, 20, "1" + Enter, " Page number of first page of this file: 1", "", ""},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.what);
+        StartingPage = t.start;
+        EndingPage = t.end;
+        Blank(10);
+        Blank(11);
+        Run(SetFirstPage, t.keys);
+        EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
+        EXPECT_EQ(t.line10, Line(10));
+        EXPECT_EQ(t.line11, Line(11));
+    }
 }
 
 // Values that arrived out of range end in range when the input ends, and the
 // number loops do not spin on the Esc that every read then returns.
 TEST_F(ValueEditors, NumberLoopsEndInRangeAtEndOfInput)
 {
-    FirstPage = 0;
-    Run(SetFirstPage, "0" + Enter);
-    EXPECT_EQ(1, FirstPage);
-
-    SetUp();
-    TabWidth = 80;
-    Run(SetTabWidth, "");
-    EXPECT_EQ(75, TabWidth);
-
-    SetUp();
-    TabWidth = 80;
-    Run(SetTabWidth, Enter);
-    EXPECT_EQ(75, TabWidth);
+    struct {
+        void (*editor)();
+        int16_t* value;
+        int16_t start;
+        std::string keys;
+        int16_t result;
+    } cases[] = {
+        {SetFirstPage, &FirstPage, 0, "0" + Enter, 1},
+        {SetTabWidth, &TabWidth, 80, "", 75},
+        {SetTabWidth, &TabWidth, 80, Enter, 75},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        *t.value = t.start;
+        Run(t.editor, t.keys);
+        EXPECT_EQ(t.result, *t.value);
+    }
 }
 
+// Two digits end the entry without Enter; a value over 75 asks again
+// silently.
 TEST_F(ValueEditors, TabWidth)
 {
     struct {
@@ -419,6 +461,7 @@ TEST_F(ValueEditors, TabWidth)
         int16_t start;
         std::string keys;
         int16_t result;
+        const char* row24 = nullptr;   // the prompt and the typed digits
     } cases[] = {
         {"two digits end the entry", 5, "12", 12},
         {"one digit and Enter", 5, "8" + Enter, 8},
@@ -428,6 +471,7 @@ TEST_F(ValueEditors, TabWidth)
         {"99 is refused", 5, "99" + Esc, 5},
         {"Esc keeps", 5, "4" + Esc, 5},
         {"Enter keeps", 7, Enter, 7},
+        {"the digit typed stays shown", 5, "7", 5, " Number of spaces in a tab: 7"},
     };
     for (const auto& t : cases) {
         SetUp();
@@ -437,10 +481,9 @@ TEST_F(ValueEditors, TabWidth)
         EXPECT_EQ(t.result, TabWidth);
         EXPECT_EQ(0, FakeBeeps);
         EXPECT_EQ("", FakeKeysLeft());
+        if (t.row24)
+            EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
     }
-    SetUp();
-    Run(SetTabWidth, "7");
-    EXPECT_EQ(" Number of spaces in a tab: 7", Trim(ScreenRow(24)));
 }
 
 // ---- names ----
@@ -490,29 +533,45 @@ TEST_F(ValueEditors, FileName)
 
 TEST_F(ValueEditors, NamesAreBoundedByTheirFields)
 {
-    Run(EnterFileName, std::string(100, 'f'));
-    EXPECT_EQ(std::string(79, 'f'), FileName);
-    EXPECT_EQ(std::string(21, 'f'), FakeKeysLeft());
-
-    SetUp();
-    Run(EnterFontDirectory, std::string(90, 'd'));
-    EXPECT_EQ(std::string(79, 'd'), FontDir);
+    struct {
+        void (*editor)();
+        char* field;
+        std::string keys;
+        std::string value, left;
+    } cases[] = {
+        {EnterFileName, FileName, std::string(100, 'f'), std::string(79, 'f'), std::string(21, 'f')},
+        {EnterFontDirectory, FontDir, std::string(90, 'd'), std::string(79, 'd'), std::string(11, 'd')},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        Run(t.editor, t.keys);
+        EXPECT_EQ(t.value, t.field);
+        EXPECT_EQ(t.left, FakeKeysLeft());
+    }
 }
 
+// The directory typed, or the old one kept (never an empty one); the prompt
+// stays on row 24 with what was typed.
 TEST_F(ValueEditors, FontDirectory)
 {
-    Run(EnterFontDirectory, "fonts" + Enter);
-    EXPECT_STREQ("fonts", FontDir);
-    EXPECT_EQ(" Enter font directory name: fonts", Trim(ScreenRow(24)));
-    EXPECT_EQ(-1, Index);
-
-    SetUp();
-    Run(EnterFontDirectory, Enter);
-    EXPECT_STREQ(".", FontDir) << "never empty";
-
-    SetUp();
-    Run(EnterFontDirectory, "x\\y" + Esc);
-    EXPECT_STREQ(".", FontDir);
+    struct {
+        std::string keys;
+        const char* dir;
+        const char* row24;
+    } cases[] = {
+        {"fonts" + Enter, "fonts", " Enter font directory name: fonts"},
+        {Enter, ".", " Enter font directory name:"},
+        {"x\\y" + Esc, ".", nullptr},
+    };
+    for (const auto& t : cases) {
+        SetUp();
+        SCOPED_TRACE(t.keys);
+        Run(EnterFontDirectory, t.keys);
+        EXPECT_STREQ(t.dir, FontDir);
+        EXPECT_EQ(ItemFontDir, Index);
+        if (t.row24)
+            EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
+    }
 }
 
 }  // namespace
