@@ -120,25 +120,33 @@ TEST_F(Render, SkipVerticalFeedsInChunksOf255)
     }
 }
 
+// A key before the first pass stops and 'y' goes on; an arrow's scan code
+// is swallowed at both prompts rather than taken for a key. Either way the
+// whole line goes out and the job's line is back on row 24.
 TEST_F(Render, StopAndResumePrintsTheWholeLine)
 {
-    strcpy(FileName, "report.txt");
-    // A key before the first pass stops and 'y' goes on; an arrow's scan
-    // code is swallowed at both prompts rather than taken for a key.
-    FakeKeys("xy");
-    EXPECT_EQ(1, Line("AB", 1));
-    EXPECT_BYTES(LineBytes("AB", 1), Printed());
-    EXPECT_EQ(0u, FakeKeysLeft().size());
-    EXPECT_EQ(36, CurrentVerticalPos);
-    EXPECT_EQ("Printing report.txt .... (Press any key to stop)", ScreenRow(24).substr(0, 48));
-    EXPECT_EQ(std::string(80, ' '), ScreenRow(25));
-
-    FakeReset();
-    SetUp();
-    FakeKeys(std::string("\0H\0P", 4));  // an arrow stops, another arrow goes on
-    EXPECT_EQ(1, Line("A", 0));
-    EXPECT_BYTES(LineBytes("A", 0), Printed());
-    EXPECT_EQ("", FakeKeysLeft());
+    struct {
+        const char* what;
+        std::string keys;
+        const char* text;
+        int spaces;
+    } cases[] = {
+        {"a key stops, y goes on", "xy", "AB", 1},
+        {"an arrow stops, another arrow goes on", std::string("\0H\0P", 4), "A", 0},
+    };
+    for (const auto& t : cases) {
+        FakeReset();
+        SetUp();
+        SCOPED_TRACE(t.what);
+        strcpy(FileName, "report.txt");
+        FakeKeys(t.keys);
+        EXPECT_EQ(1, Line(t.text, t.spaces));
+        EXPECT_BYTES(LineBytes(t.text, t.spaces), Printed());
+        EXPECT_EQ("", FakeKeysLeft());
+        EXPECT_EQ(36, CurrentVerticalPos);
+        EXPECT_EQ("Printing report.txt .... (Press any key to stop)", ScreenRow(24).substr(0, 48));
+        EXPECT_EQ(std::string(80, ' '), ScreenRow(25));
+    }
 }
 
 TEST_F(Render, StopPromptStandsOnRow24)
