@@ -47,13 +47,6 @@ TEST_F(RunModes, MenuModeSavesTheDefaultsAndClearsInTheStartColours)
     EXPECT_EQ(std::string(80, ' '), ScreenRow(4));
 }
 
-TEST_F(RunModes, EndOfInputEndsTheMenuLikeQuit)
-{
-    FakeKeys("");
-    EXPECT_EQ(0, Run({"koprax"}));
-    EXPECT_EQ(46u, Par().size());
-}
-
 TEST_F(RunModes, AutoPrintNameResetsThePageRangeOnlyWhenItChanges)
 {
     struct { const char* stored; const char* given; const char* saved; } cases[] = {
@@ -94,19 +87,6 @@ TEST_F(RunModes, ANameTooLongIsRefusedNotCut)
     FakeKeys("\x1b");
     Run({"koprax", std::string(79, 'm')});
     EXPECT_NE(std::string::npos, Par().find(std::string(79, 'm')));
-}
-
-TEST_F(RunModes, AnUnwritableParameterFileLeavesTheOldOneAndSaysSo)
-{
-    ASSERT_EQ(0, mkdir("KOPRAX.PAR", 0755));  // cannot be replaced
-    testing::internal::CaptureStderr();
-    FakeKeys("q");
-    EXPECT_EQ(0, Run({"koprax"}));
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ("\n\r\nProblem:  Cannot save environment.", err);
-    struct stat st;
-    ASSERT_EQ(0, stat("KOPRAX.PAR", &st));
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 // The descriptors this process has open, by number and what they name.

@@ -27,7 +27,8 @@ mkdir "$WORK/dir" && cd "$WORK/dir" || exit 1
 mkdir KOPRAX.PAR
 printf 'q' | "$KOPRAX" > out.txt 2> err.txt
 check "directory: menu mode exits 0" test $? -eq 0
-check "directory: message on standard error" said err.txt
+check "directory: the message, alone, on standard error" \
+    cmp -s err.txt <(printf '\n\r\n%s' "$MESSAGE")
 check "directory: still a directory" test -d KOPRAX.PAR
 check "directory: no temporary file" no_temp .
 printf '\033' | KOPRAX_PRN=out.prn "$KOPRAX" a.txt > out.txt 2> err.txt

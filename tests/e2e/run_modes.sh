@@ -36,9 +36,9 @@ check "extra words noted" grep -q "b.txt c.txt" err.txt
 check "banner" grep -q "For menu, type KOPRAX with no file name." out.txt
 check "start prompt" grep -q "Press any key to start printing (ESC to abort)" out.txt
 
+# (The page-range rules of a new name are the run-mode unit tests'.)
 printf 'x' | KOPRAX_PRN=out.prn "$KOPRAX" other.txt > out.txt 2>&1
-check "a new name resets the range" \
-    test "$(cat KOPRAX.PAR)" = "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 other.txt . "
+check "another name is stored" grep -q " other.txt " KOPRAX.PAR
 
 # A name longer than 79 characters is refused, never cut.
 long=$(printf 'n%.0s' $(seq 80))
