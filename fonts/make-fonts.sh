@@ -1,6 +1,7 @@
 #!/bin/sh
-# Makes the three bundled fonts again from the TeX Gyre outline fonts
-# (Debian package fonts-texgyre) with the font maker of a build tree.
+# Makes the three bundled fonts again, each .prf with its 24-pin companion
+# .p24, from the TeX Gyre outline fonts (Debian package fonts-texgyre) with
+# the font maker of a build tree.
 # Usage: fonts/make-fonts.sh [BUILD_DIR [OUT_DIR]]
 # (defaults: BUILD, and fonts/ itself)
 set -e

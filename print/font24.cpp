@@ -7,10 +7,6 @@
 uint8_t PFont24[256][Columns24][ColumnBytes24];
 int16_t CompanionMissing;
 
-const char CompanionExtension[5] = ".p24";
-const uint8_t CompanionHeader[CompanionHeaderBytes] = {
-    'K', 'O', 'P', 'R', 'A', 'X', 24, 1, Columns24, Rows24, 0, 0, 0, 0, 0, 0};
-
 void ResampleFont24()
 {
     // Reach of a 9-pin dot: a little inside its 1/144 inch radius across

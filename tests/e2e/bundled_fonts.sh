@@ -68,8 +68,10 @@ if [ -d /usr/share/texmf/fonts/opentype/public/tex-gyre ]; then
     mkdir "$work/made"
     if bash "$source/fonts/make-fonts.sh" "$build" "$work/made" > "$work/made.log" 2>&1; then
         for f in "${fonts[@]}"; do
-            cmp -s "$source/fonts/$f.prf" "$work/made/$f.prf" ||
-                bad "fonts/$f.prf differs from what fonts/make-fonts.sh makes now"
+            for ext in prf p24; do
+                cmp -s "$source/fonts/$f.$ext" "$work/made/$f.$ext" ||
+                    bad "fonts/$f.$ext differs from what fonts/make-fonts.sh makes now"
+            done
         done
     else
         bad "fonts/make-fonts.sh failed: $(tail -3 "$work/made.log")"
@@ -79,8 +81,10 @@ fi
 # The install puts the fonts under share/koprax/fonts and the font maker in bin.
 if cmake --install "$build" --prefix "$work/prefix" > "$work/install.log" 2>&1; then
     for f in "${fonts[@]}"; do
-        cmp -s "$source/fonts/$f.prf" "$work/prefix/share/koprax/fonts/$f.prf" ||
-            bad "$f.prf not installed in share/koprax/fonts"
+        for ext in prf p24; do
+            cmp -s "$source/fonts/$f.$ext" "$work/prefix/share/koprax/fonts/$f.$ext" ||
+                bad "$f.$ext not installed in share/koprax/fonts"
+        done
     done
     [ -x "$work/prefix/bin/koprax-mkfont" ] || bad "koprax-mkfont not installed in bin"
 else

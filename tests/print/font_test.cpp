@@ -176,8 +176,24 @@ TEST_F(Font, BundledFontsServeAnyDirectoryThatLacksTheFont)
         EXPECT_EQ(c.bundled, StoreIsFixture()) << "FontDir " << c.dir;
         EXPECT_EQ(c.bundled ? FixtureWord(0, 0, 0) : FixtureWord(0, 0, 0) ^ 0x5A, PFont[0][0][0]);
     }
+
+    // The 24-pin companion comes from where the .prf came from: the
+    // bundled one for the bundled font, none for the font of one's own.
+    WriteFile(bundled + "/ZO-Couri.p24", FixtureCompanionBytes());
+    PrintHead = Head24;
+    struct { const char* dir; int missing; } heads[] = {{".", 0}, {"mine", 1}};
+    for (auto& c : heads) {
+        memset(PFont24, 0, sizeof PFont24);
+        strcpy(FontDir, c.dir);
+        EXPECT_EQ(1, LoadFont()) << "FontDir " << c.dir;
+        EXPECT_EQ(c.missing, CompanionMissing) << "FontDir " << c.dir;
+        if (!c.missing) {
+            EXPECT_EQ(FixtureByte24(7, 3, 2), PFont24[7][3][2]);
+        }
+    }
     (void)!chdir(here);
     unlink((bundled + "/ZO-Couri.prf").c_str());
+    unlink((bundled + "/ZO-Couri.p24").c_str());
     rmdir(bundled.c_str());
 }
 

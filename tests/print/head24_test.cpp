@@ -320,8 +320,9 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
     EXPECT_LE(ink, 9);
     for (int c = 0; c < 12; c++)
         for (int r = 0; r < 48; r++)
-            if (dot(c, r))
+            if (dot(c, r)) {
                 EXPECT_TRUE(c >= 7 && c <= 11 && r >= 12 && r <= 15) << c << "," << r;
+            }
     // The bar: unbroken from row 0 to 45/216 (37.5/180), nothing below.
     for (int r = 0; r <= 37; r++)
         EXPECT_EQ(1, dot(18, r)) << r;
@@ -362,8 +363,9 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
         }
         size_t at = shown.find("No 24-pin companion ZO-Couri.p24");
         EXPECT_EQ(!m.companion, at != std::string::npos) << shown;
-        if (at != std::string::npos)
+        if (at != std::string::npos) {
             EXPECT_EQ(std::string::npos, shown.find("No 24-pin", at + 1)) << shown;
+        }
     }
 }
 

@@ -1,9 +1,16 @@
-// Choosing the dots of one glyph from its fine raster. A dot is 1/72 inch
-// across: about 3 1/3 columns and 3 rows, so each dot's ink is taken from
-// the area it covers.
+// Choosing the dots of one glyph from its fine raster, on the dot grid of
+// either print head. A 9-pin dot is 1/72 inch across: about 3 1/3 columns
+// and 3 rows; a 24-pin dot about 0.2 mm. Each dot's ink is taken from the
+// area it covers.
 #include "tools/mkfont/mkfont.h"
 
+#include <cmath>
 #include <cstring>
+
+const DotGrid Grid9 = {2, GlyphPins, GlyphColumns, 3.0, 9.0, 3.0,
+                       240.0 / 144.0 * 3.0, 216.0 / 144.0 * 3.0, 0};
+const DotGrid Grid24 = {1, Pins24, Columns24Max, 2.0, 3.6, 0.0,
+                        720.0 / 254.0, 648.0 / 254.0, 1};
 
 namespace {
 
@@ -12,23 +19,34 @@ struct Offset {
 };
 
 // The fine cells one dot covers, relative to the cell right and below its
-// centre: an ellipse 10 cells wide (3 1/3 columns) and 9 high (3 rows).
-Offset Footprint[128];
-int FootprintSize = 0;
+// centre: an ellipse of the grid's dot.
+struct Footprint {
+    const DotGrid* grid = nullptr;
+    Offset cells[256];
+    int size = 0;
+};
 
-void MakeFootprint() {
-    if (FootprintSize) return;
-    const double rx = 240.0 / 144.0 * 3.0, ry = 216.0 / 144.0 * 3.0;  // radii in cells
-    for (int dy = -5; dy <= 4; dy++)
-        for (int dx = -5; dx <= 4; dx++) {
+const Footprint& FootprintOf(const DotGrid& grid) {
+    static Footprint nine, twentyFour;
+    Footprint& f = &grid == &Grid24 ? twentyFour : nine;
+    if (f.grid == &grid) return f;
+    f.grid = &grid;
+    f.size = 0;
+    const double rx = grid.DotRx, ry = grid.DotRy;
+    const int ny = (int)std::ceil(ry + 0.5), nx = (int)std::ceil(rx + 0.5);
+    for (int dy = -ny; dy <= ny; dy++)
+        for (int dx = -nx; dx <= nx; dx++) {
             double x = (dx + 0.5) / rx, y = (dy + 0.5) / ry;
-            if (x * x + y * y <= 1.0 + 1e-9) Footprint[FootprintSize++] = {dx, dy};
+            if (x * x + y * y <= 1.0 + 1e-9 && f.size < 256) f.cells[f.size++] = {dx, dy};
         }
+    return f;
 }
 
 // Fine cell right and below the centre of the dot of pin k, pass p, column c.
-inline int CentreX(int c) { return 3 * (c + FineMargin); }
-inline int CentreY(int p, int k) { return 3 * (3 * k + p + FineMargin); }
+inline int CentreX(const DotGrid& g, int c) { return (int)std::lround(3 * FineMargin + g.ColumnStep * c); }
+inline int CentreY(const DotGrid& g, int p, int k) {
+    return (int)std::lround(3 * FineMargin + g.PinStep * k + g.PassStep * p);
+}
 
 // Missing a cell of ink costs this much more than inking a cell of paper:
 // thin strokes keep a dot when a third of its area is ink.
@@ -36,17 +54,19 @@ const float MissCost = 2.0f;
 
 struct Chooser {
     const FineRaster* target;
+    const DotGrid* grid;
+    const Footprint* foot;
     unsigned char count[FineHeight][FineWidth];
-    bool on[2][GlyphPins][GlyphColumns];
+    bool on[MaxPasses][MaxPins][MaxColumns];
     int last;
     int neighbours;  // 1: a pin may fire in neighbouring columns
 
     // Change in cost when dot (p, k, c) is added (sign +1) or taken away (-1).
     float Change(int p, int k, int c, int sign) {
         float delta = 0;
-        int x0 = CentreX(c), y0 = CentreY(p, k);
-        for (int i = 0; i < FootprintSize; i++) {
-            int x = x0 + Footprint[i].dx, y = y0 + Footprint[i].dy;
+        int x0 = CentreX(*grid, c), y0 = CentreY(*grid, p, k);
+        for (int i = 0; i < foot->size; i++) {
+            int x = x0 + foot->cells[i].dx, y = y0 + foot->cells[i].dy;
             float t = target->Ink[y][x];
             if (sign > 0) {
                 if (count[y][x]++ == 0) delta += (1 - t) - MissCost * t;
@@ -65,9 +85,9 @@ struct Chooser {
         return true;
     }
     bool AnyInk(int p, int k, int c) {
-        int x0 = CentreX(c), y0 = CentreY(p, k);
-        for (int i = 0; i < FootprintSize; i++)
-            if (target->Ink[y0 + Footprint[i].dy][x0 + Footprint[i].dx] > 0) return true;
+        int x0 = CentreX(*grid, c), y0 = CentreY(*grid, p, k);
+        for (int i = 0; i < foot->size; i++)
+            if (target->Ink[y0 + foot->cells[i].dy][x0 + foot->cells[i].dx] > 0) return true;
         return false;
     }
     // Tries moving the dot at (p, k, c) to (q, k, d); keeps it when the
@@ -84,9 +104,12 @@ struct Chooser {
         if (on[p][k][c]) {
             if (Change(p, k, c, -1) < -1e-4f) return true;
             Change(p, k, c, +1);
+            // Along the pass, or over to the other pass where there is one.
             static const int moves[][2] = {{0, -1}, {0, 1}, {1, 0}, {1, -1}, {1, 1}};
-            for (auto& m : moves)
+            for (auto& m : moves) {
+                if (m[0] && grid->Passes < 2) continue;
                 if (TryMove(p, k, c, m[0] ? 1 - p : p, c + m[1])) return true;
+            }
             return false;
         }
         if (!Free(p, k, c, -1) || !AnyInk(p, k, c)) return false;
@@ -97,53 +120,89 @@ struct Chooser {
 };
 
 // Mean ink over the area of dot (p, k, c).
-float DotInk(const FineRaster& raster, int p, int k, int c) {
+float DotInk(const FineRaster& raster, const DotGrid& g, const Footprint& f, int p, int k, int c) {
     float sum = 0;
-    int x0 = CentreX(c), y0 = CentreY(p, k);
-    for (int i = 0; i < FootprintSize; i++) sum += raster.Ink[y0 + Footprint[i].dy][x0 + Footprint[i].dx];
-    return sum / FootprintSize;
+    int x0 = CentreX(g, c), y0 = CentreY(g, p, k);
+    for (int i = 0; i < f.size; i++) sum += raster.Ink[y0 + f.cells[i].dy][x0 + f.cells[i].dx];
+    return sum / f.size;
 }
 
 }  // namespace
 
-void PlaceDots(const FineRaster& raster, int adjacentDots, int lastColumn, GlyphBits& glyph) {
-    MakeFootprint();
-    memset(&glyph, 0, sizeof glyph);
-    if (lastColumn > GlyphColumns - 1) lastColumn = GlyphColumns - 1;
+void PlaceGridDots(const FineRaster& raster, const DotGrid& grid, int adjacentDots, int lastColumn,
+                   GlyphDots& dots) {
+    const Footprint& foot = FootprintOf(grid);
+    memset(&dots, 0, sizeof dots);
+    if (lastColumn > grid.Columns - 1) lastColumn = grid.Columns - 1;
     static Chooser ch;
     memset(&ch, 0, sizeof ch);
     ch.target = &raster;
+    ch.grid = &grid;
+    ch.foot = &foot;
     ch.last = lastColumn;
-    ch.neighbours = adjacentDots;
+    ch.neighbours = adjacentDots || grid.NeighboursFire;
     // Start from the dots whose area is at least a third ink...
-    for (int p = 0; p < 2; p++)
-        for (int k = 0; k < GlyphPins; k++)
+    for (int p = 0; p < grid.Passes; p++)
+        for (int k = 0; k < grid.Pins; k++)
             for (int c = 0; c <= lastColumn; c++)
-                if (DotInk(raster, p, k, c) >= 1.0f / 3.0f && ch.Free(p, k, c, -1)) ch.Change(p, k, c, +1);
+                if (DotInk(raster, grid, foot, p, k, c) >= 1.0f / 3.0f && ch.Free(p, k, c, -1))
+                    ch.Change(p, k, c, +1);
     // ... then add, drop or move single dots while that brings the printed
     // ink closer to the outline's; the two passes share the work.
     for (int sweep = 0; sweep < 60; sweep++) {
         bool changed = false;
-        for (int k = 0; k < GlyphPins; k++)
-            for (int p = 0; p < 2; p++)
+        for (int k = 0; k < grid.Pins; k++)
+            for (int p = 0; p < grid.Passes; p++)
                 for (int c = 0; c <= lastColumn; c++)
                     if (ch.Improve(p, k, c)) changed = true;
         if (!changed) break;
     }
+    memcpy(dots.On, ch.on, sizeof dots.On);
+}
+
+void PaintGridDots(const DotGrid& grid, const GlyphDots& dots, FineRaster& raster) {
+    const Footprint& foot = FootprintOf(grid);
+    memset(&raster, 0, sizeof raster);
+    for (int p = 0; p < grid.Passes; p++)
+        for (int c = 0; c < grid.Columns; c++)
+            for (int k = 0; k < grid.Pins; k++) {
+                if (!dots.On[p][k][c]) continue;
+                int x0 = CentreX(grid, c), y0 = CentreY(grid, p, k);
+                for (int i = 0; i < foot.size; i++) raster.Ink[y0 + foot.cells[i].dy][x0 + foot.cells[i].dx] = 1;
+            }
+}
+
+void DotsToGlyph(const GlyphDots& dots, GlyphBits& glyph) {
+    memset(&glyph, 0, sizeof glyph);
     for (int p = 0; p < 2; p++)
         for (int k = 0; k < GlyphPins; k++)
-            for (int c = 0; c <= lastColumn; c++)
-                if (ch.on[p][k][c]) glyph.Word[p][c] |= (uint16_t)(1u << (15 - k));
+            for (int c = 0; c < GlyphColumns; c++)
+                if (dots.On[p][k][c]) glyph.Word[p][c] |= (uint16_t)(1u << (15 - k));
+}
+
+void GlyphToDots(const GlyphBits& glyph, GlyphDots& dots) {
+    memset(&dots, 0, sizeof dots);
+    for (int p = 0; p < 2; p++)
+        for (int k = 0; k < GlyphPins; k++)
+            for (int c = 0; c < GlyphColumns; c++)
+                dots.On[p][k][c] = (glyph.Word[p][c] >> (15 - k)) & 1;
+}
+
+void DotsToGlyph24(const GlyphDots& dots, Glyph24& glyph) {
+    memset(&glyph, 0, sizeof glyph);
+    for (int k = 0; k < Pins24; k++)
+        for (int c = 0; c < Columns24Max; c++)
+            if (dots.On[0][k][c]) glyph.Byte[c][k / 8] |= (uint8_t)(0x80 >> (k % 8));
+}
+
+void PlaceDots(const FineRaster& raster, int adjacentDots, int lastColumn, GlyphBits& glyph) {
+    static GlyphDots dots;
+    PlaceGridDots(raster, Grid9, adjacentDots, lastColumn, dots);
+    DotsToGlyph(dots, glyph);
 }
 
 void PaintDots(const GlyphBits& glyph, FineRaster& raster) {
-    MakeFootprint();
-    memset(&raster, 0, sizeof raster);
-    for (int p = 0; p < 2; p++)
-        for (int c = 0; c < GlyphColumns; c++)
-            for (int k = 0; k < GlyphPins; k++) {
-                if (!(glyph.Word[p][c] & (1u << (15 - k)))) continue;
-                int x0 = CentreX(c), y0 = CentreY(p, k);
-                for (int i = 0; i < FootprintSize; i++) raster.Ink[y0 + Footprint[i].dy][x0 + Footprint[i].dx] = 1;
-            }
+    static GlyphDots dots;
+    GlyphToDots(glyph, dots);
+    PaintGridDots(Grid9, dots, raster);
 }

@@ -1,4 +1,5 @@
-// The font maker: outline font in, 24,576-byte .prf glyph store out.
+// The font maker: outline font in, 24,576-byte .prf glyph store out, and
+// beside it the 24-pin companion drawn from the same outlines.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,38 @@ const int GlyphPins = 16;
 // One glyph as its two passes of 24 column words (bit 15 = pin 0, the top).
 struct GlyphBits {
     uint16_t Word[2][GlyphColumns];
+};
+
+// ---- glyph geometry of the 24-pin companion ----
+// 36 columns 1/360 inch apart (elite prints 30), 48 pins of one pass 1/180
+// inch apart; the rows of PFont24.
+const int Columns24Max = 36;
+const int Pins24 = 48;
+struct Glyph24 {
+    uint8_t Byte[Columns24Max][Pins24 / 8];  // 8 pins a byte, bit 7 the top one
+};
+
+// ---- the dot grid of a print head, as the drawing of dots sees it ----
+// Positions are in cells of the fine raster below (1/720 inch across,
+// 1/648 inch down), relative to row 0 and column 0 of the glyph.
+struct DotGrid {
+    int Passes;         // dot patterns per glyph: 2 on 9 pins, 1 on 24
+    int Pins;           // dots of one column in one pass
+    int Columns;        // columns the glyph record holds
+    double ColumnStep;  // from one column to the next
+    double PinStep;     // from one pin to the next
+    double PassStep;    // how far pass 1 lies below pass 0
+    double DotRx, DotRy;   // radii of the printed dot
+    int NeighboursFire; // 1 when the head prints a pin in neighbouring columns
+};
+extern const DotGrid Grid9;   // ESC Z: 240 x 72 dpi, two passes 1/216 inch apart
+extern const DotGrid Grid24;  // ESC * 40: 360 x 180 dpi, dots about 0.2 mm
+const int MaxPasses = 2;
+const int MaxPins = 48;
+const int MaxColumns = 36;
+// Which dots of a glyph fire: On[p][k][c], pass p, pin k, column c.
+struct GlyphDots {
+    bool On[MaxPasses][MaxPins][MaxColumns];
 };
 
 // ---- VISCII letters ----
@@ -45,11 +78,13 @@ struct MkfontLayout {
 };
 
 // ---- fine raster of one glyph ----
-// Three cells per dot column and three per row, starting 3 columns left of
-// column 0 and 3 rows above row 0: the ink each dot covers is read from it.
+// Three cells per 9-pin dot column and three per row, starting 3 columns
+// left of column 0 and 3 rows above row 0: the ink each dot covers is read
+// from it. It reaches down far enough for the 48 rows of 1/180 inch of the
+// 24-pin grid (58 rows of 1/216 inch).
 const int FineMargin = 3;
 const int FineWidth = (GlyphColumns + 2 * FineMargin) * 3;
-const int FineHeight = (GlyphRows + 2 * FineMargin) * 3;
+const int FineHeight = (58 + 2 * FineMargin + 1) * 3;
 struct FineRaster {
     float Ink[FineHeight][FineWidth];  // 0 (paper) to 1 (ink)
 };
@@ -65,19 +100,34 @@ MkfontLayout PlanLayout(const MkfontOptions& options);
 // Returns 1 when some ink fell outside the rows or columns a glyph can hold.
 int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaster& raster);
 
-// Dots for one glyph from its raster, in columns 0 to lastColumn, chosen
-// so that the printed ink covers the outline's best. Unless adjacentDots
-// is set, no pin fires in two neighbouring columns of one pass.
+// Dots for one glyph of a grid from its raster, in columns 0 to
+// lastColumn, chosen so that the printed ink covers the outline's best.
+// Unless adjacentDots is set or the grid's head fires neighbours, no pin
+// fires in two neighbouring columns of one pass.
+void PlaceGridDots(const FineRaster& raster, const DotGrid& grid, int adjacentDots, int lastColumn,
+                   GlyphDots& dots);
+// The ink a head lays down for a glyph's dots, on the fine raster.
+void PaintGridDots(const DotGrid& grid, const GlyphDots& dots, FineRaster& raster);
+// The 9-pin grid's dots as .prf column words and back, and the 24-pin
+// grid's as companion bytes.
+void DotsToGlyph(const GlyphDots& dots, GlyphBits& glyph);
+void GlyphToDots(const GlyphBits& glyph, GlyphDots& dots);
+void DotsToGlyph24(const GlyphDots& dots, Glyph24& glyph);
+// The same for the 9-pin grid in its own words.
 void PlaceDots(const FineRaster& raster, int adjacentDots, int lastColumn, GlyphBits& glyph);
-// The ink the printer lays down for a glyph, on the fine raster.
 void PaintDots(const GlyphBits& glyph, FineRaster& raster);
 
-// The whole store: glyph Translate[v] for each VISCII byte with a picture.
-// warnings collects the characters whose ink was cut off.
+// The whole store: glyph Translate[v] for each VISCII byte with a picture,
+// for both heads from the same drawing of each character. warnings
+// collects the characters whose ink was cut off.
 void BuildStore(const MkfontOptions& options, const MkfontLayout& layout,
-                GlyphBits store[256], std::string& warnings);
-// Writes the store as a .prf file through a temporary file and a rename.
-int WritePrfFile(const std::string& path, const GlyphBits store[256], std::string& error);
+                GlyphBits store[256], Glyph24 store24[256], std::string& warnings);
+// The companion's name for a .prf name: its extension replaced (or added).
+std::string CompanionPath(const std::string& prfPath);
+// Writes the store as a .prf file and the 24-pin store as its companion,
+// each through a temporary file and a rename; both or neither.
+int WriteFontFiles(const std::string& path, const GlyphBits store[256],
+                   const Glyph24 store24[256], std::string& error);
 
 // One whole run; the exit status of the program (0 on success).
 int RunMkfont(const MkfontOptions& options, std::string& message);

@@ -2,6 +2,8 @@
 // message and a non-zero exit status, and never leave a partial .prf.
 #include "mkfont_support.h"
 
+#include "print/print.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -67,7 +69,8 @@ TEST(Output, WrittenWholeOrNotAtAll) {
     WriteBytes(dir.File("new.prf"), std::string(30000, 'x'));
     EXPECT_EQ(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " + Quote(dir.File("new.prf")) + " >/dev/null", &err)) << err;
     EXPECT_EQ(24576u, ReadBytes(dir.File("new.prf")).size());
-    EXPECT_EQ(std::vector<std::string>{"new.prf"}, dir.Names());
+    EXPECT_EQ((size_t)CompanionBytes, ReadBytes(dir.File("new.p24")).size());
+    EXPECT_EQ((std::vector<std::string>{"new.p24", "new.prf"}), dir.Names());
     EXPECT_EQ(std::string::npos, err.find("warning")) << err;
     struct stat st;
     ASSERT_EQ(0, stat(dir.File("new.prf").c_str(), &st));
@@ -80,14 +83,23 @@ TEST(Output, WrittenWholeOrNotAtAll) {
     EXPECT_NE(std::string::npos, err.find("warning")) << err;
     EXPECT_NE(std::string::npos, err.find("LongFont.prf")) << err;
     unlink(dir.File("LongFontName.prf").c_str());
+    unlink(dir.File("LongFontName.p24").c_str());
 
-    // A directory that does not exist, and a directory in the file's place.
+    // A directory that does not exist, and a directory in the place of
+    // the file or of its companion: neither file is written.
     mkdir(dir.File("taken.prf").c_str(), 0755);
-    for (const char* out : {"nowhere/font.prf", "taken.prf"}) {
-        SCOPED_TRACE(out);
-        EXPECT_NE(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " + Quote(dir.File(out)) + " >/dev/null", &err));
-        EXPECT_NE(std::string::npos, err.find(out)) << err;
-        EXPECT_EQ((std::vector<std::string>{"new.prf", "taken.prf"}), dir.Names());
+    mkdir(dir.File("new.p24.d").c_str(), 0755);
+    const std::string old = ReadBytes(dir.File("new.prf"));
+    rename(dir.File("new.p24").c_str(), dir.File("kept.p24").c_str());
+    rename(dir.File("new.p24.d").c_str(), dir.File("new.p24").c_str());
+    const struct { const char* out; const char* named; } cases[] = {
+        {"nowhere/font.prf", "nowhere/font.prf"}, {"taken.prf", "taken.prf"}, {"new.prf", "new.p24"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        EXPECT_NE(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " + Quote(dir.File(c.out)) + " >/dev/null", &err));
+        EXPECT_NE(std::string::npos, err.find(c.named)) << err;
+        EXPECT_EQ((std::vector<std::string>{"kept.p24", "new.p24", "new.prf", "taken.prf"}), dir.Names());
+        EXPECT_EQ(old, ReadBytes(dir.File("new.prf")));
     }
 }
 
