@@ -14,7 +14,7 @@ page with the outline it was drawn from.
 Usage:
   koprax_ocr.py [options] FONT TEXT...
 FONT is a bundled font (ZO-Couri, ZO-Chanc, ZO-Palat) or a .prf file;
-TEXT files are UTF-8 (.txt) or VISCII (.vis, or the bundled sample).
+TEXT files are UTF-8, or VISCII (the bundled sample).
 """
 
 import argparse
@@ -48,10 +48,13 @@ JOB_PARAMS = "3 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 job.txt . " + JOB_FONT
 
 
 def read_text(path):
-    """The text of a file as Unicode: VISCII unless it is UTF-8 .txt."""
+    """The text of a file as Unicode: UTF-8 when it is valid UTF-8, else
+    VISCII (the bundled sample)."""
     data = open(path, "rb").read()
-    if path.endswith(".txt") and not os.path.samefile(path, os.path.join(SOURCE, "samples", "sample.txt")):
+    try:
         return data.decode("utf-8")
+    except UnicodeDecodeError:
+        pass
     out = subprocess.run(["iconv", "-f", "VISCII", "-t", "UTF-8"], input=data,
                          stdout=subprocess.PIPE, check=True).stdout
     return out.decode("utf-8")
@@ -298,4 +301,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except BrokenPipeError:
+        sys.exit(1)
