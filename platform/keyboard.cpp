@@ -23,13 +23,13 @@ int getch()
     BackendPresent();
     FlushPrinterSinkUnlessKey();
     if (InputEnded())
-        return 27;
+        return KeyEsc;
     int key = BackendReadKey();
     if (TerminateRequested)
-        return 27;
+        return KeyEsc;
     if (key < 0) {
         EndOfInput = true;
-        return 27;
+        return KeyEsc;
     }
     return key & 0xFF;
 }

@@ -381,7 +381,7 @@ void PrintText()
     oputs(" Press any key to start printing (ESC to abort)....");
     // The second byte of an extended key stays waiting: the first poll
     // finds it and stops at once.
-    if (getch() == 27)
+    if (getch() == KeyEsc)
         return;
     if (!TextSettingsUsable())
         return;

@@ -126,7 +126,7 @@ int16_t PrintStopped()
     // Esc alone abandons; an Esc with another key behind it (a quick double
     // Esc) does not. After a terminating signal every key is Esc and the
     // key test always says yes, so that case abandons too.
-    if (key == 27 && (InputEnded() || !kbhit())) {
+    if (key == KeyEsc && (InputEnded() || !kbhit())) {
         SendByte(0x0D);                    // CR: the head back to the left
         return 1;
     }
