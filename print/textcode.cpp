@@ -86,8 +86,8 @@ void FlushSegment(TextDecoder& D)
         return;
     // A letter VISCII has as it stands is already composed: the usual case
     // needs no normalisation.
-    if (D.SegCps == 1 && UnicodeToViscii(D.SegFirst) >= 0) {
-        Emit(D, (uint8_t)UnicodeToViscii(D.SegFirst));
+    if (D.SegCps == 1 && D.SegByte >= 0) {
+        Emit(D, (uint8_t)D.SegByte);
     } else {
         const utf8proc_option_t opts = (utf8proc_option_t)(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
         utf8proc_int32_t buf[sizeof D.Seg * 4];
@@ -109,25 +109,26 @@ void FlushSegment(TextDecoder& D)
 }
 
 // A whole code point, with its bytes.
-void TakeCodePoint(TextDecoder& D, uint32_t Cp, const uint8_t* Bytes, int Len)
+inline void TakeCodePoint(TextDecoder& D, uint32_t Cp, const uint8_t* Bytes, int Len)
 {
-    if (!D.Started) {
+    if (__builtin_expect(!D.Started, 0)) {
         D.Started = true;
         if (Cp == 0xFEFF)   // the byte-order mark opening the text
             return;
     }
-    if (Cp < 0x80) {
+    // ASCII is itself but for the six control bytes VISCII gives to letters.
+    int v = Cp >= 0x80 ? UnicodeToViscii(Cp) : (Cp >= 0x20 || VisciiCodePoint((uint8_t)Cp) == Cp) ? (int)Cp : -1;
+    // A new letter (combining class 0) closes the one before; every letter
+    // VISCII has is one. A run of marks too long to hold is composed in
+    // pieces.
+    if (v >= 0 || Cp < 0x80 || D.SegLen + (size_t)Len > sizeof D.Seg ||
+        utf8proc_get_property((utf8proc_int32_t)Cp)->combining_class == 0)
         FlushSegment(D);
-    } else {
-        // A new letter (combining class 0) closes the one before; a run of
-        // marks too long to hold is composed in pieces.
-        bool starter = utf8proc_get_property((utf8proc_int32_t)Cp)->combining_class == 0;
-        if (starter || D.SegLen + (size_t)Len > sizeof D.Seg)
-            FlushSegment(D);
+    if (D.SegCps == 0) {
+        D.SegByte = v;
     }
-    if (D.SegCps == 0)
-        D.SegFirst = Cp;
-    memcpy(D.Seg + D.SegLen, Bytes, (size_t)Len);
+    for (int i = 0; i < Len; i++)
+        D.Seg[D.SegLen + i] = Bytes[i];
     D.SegLen += (size_t)Len;
     D.SegCps++;
 }
@@ -140,9 +141,69 @@ void TakeBadSequence(TextDecoder& D)
     EmitLost(D);
 }
 
+// The usual run of text: ASCII and letters VISCII has as they stand, each
+// handed on as soon as the next one shows that no mark follows it. Stops
+// at anything else (a mark, another character, a bad or cut sequence) for
+// the general path. Returns where it stopped.
+size_t DecodePlainRun(TextDecoder& D, const uint8_t* In, size_t Len)
+{
+    int pend = D.SegCps == 1 ? D.SegByte : -1;
+    uint8_t* out = D.Out;
+    size_t o = D.OutLen;
+    size_t i = 0;
+    while (i < Len) {
+        uint8_t b = In[i];
+        int v;
+        size_t n;
+        if (b < 0x80) {
+            if (b < 0x20 && VisciiCodePoint(b) != b)
+                break;
+            v = b;
+            n = 1;
+        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < Len && (In[i + 1] & 0xC0) == 0x80) {
+            v = UnicodeToViscii((uint32_t)(b & 0x1F) << 6 | (In[i + 1] & 0x3F));
+            n = 2;
+        } else if (b >= 0xE1 && b <= 0xEC && i + 2 < Len && (In[i + 1] & 0xC0) == 0x80 &&
+                   (In[i + 2] & 0xC0) == 0x80) {
+            v = UnicodeToViscii((uint32_t)(b & 0x0F) << 12 | (uint32_t)(In[i + 1] & 0x3F) << 6 |
+                                (In[i + 2] & 0x3F));
+            n = 3;
+        } else {
+            break;
+        }
+        if (v < 0)
+            break;
+        if (pend >= 0) {
+            out[o++] = (uint8_t)pend;
+            if (o == sizeof D.Out) {
+                D.OutLen = o;
+                Flush(D);
+                o = 0;
+            }
+        }
+        pend = v;
+        i += n;
+    }
+    D.OutLen = o;
+    if (pend >= 0) {
+        // The last one waits for marks, as its UTF-8 bytes.
+        utf8proc_uint8_t bytes[4];
+        D.SegLen = (size_t)utf8proc_encode_char((utf8proc_int32_t)VisciiCodePoint((uint8_t)pend), bytes);
+        memcpy(D.Seg, bytes, D.SegLen);
+        D.SegCps = 1;
+        D.SegByte = pend;
+    }
+    return i;
+}
+
 void DecodeUtf8(TextDecoder& D, const uint8_t* In, size_t Len)
 {
     for (size_t i = 0; i < Len; i++) {
+        if (D.Need == 0 && D.Started && (D.SegCps == 0 || (D.SegCps == 1 && D.SegByte >= 0))) {
+            i += DecodePlainRun(D, In + i, Len - i);
+            if (i >= Len)
+                break;
+        }
         uint8_t b = In[i];
         if (D.Need > 0) {
             if (b >= D.Lo && b <= D.Hi) {

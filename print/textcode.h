@@ -62,7 +62,7 @@ struct TextDecoder {
     uint8_t Seg[64];
     size_t SegLen;
     int SegCps;
-    uint32_t SegFirst;
+    int SegByte;              // VISCII byte of its first character, or -1
 
     // Output gathered for the sink.
     uint8_t Out[4096];
