@@ -164,6 +164,22 @@ for p in 1 10 100; do
         "bytes/page: koprax $(fmt_bytes $((prn / p))), gs $(fmt_bytes $((eps / (paps_pages > 0 ? paps_pages : 1)))) ($paps_pages $( [ "$paps_pages" -eq 1 ] && echo page || echo pages))"
 done
 
+# ---- 1b. printing from UTF-8 ----
+say "Printing 100 pages from UTF-8"
+iconv -f VISCII -t UTF-8 in100.txt > in100.utf8
+bench print_utf8.csv "$RUNS" \
+    "printf ' ' | KOPRAX_PRN=utf8.prn '$KOPRAX' in100.utf8" \
+    "printf ' ' | KOPRAX_PRN=out100.prn '$KOPRAX' in100.txt"
+# Its lines fit the width, so nothing wraps: the very same stream.
+same utf8.prn ref100.prn
+set -- $(hf_row print_utf8.csv 1); u_med=$1; u_min=$2; u_max=$3
+set -- $(hf_row print_utf8.csv 2); v_med=$1; v_min=$2; v_max=$3
+row "Print 100 pages: from UTF-8 vs from VISCII" \
+    "$(fmt_ms "$u_med" "$u_min" "$u_max")" "$(fmt_ms "$v_med" "$v_min" "$v_max")" \
+    "$(ratio "$u_med" "$v_med")" "<= 1.3" \
+    "$(holds "$(awk -v a="$u_med" -v b="$v_med" 'BEGIN { print (a / b <= 1.3) }')")" \
+    "the same printer stream"
+
 # ---- 2. memory ----
 say "Peak resident size"
 printf ' ' > space.key
@@ -174,12 +190,23 @@ for p in 1 100; do
             < space.key > /dev/null || die "koprax failed under time"
     done
 done
+for p in u100; do
+    : > "rss$p"
+    for _ in 1 2 3 4 5; do
+        KOPRAX_PRN="mem$p.prn" /usr/bin/time -f %M -a -o "rss$p" "$KOPRAX" in100.utf8 \
+            < space.key > /dev/null || die "koprax failed under time"
+    done
+done
+set -- $(stats < rssu100); ru=$1; rulo=$2; ruhi=$3
 set -- $(stats < rss1); r1=$1; r1lo=$2; r1hi=$3
 set -- $(stats < rss100); r100=$1; r100lo=$2; r100hi=$3
 fmt_kib() { awk -v m="$1" -v lo="$2" -v hi="$3" 'BEGIN { printf "%.2f MiB (%.2f - %.2f)", m / 1024, lo / 1024, hi / 1024 }'; }
 row "Peak RSS: 100 pages vs 1 page" "$(fmt_kib "$r100" "$r100lo" "$r100hi")" \
     "$(fmt_kib "$r1" "$r1lo" "$r1hi")" "$(ratio "$r100" "$r1")" "within 5%, < 8 MiB" \
     "$(holds "$(awk -v a="$r100" -v b="$r1" 'BEGIN { d = a / b; print (d <= 1.05 && d >= 0.95 && a < 8192 && b < 8192) }')")" ""
+row "Peak RSS: 100 pages from UTF-8 vs from VISCII" "$(fmt_kib "$ru" "$rulo" "$ruhi")" \
+    "$(fmt_kib "$r100" "$r100lo" "$r100hi")" "$(ratio "$ru" "$r100")" "within 5%" \
+    "$(holds "$(awk -v a="$ru" -v b="$r100" 'BEGIN { d = a / b; print (d <= 1.05 && d >= 0.95) }')")" ""
 
 # ---- 3. conversion ----
 say "Making the $CONVERT_MB MiB conversion input"
@@ -189,7 +216,14 @@ n=$(( CONVERT_MB * 1048576 / chunk + 1 ))
 : > big.txt
 i=0
 while [ $i -lt $n ]; do cat chunk.txt; i=$((i + 1)); done | head -c $((CONVERT_MB * 1048576)) > big.txt
-rm -f chunk.txt
+# The same prose in UTF-8, whole chunks up to the size, and its VISCII twin.
+iconv -f VISCII -t UTF-8 chunk.txt > chunk.utf8
+n=$(( CONVERT_MB * 1048576 / $(size_of chunk.utf8) + 1 ))
+i=0
+while [ $i -lt $n ]; do cat chunk.utf8; i=$((i + 1)); done > text.utf8
+i=0
+while [ $i -lt $n ]; do cat chunk.txt; i=$((i + 1)); done > twin.txt
+rm -f chunk.txt chunk.utf8
 write_par big.txt
 say "Converting $CONVERT_MB MiB"
 # The menu from standard input: C, the output name, Enter, then Quit.
@@ -207,6 +241,26 @@ row "Convert $CONVERT_MB MiB: koprax vs iconv -f VISCII -t UTF-8" \
     "$(holds "$(awk -v a="$k_med" -v b="$c_med" 'BEGIN { print (a <= b) }')")" \
     "$(awk -v b="$(size_of big.txt)" -v t="$k_med" 'BEGIN { printf "%.0f MiB/s", b / 1048576 / (t / 1000) }')"
 rm -f big.txt big.utf8 ref.zo out.zo
+
+say "Decoding $CONVERT_MB MiB of UTF-8"
+# Convert reads the UTF-8 file through the decoder; iconv does the decoding
+# alone, into VISCII.
+write_par twin.txt
+printf 'Ctwin.zo\rq' | "$KOPRAX" > /dev/null || die "the menu run failed"
+rm -f twin.txt
+write_par text.utf8
+bench decode.csv 5 \
+    "printf 'Cout.zo\rq' | '$KOPRAX'" \
+    "iconv -f UTF-8 -t VISCII text.utf8 > text.viscii"
+same out.zo twin.zo
+set -- $(hf_row decode.csv 1); k_med=$1; k_min=$2; k_max=$3
+set -- $(hf_row decode.csv 2); c_med=$1; c_min=$2; c_max=$3
+row "Convert $(fmt_bytes "$(size_of text.utf8)") of UTF-8: koprax vs iconv -f UTF-8 -t VISCII" \
+    "$(fmt_ms "$k_med" "$k_min" "$k_max")" "$(fmt_ms "$c_med" "$c_min" "$c_max")" \
+    "$(ratio "$k_med" "$c_med")" "<= 1" \
+    "$(holds "$(awk -v a="$k_med" -v b="$c_med" 'BEGIN { print (a <= b) }')")" \
+    "the same ZOVA file as from the VISCII twin"
+rm -f text.utf8 text.viscii twin.zo out.zo
 
 # ---- 4. the menu ----
 say "The menu under a pseudo terminal"
