@@ -1,5 +1,6 @@
 // The preview's printer model: feeds KOPRAX's printer byte stream through a
-// 9-pin head and hands out each finished sheet of continuous paper as ink.
+// 9-pin or a 24-pin head and hands out each finished sheet of continuous
+// paper as ink.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,7 @@ struct PreviewOptions {
     int dpi = 144;
     bool asSent = false;            // draw every bit, also those the head drops
     bool draw = true;               // false: interpret and count only
+    int head = 9;                   // 9 or 24: the printer's units and modes
 };
 
 // Limits that PreviewBegin accepts.
@@ -49,11 +51,14 @@ struct Preview {
     int argsWanted;
     long remaining;          // column bytes of an image run, or bytes to skip
 
-    // the head: columns of 1/240 inch from the left edge, and paper in
-    // 1/216 inch from the top of the first sheet
+    // the head: in 1/720 inch from the left edge, and paper in 1/1080 inch
+    // from the top of the first sheet (units that both heads' steps fill)
     long long headX;
     long long paperPos;
     uint8_t lastFired;       // pins that fired in the previous column of the run
+    int columnStep;          // headX per column of the image run
+    uint8_t column[3];       // the bytes of a 24-dot column gathered so far
+    int columnBytes;
 
     // the sheets: `current` (index sheetIndex) and the one after it, which
     // the lowest dots of a line near the perforation reach
@@ -91,9 +96,13 @@ bool PreviewEnd(Preview& pv);
 // ---- the page buffer side (sheet.cpp), used by the interpreter ----
 // Sets up the sheet size and dot stamps for pv.opt; false when too large.
 bool SheetSetup(Preview& pv);
-// A dot of the head whose top-left corner lies at column x, paper row y.
+// Units of the head's position: 1/720 inch across, 1/1080 inch down.
+const int PreviewUnitsX = 720;
+const int PreviewUnitsY = 1080;
+// A dot of the head at x, y: its centre where that of a 9-pin dot (1/72
+// inch across) whose top-left corner lies there would be.
 void SheetDot(Preview& pv, long long x, long long y);
-// The outline of a text character cell at column x, paper row y.
+// The outline of a text character cell at x, y.
 void SheetTextBox(Preview& pv, long long x, long long y);
 // Hands out the current sheet and makes the next one current.
 void SheetFinish(Preview& pv);

@@ -13,21 +13,28 @@ namespace {
 const int Phases = 8;
 const int Samples = 8;
 
-// A printed dot is about 1/72 inch across.
+// A printed dot is about 1/72 inch across on 9 pins, 0.2 mm on 24.
 double DotDiameter(const Preview& pv)
 {
-    return pv.opt.dpi / 72.0;
+    return pv.opt.head == 24 ? pv.opt.dpi / 127.0 : pv.opt.dpi / 72.0;
+}
+
+// Half a 9-pin dot: from the head's position to the centre of its dot.
+double DotOffset(const Preview& pv)
+{
+    return pv.opt.dpi / 72.0 / 2.0;
 }
 
 // Pixel position of a paper row on sheet s, as a real number.
 double RowOnSheet(const Preview& pv, long long y, long long s)
 {
-    return (double)(y - s * pv.opt.paperLengthVMI) * pv.opt.dpi / 216.0;
+    const long long len = (long long)pv.opt.paperLengthVMI * (PreviewUnitsY / 216);
+    return (double)(y - s * len) * pv.opt.dpi / PreviewUnitsY;
 }
 
 double ColumnPixel(const Preview& pv, long long x)
 {
-    return (double)x * pv.opt.dpi / 240.0;
+    return (double)x * pv.opt.dpi / PreviewUnitsX;
 }
 
 // The buffer of sheet s when it is the current or the next one, allocated
@@ -161,12 +168,12 @@ bool SheetSetup(Preview& pv)
 
 void SheetDot(Preview& pv, long long x, long long y)
 {
-    const double d = DotDiameter(pv);
-    double cx = ColumnPixel(pv, x) + d / 2.0;
+    const double d = DotDiameter(pv), o = DotOffset(pv);
+    double cx = ColumnPixel(pv, x) + o;
     if (cx - d / 2.0 >= pv.width)
         return;   // beyond the right edge of the paper
     for (long long s = pv.sheetIndex; s <= pv.sheetIndex + 1; s++)
-        StampOnSheet(pv, s, cx, RowOnSheet(pv, y, s) + d / 2.0);
+        StampOnSheet(pv, s, cx, RowOnSheet(pv, y, s) + o);
 }
 
 void SheetTextBox(Preview& pv, long long x, long long y)
@@ -176,12 +183,12 @@ void SheetTextBox(Preview& pv, long long x, long long y)
     const uint8_t grey = 160;
     const int t = std::max(1, (int)std::lround(pv.opt.dpi / 144.0));
     int x0 = PixelInt(ColumnPixel(pv, x));
-    int x1 = PixelInt(ColumnPixel(pv, x + 21));
+    int x1 = PixelInt(ColumnPixel(pv, x + 21 * PreviewUnitsX / 240));
     if (x0 >= pv.width)
         return;
     for (long long s = pv.sheetIndex; s <= pv.sheetIndex + 1; s++) {
         int y0 = PixelInt(RowOnSheet(pv, y, s));
-        int y1 = PixelInt(RowOnSheet(pv, y + 24, s));
+        int y1 = PixelInt(RowOnSheet(pv, y + 24 * PreviewUnitsY / 216, s));
         FillOnSheet(pv, s, x0, y0, x1, y0 + t, grey);
         FillOnSheet(pv, s, x0, y1 - t, x1, y1, grey);
         FillOnSheet(pv, s, x0, y0, x0 + t, y1, grey);

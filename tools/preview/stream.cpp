@@ -1,6 +1,8 @@
-// The printer byte stream as a 9-pin ESC/P head takes it: text spaces,
-// ESC Z bit images with the head's adjacent-dot limit, ESC J feeds, CR, LF
-// and FF; other commands are stepped over whole and counted.
+// The printer byte stream as a 9-pin or 24-pin ESC/P head takes it: text
+// spaces, ESC Z bit images with the adjacent-dot limit (8 dots 1/72 inch
+// apart on 9 pins, 1/60 on 24), on 24 pins ESC * 39 and 40 (24 dots 1/180
+// inch apart, every dot), ESC J feeds (1/216 or 1/180 inch), CR, LF and FF;
+// other commands are stepped over whole and counted.
 #include "tools/preview/preview.h"
 
 namespace {
@@ -10,14 +12,22 @@ enum State {
     Escape,     // after ESC, waiting for the command byte
     Args,       // collecting the command's fixed parameters
     Image,      // column bytes of an ESC Z run
+    Image24,    // column bytes of an ESC * 39 or 40 run, three a column
     Skip,       // data bytes of a command that is not drawn
     UntilNul,   // a parameter list ended by NUL (tab stops)
 };
 
 // A pica space in the printer's power-on text mode: 1/10 inch.
-const int TextCell = 24;
+const int TextCell = PreviewUnitsX / 10;
 // The printer's power-on line spacing, 1/6 inch, for LF.
-const int DefaultLineFeed = 36;
+const int DefaultLineFeed = PreviewUnitsY / 6;
+
+bool Head24(const Preview& pv) { return pv.opt.head == 24; }
+
+long long SheetLength(const Preview& pv)
+{
+    return (long long)pv.opt.paperLengthVMI * (PreviewUnitsY / 216);
+}
 
 // Fixed parameter bytes after the command byte; the data that some commands
 // carry after them is counted in Dispatch.
@@ -40,10 +50,10 @@ int ParametersOf(uint8_t c)
     }
 }
 
-void Feed(Preview& pv, long long vmi)
+void Feed(Preview& pv, long long units)
 {
-    pv.paperPos += vmi;
-    const long long len = pv.opt.paperLengthVMI;
+    pv.paperPos += units;
+    const long long len = SheetLength(pv);
     while (!pv.failed && pv.paperPos >= (pv.sheetIndex + 1) * len)
         SheetFinish(pv);
 }
@@ -63,16 +73,29 @@ void Dispatch(Preview& pv)
     case 'Z':   // ESC Z n1 n2: n1 + 256 n2 columns at 240 per inch
         pv.remaining = a[0] + 256L * a[1];
         pv.lastFired = 0;
+        pv.columnStep = PreviewUnitsX / 240;
         if (pv.remaining > 0)
             pv.state = Image;
         break;
-    case 'J':   // ESC J n: n/216 inch of paper
-        Feed(pv, a[0]);
+    case 'J':   // ESC J n: n/216 inch of paper, on 24 pins n/180
+        Feed(pv, a[0] * (long long)(Head24(pv) ? PreviewUnitsY / 180 : PreviewUnitsY / 216));
         break;
     case 'K': case 'L': case 'Y':
         SkipBytes(pv, a[0] + 256L * a[1]);
         break;
-    case '*': case '(':
+    case '*':   // ESC * m n1 n2; m 39 (180 per inch) and 40 (360) on 24 pins
+        if (Head24(pv) && (a[0] == 39 || a[0] == 40)) {
+            pv.remaining = 3 * (a[1] + 256L * a[2]);
+            pv.columnStep = PreviewUnitsX / (a[0] == 39 ? 180 : 360);
+            pv.columnBytes = 0;
+            if (pv.remaining > 0)
+                pv.state = Image24;
+            break;
+        }
+        // The 24-dot modes (32 and up) carry three bytes a column.
+        SkipBytes(pv, (a[0] >= 32 ? 3 : 1) * (a[1] + 256L * a[2]));
+        break;
+    case '(':
         SkipBytes(pv, a[1] + 256L * a[2]);
         break;
     case '^':   // two bytes per column
@@ -94,7 +117,7 @@ void StartCommand(Preview& pv, uint8_t c)
 {
     pv.command = c;
     pv.argCount = 0;
-    if (c != 'Z' && c != 'J')
+    if (c != 'Z' && c != 'J' && !(c == '*' && Head24(pv)))
         pv.skipped++;
     if (c == 'B' || c == 'D') {   // tab stops to NUL
         pv.state = UntilNul;
@@ -116,13 +139,33 @@ void Column(Preview& pv, uint8_t bits)
     pv.droppedDots += (unsigned)__builtin_popcount(bits & pv.lastFired);
     pv.lastFired = fired;
     uint8_t drawn = pv.opt.asSent ? bits : fired;
+    // 8 dots 1/72 inch apart on 9 pins; every third pin of 24, 1/60 apart.
+    const int pitch = PreviewUnitsY / (Head24(pv) ? 60 : 72);
     if (pv.opt.draw && drawn) {
         for (int pin = 0; pin < 8; pin++) {   // bit 7 is the top pin
             if (drawn & (0x80 >> pin))
-                SheetDot(pv, pv.headX, pv.paperPos + 3 * pin);
+                SheetDot(pv, pv.headX, pv.paperPos + pitch * pin);
         }
     }
-    pv.headX++;
+    pv.headX += pv.columnStep;
+}
+
+// One byte of an ESC * 39 or 40 run; each third completes a column of 24
+// dots 1/180 inch apart, the first byte's bit 7 the top one. These modes
+// print every dot.
+void Column24(Preview& pv, uint8_t b)
+{
+    pv.column[pv.columnBytes++] = b;
+    if (pv.columnBytes < 3)
+        return;
+    pv.columnBytes = 0;
+    if (pv.opt.draw) {
+        for (int pin = 0; pin < 24; pin++) {
+            if (pv.column[pin / 8] & (0x80 >> (pin % 8)))
+                SheetDot(pv, pv.headX, pv.paperPos + (PreviewUnitsY / 180) * pin);
+        }
+    }
+    pv.headX += pv.columnStep;
 }
 
 void Text(Preview& pv, uint8_t b)
@@ -140,7 +183,7 @@ void Text(Preview& pv, uint8_t b)
         break;
     case 0x0C: { // to the top of the next sheet
         pv.headX = 0;
-        long long top = (pv.sheetIndex + 1) * pv.opt.paperLengthVMI;
+        long long top = (pv.sheetIndex + 1) * SheetLength(pv);
         Feed(pv, top - pv.paperPos);
         break;
     }
@@ -171,6 +214,8 @@ bool PreviewBegin(Preview& pv, const PreviewOptions& opt, PreviewSheetFn fn, voi
         return false;
     if (!(opt.paperWidthInches > 0.5 && opt.paperWidthInches <= 20.0))
         return false;
+    if (opt.head != 9 && opt.head != 24)
+        return false;
     pv = Preview();
     pv.opt = opt;
     pv.sheetFn = fn;
@@ -182,6 +227,8 @@ bool PreviewBegin(Preview& pv, const PreviewOptions& opt, PreviewSheetFn fn, voi
     pv.headX = 0;
     pv.paperPos = 0;
     pv.lastFired = 0;
+    pv.columnStep = 1;
+    pv.columnBytes = 0;
     pv.sheetIndex = 0;
     pv.currentInked = pv.nextInked = false;
     pv.droppedDots = pv.skipped = pv.textBoxes = 0;
@@ -214,6 +261,11 @@ void PreviewFeed(Preview& pv, const uint8_t* data, size_t len)
             if (--pv.remaining == 0)
                 pv.state = Ground;
             break;
+        case Image24:
+            Column24(pv, b);
+            if (--pv.remaining == 0)
+                pv.state = Ground;
+            break;
         case Skip:
             if (--pv.remaining == 0)
                 pv.state = Ground;
@@ -230,7 +282,7 @@ bool PreviewEnd(Preview& pv)
 {
     pv.truncated = pv.state != Ground;
     pv.state = Ground;
-    const long long top = pv.sheetIndex * pv.opt.paperLengthVMI;
+    const long long top = pv.sheetIndex * SheetLength(pv);
     // The sheet under the head is given out when anything reached it; the
     // paper that KOPRAX fed to the end of its last sheet is not a new sheet.
     // The one after it only when the last line spilled over the perforation.

@@ -25,6 +25,8 @@ const char* const Usage =
     "  --as-sent        draw every dot as sent, also those the print head drops\n"
     "  --count-dropped  print how many dots the print head drops\n"
     "  --max-sheets N   stop after N sheets of paper (default 1000)\n"
+    "  --head 9|24      the printer's print head: ESC J in 1/216 inch (9) or 1/180\n"
+    "                   with ESC * 39 and 40 (24); default KOPRAX_HEAD, else 9\n"
     "  -h, --help       show this text\n";
 
 // A stream of nothing but form feeds must not fill the disk with pictures
@@ -117,6 +119,11 @@ int main(int argc, char** argv)
     bool paperGiven = false;
     bool countDropped = false;
     long maxSheets = DefaultMaxSheets;
+    // The same choice KOPRAX prints with, unless told otherwise.
+    const char* head = getenv("KOPRAX_HEAD");
+    if (head && !*head)
+        head = nullptr;
+    bool headGiven = false;
     const char* positional[2] = {nullptr, nullptr};
     int npos = 0;
 
@@ -147,6 +154,11 @@ int main(int argc, char** argv)
             if (!v || *v == '\0' || *end != '\0' || n < 1 || n > 1000000)
                 return UsageError("--max-sheets wants a number from 1 to 1000000, not ", v ? v : "nothing");
             maxSheets = n;
+        } else if (IsOption(arg, "--head")) {
+            head = OptionValue(argc, argv, &i, "--head");
+            if (!head)
+                return UsageError("--head wants 9 or 24, not ", "nothing");
+            headGiven = true;
         } else if (strcmp(arg, "--as-sent") == 0) {
             opt.asSent = true;
         } else if (strcmp(arg, "--count-dropped") == 0) {
@@ -161,6 +173,10 @@ int main(int argc, char** argv)
     }
     if (npos < 2)
         return UsageError("a printer stream and an output prefix are needed", nullptr);
+    if (head && strcmp(head, "9") != 0 && strcmp(head, "24") != 0)
+        return UsageError(headGiven ? "--head wants 9 or 24, not " : "KOPRAX_HEAD must be 9 or 24, not ",
+                          head);
+    opt.head = head && strcmp(head, "24") == 0 ? 24 : 9;
 
     if (!paperGiven) {
         PaperChoice paper;

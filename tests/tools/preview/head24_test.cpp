@@ -1,0 +1,193 @@
+// The 24-pin head in the preview: ESC * 39 and 40, ESC J in 1/180 inch and
+// ESC Z with its dots 1/60 inch apart; a job KOPRAX printed for each head
+// gives the same sheets with every line at the same height; and a 9-pin
+// stream on a 24-pin printer comes out 6/5 taller.
+#include "tests/tools/preview/support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The rows of a sheet that hold ink, as bands of touching rows.
+struct Band {
+    int top, bottom;
+};
+std::vector<Band> Bands(const CapturedSheet& s)
+{
+    std::vector<Band> bands;
+    bool in = false;
+    for (int y = 0; y < s.height; y++) {
+        bool ink = false;
+        for (int x = 0; x < s.width && !ink; x++)
+            ink = s.At(x, y) >= 128;
+        if (ink && !in)
+            bands.push_back({y, y});
+        if (ink)
+            bands.back().bottom = y;
+        in = ink;
+    }
+    return bands;
+}
+
+// Centre of the ink of a sheet, in pixels from its top left.
+struct Centre {
+    double x = 0, y = 0;
+};
+Centre CentreOf(const CapturedSheet& s)
+{
+    double sx = 0, sy = 0, sum = 0;
+    for (int y = 0; y < s.height; y++)
+        for (int x = 0; x < s.width; x++) {
+            sx += (double)s.At(x, y) * x;
+            sy += (double)s.At(x, y) * y;
+            sum += s.At(x, y);
+        }
+    return sum > 0 ? Centre{sx / sum, sy / sum} : Centre{};
+}
+
+PreviewOptions Head(int head, PreviewOptions o)
+{
+    o.head = head;
+    return o;
+}
+
+TEST(Preview24, DotsAndFeedsInTheHeadsUnits)
+{
+    // One dot each way at 1080 dpi, so that every 1/1080 inch is a pixel:
+    // the dot's centre lies half a 9-pin dot (7.5 pixels) from the head.
+    const struct {
+        const char* name;
+        int head;
+        std::string stream;
+        double x, y;
+    } cases[] = {
+        {"ESC J 180 on 24 pins is an inch", 24, "1B 4A B4 1B 2A 28 01 00 80 00 00", 7.5, 1080 + 7.5},
+        {"ESC J 216 on 9 pins is an inch", 9, "1B 4A D8 1B 5A 01 00 80", 7.5, 1080 + 7.5},
+        {"the 24th dot of ESC * 40 is 23/180 inch down", 24, "1B 2A 28 01 00 00 00 01", 7.5, 23 * 6 + 7.5},
+        {"ESC * 40 columns are 1/360 inch", 24, "1B 2A 28 0A 00" + std::string(54, '0') + "800000", 9 * 3 + 7.5, 7.5},
+        {"ESC * 39 columns are 1/180 inch", 24, "1B 2A 27 0A 00" + std::string(54, '0') + "800000", 9 * 6 + 7.5, 7.5},
+        {"ESC Z's last pin on 24 pins is 7/60 inch down", 24, "1B 5A 01 00 01", 7.5, 7 * 18 + 7.5},
+        {"ESC Z's last pin on 9 pins is 7/72 inch down", 9, "1B 5A 01 00 01", 7.5, 7 * 15 + 7.5},
+        {"a space is 1/10 inch on 24 pins", 24, "20 1B 2A 28 01 00 80 00 00", 108 + 7.5, 7.5},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // (the long cases spell their empty columns as a run of hex digits)
+        Render r = RenderStream(Bytes(c.stream.c_str()), Head(c.head, Small(2 * 216, 1080, 1.0)));
+        ASSERT_GE(r.sheets.size(), 1u);
+        Centre m = CentreOf(r.sheets[0]);
+        EXPECT_NEAR(c.x, m.x, 0.75);
+        EXPECT_NEAR(c.y, m.y, 0.75);
+        EXPECT_EQ(0u, r.skipped);
+    }
+}
+
+TEST(Preview24, Modes39And40PrintEveryDotAndOnlyOn24Pins)
+{
+    // Two neighbouring columns with the top pin: ESC Z drops the second on
+    // either head, ESC * 40 prints both; a 9-pin printer knows no ESC * 40
+    // and steps over its three bytes a column as one command.
+    auto ink = [](int head, const char* s) {
+        Render r = RenderStream(Bytes(s), Head(head, Small(216, 720, 1.0)));
+        return std::make_pair(r.sheets.empty() ? 0 : r.sheets[0].InkSum(), r);
+    };
+    auto one = ink(24, "1B 2A 28 01 00 80 00 00");
+    auto two = ink(24, "1B 2A 28 02 00 80 00 00 80 00 00");
+    EXPECT_GT(two.first, one.first * 5 / 4);
+    EXPECT_EQ(0u, two.second.dropped);
+    auto z = ink(24, "1B 5A 02 00 80 80");
+    EXPECT_EQ(1u, z.second.dropped);
+    auto nine = ink(9, "1B 2A 28 02 00 80 00 00 80 00 00");
+    EXPECT_EQ(0, nine.first);
+    EXPECT_EQ(1u, nine.second.skipped);
+}
+
+// Prints text with KOPRAX on the given head, with the bundled font.
+std::string PrintWithHead(const std::string& text, int head)
+{
+    char dir[] = "/tmp/koprax-preview-head-XXXXXX";
+    if (!mkdtemp(dir))
+        return "";
+    std::string d = dir;
+    std::ofstream(d + "/text.txt") << text;
+    std::string cmd = "cd " + d + " && printf ' ' | KOPRAX_HEAD=" + std::to_string(head) +
+                      " KOPRAX_PRN=job.prn " KOPRAX_BINARY_DIR "/koprax text.txt > out.txt 2>&1";
+    int rc = system(cmd.c_str());
+    std::ifstream in(d + "/job.prn", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::ifstream shown(d + "/out.txt");
+    std::stringstream said;
+    said << shown.rdbuf();
+    EXPECT_EQ(std::string::npos, said.str().find("No 24-pin companion")) << said.str();
+    cmd = "rm -rf " + d;
+    if (system(cmd.c_str()) != 0 || rc != 0)
+        return "";
+    return bytes.str();
+}
+
+TEST(Preview24, BothHeadsPrintTheSameSheetsWithTheLinesAtTheSameHeight)
+{
+    // Letters of the x-height only, so that every line is a band of its own:
+    // 130 lines over three letter sheets of 54 at the defaults.
+    std::string text;
+    for (int i = 0; i < 130; i++)
+        text += i % 2 ? "mmmm nnnn xxxx\n" : "uuuu vvvv wwww\n";
+    std::string job9 = PrintWithHead(text, 9), job24 = PrintWithHead(text, 24);
+    ASSERT_FALSE(job9.empty());
+    ASSERT_FALSE(job24.empty());
+    EXPECT_NE(job9, job24);
+    PreviewOptions o = Small(2376, 144, 8.5);
+    Render r9 = RenderStream(job9, Head(9, o)), r24 = RenderStream(job24, Head(24, o));
+    ASSERT_EQ(3u, r9.sheets.size());
+    ASSERT_EQ(r9.sheets.size(), r24.sheets.size());
+    EXPECT_EQ(0u, r24.skipped);
+    const double dot = 144 / 72.0;   // one 9-pin dot in pixels
+    for (size_t s = 0; s < r9.sheets.size(); s++) {
+        SCOPED_TRACE("sheet " + std::to_string(s + 1));
+        std::vector<Band> b9 = Bands(r9.sheets[s]), b24 = Bands(r24.sheets[s]);
+        ASSERT_EQ(s < 2 ? 54u : 22u, b9.size());
+        ASSERT_EQ(b9.size(), b24.size());
+        for (size_t i = 0; i < b9.size(); i++) {
+            EXPECT_NEAR(b9[i].top, b24[i].top, dot) << "line " << i + 1;
+            EXPECT_NEAR(b9[i].bottom, b24[i].bottom, dot) << "line " << i + 1;
+        }
+    }
+}
+
+TEST(Preview24, NinePinStreamOnATwentyFourPinPrinterIsSixFifthsTaller)
+{
+    // The fault the 24-pin head mends: the 9-pin job's ESC J counts taken
+    // as 1/180 inch. Two letter sheets of 54 lines run over three, each
+    // line 6/5 as far down as it should be.
+    std::string text;
+    for (int i = 0; i < 108; i++)
+        text += i < 107 ? "mmmm nnnn xxxx\n" : "mmmm nnnn xxxx";
+    std::string job9 = PrintWithHead(text, 9);
+    ASSERT_FALSE(job9.empty());
+    PreviewOptions o = Small(2376, 144, 8.5);
+    Render right = RenderStream(job9, Head(9, o)), stretched = RenderStream(job9, Head(24, o));
+    ASSERT_EQ(2u, right.sheets.size());
+    EXPECT_EQ(3u, stretched.sheets.size());
+    // Each line's passes fall apart too; what is measured is where the ink
+    // of the job starts and ends, counted from the top of the first sheet.
+    const int H = right.sheets[0].height;
+    auto first = [](const Render& r) { return (double)Bands(r.sheets.front()).front().top; };
+    auto last = [H](const Render& r) {
+        return (double)Bands(r.sheets.back()).back().bottom + H * (r.sheets.size() - 1.0);
+    };
+    const double dot = 144 / 72.0;
+    EXPECT_NEAR(first(right) * 6 / 5, first(stretched), dot);
+    EXPECT_NEAR(last(right) * 6 / 5, last(stretched), 2 * dot);
+    // 54 lines fill 9 inches of the first sheet as printed; stretched, the
+    // first sheet has ink to its end.
+    EXPECT_NEAR(10 * 144, Bands(right.sheets[0]).back().bottom, 0.3 * 144);
+    EXPECT_GT(Bands(stretched.sheets[0]).back().bottom, H - 0.2 * 144);
+}
+
+}  // namespace
