@@ -33,13 +33,28 @@ params() {
 printf '\x1bZ\x04\x00\x80\x80\x80\x80' > run.prn
 for args in "" "run.prn" "--paper b5 run.prn p" "--paper 71 run.prn p" "--dpi 0 run.prn p" \
             "--dpi 12x run.prn p" "--bogus run.prn p" "run.prn p extra" "--paper" \
-            "--max-sheets 0 run.prn p" "--max-sheets 2x run.prn p"; do
+            "--max-sheets 0 run.prn p" "--max-sheets 2x run.prn p" "--head 12 run.prn p" \
+            "--head run.prn p"; do
     "$preview" $args > out.txt 2> err.txt
     rc=$?
     [ $rc -eq 2 ] || bad "'$args': exit status $rc, not 2"
     grep -q '^usage: koprax-preview' err.txt || bad "'$args': no usage text"
 done
 "$preview" --help > out.txt 2>&1 && grep -q -- '--count-dropped' out.txt || bad "--help"
+KOPRAX_HEAD=7 "$preview" run.prn p > out.txt 2> err.txt; rc=$?
+[ $rc -eq 2 ] && grep -q 'KOPRAX_HEAD must be 9 or 24, not 7' err.txt || bad "KOPRAX_HEAD=7: $rc $(cat err.txt)"
+# The head from KOPRAX_HEAD unless --head says otherwise: ESC J 180 puts
+# the dot an inch down on 24 pins, 180/216 inch on 9.
+printf '\x1bJ\xb4\x1bZ\x01\x00\x80' > feed.prn
+i=0
+for h in "KOPRAX_HEAD=24:" "X=:--head 24" "KOPRAX_HEAD=24:--head 9" "X=:"; do
+    i=$((i + 1))
+    env ${h%%:*} "$preview" --dpi 72 --paper 432 ${h#*:} feed.prn h$i > /dev/null 2>&1 ||
+        bad "head '$h': exit status $?"
+done
+cmp -s h1-1.png h2-1.png || bad "KOPRAX_HEAD=24 and --head 24 draw differently"
+cmp -s h3-1.png h4-1.png || bad "--head 9 over KOPRAX_HEAD=24 is not the 9-pin drawing"
+cmp -s h1-1.png h4-1.png && bad "the two heads draw the same"
 "$preview" missing.prn p 2> err.txt; rc=$?
 [ $rc -eq 1 ] && grep -q 'cannot open missing.prn' err.txt || bad "missing input: $rc $(cat err.txt)"
 mkdir adir
