@@ -8,7 +8,7 @@
 #include <vector>
 
 // One finished sheet: width x height pixels, row by row, each the amount of
-// ink from 0 (white paper) to 255 (full black).
+// ink from 0 (white paper) to 255 (full black); ink null: a blank sheet.
 struct PreviewSheet {
     int number;          // 1, 2, ... in paper order
     int width;
@@ -35,7 +35,9 @@ const int PreviewMinLengthVMI = 72;
 const int PreviewMaxLengthVMI = 21600;
 const int PreviewMinDpi = 36;
 const int PreviewMaxDpi = 1200;
-const long long PreviewMaxSheetPixels = 64LL * 1024 * 1024;
+// The largest sheet held: 8.5 x 14 inches (legal, and the longest paper
+// KOPRAX itself sets) at the highest resolution, one byte a pixel.
+const long long PreviewMaxSheetPixels = 1200LL * 85 / 10 * 1200 * 14;
 
 // Interpreter state; fill it with PreviewBegin, never by hand.
 struct Preview {
@@ -60,11 +62,12 @@ struct Preview {
     uint8_t column[3];       // the bytes of a 24-dot column gathered so far
     int columnBytes;
 
-    // the sheets: `current` (index sheetIndex) and the one after it, which
-    // the lowest dots of a line near the perforation reach
+    // the sheets: `current` (index sheetIndex) and the top rows of the one
+    // after it, which the lowest dots of a line near the perforation reach
     long long sheetIndex;
     int width;
     int height;
+    int nextRows;            // rows of `next`: the reach of the head and a dot
     std::vector<uint8_t> current;
     std::vector<uint8_t> next;
     bool currentInked;

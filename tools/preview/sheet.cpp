@@ -37,22 +37,29 @@ double ColumnPixel(const Preview& pv, long long x)
     return (double)x * pv.opt.dpi / PreviewUnitsX;
 }
 
+// How far below the paper position the head's dots and text boxes reach,
+// in 1/216 inch, with room to spare: only these top rows of the next sheet
+// are held, so that a sheet of 1200 dpi is held once, not twice.
+const int HeadReachVMI = 72;
+
 // The buffer of sheet s when it is the current or the next one, allocated
-// on first use; null for any other sheet.
-std::vector<uint8_t>* SheetBuffer(Preview& pv, long long s, bool** inked)
+// on first use, and *rows, how many rows it holds; null for any other sheet.
+std::vector<uint8_t>* SheetBuffer(Preview& pv, long long s, bool** inked, int* rows)
 {
     std::vector<uint8_t>* buf;
     if (s == pv.sheetIndex) {
         buf = &pv.current;
         *inked = &pv.currentInked;
+        *rows = pv.height;
     } else if (s == pv.sheetIndex + 1) {
         buf = &pv.next;
         *inked = &pv.nextInked;
+        *rows = pv.nextRows;
     } else {
         return nullptr;
     }
     if (buf->empty())
-        buf->assign((size_t)pv.width * (size_t)pv.height, 0);
+        buf->assign((size_t)pv.width * (size_t)*rows, 0);
     return buf;
 }
 
@@ -64,7 +71,8 @@ void StampOnSheet(Preview& pv, long long s, double cx, double cy)
     if (ix + r < 0 || ix - r >= pv.width || iy + r < 0 || iy - r >= pv.height)
         return;
     bool* inked;
-    std::vector<uint8_t>* buf = SheetBuffer(pv, s, &inked);
+    int rows;
+    std::vector<uint8_t>* buf = SheetBuffer(pv, s, &inked, &rows);
     if (!buf)
         return;
     int qx = std::min(Phases - 1, std::max(0, (int)((cx - ix) * Phases)));
@@ -73,7 +81,7 @@ void StampOnSheet(Preview& pv, long long s, double cx, double cy)
     const uint8_t* stamp = &pv.stamps[(size_t)(qy * Phases + qx) * n * n];
     for (int dy = -r; dy <= r; dy++) {
         int py = iy + dy;
-        if (py < 0 || py >= pv.height)
+        if (py < 0 || py >= rows)
             continue;
         uint8_t* row = buf->data() + (size_t)py * pv.width;
         const uint8_t* srow = stamp + (size_t)(dy + r) * n;
@@ -100,9 +108,11 @@ void FillOnSheet(Preview& pv, long long s, int x0, int y0, int x1, int y1, uint8
     if (x0 >= x1 || y0 >= y1)
         return;
     bool* inked;
-    std::vector<uint8_t>* buf = SheetBuffer(pv, s, &inked);
+    int rows;
+    std::vector<uint8_t>* buf = SheetBuffer(pv, s, &inked, &rows);
     if (!buf)
         return;
+    y1 = std::min(y1, rows);
     for (int y = y0; y < y1; y++) {
         uint8_t* row = buf->data() + (size_t)y * pv.width;
         for (int x = x0; x < x1; x++)
@@ -163,6 +173,8 @@ bool SheetSetup(Preview& pv)
             }
         }
     }
+    long long reach = std::llround(HeadReachVMI * (double)o.dpi / 216.0) + 2 * pv.stampRadius + 2;
+    pv.nextRows = (int)std::min<long long>(reach, h);
     return true;
 }
 
@@ -212,9 +224,18 @@ void SheetFinish(Preview& pv)
     }
     pv.sheetsOut++;
     pv.sheetIndex++;
-    // Free the finished sheet: only two are ever held.
-    std::vector<uint8_t>().swap(pv.current);
-    pv.current.swap(pv.next);
+    // The top rows of the next sheet become the top of the new current
+    // one; a sheet without ink holds no buffer.
+    if (pv.nextInked) {
+        if (pv.current.empty())
+            pv.current.assign((size_t)pv.width * (size_t)pv.height, 0);
+        else
+            std::fill(pv.current.begin(), pv.current.end(), 0);
+        std::copy(pv.next.begin(), pv.next.end(), pv.current.begin());
+    } else {
+        std::vector<uint8_t>().swap(pv.current);
+    }
+    std::vector<uint8_t>().swap(pv.next);
     pv.currentInked = pv.nextInked;
     pv.nextInked = false;
 }

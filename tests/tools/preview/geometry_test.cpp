@@ -127,6 +127,27 @@ TEST(PreviewGeometry, DotOnThePerforationInksBothSheets)
             ASSERT_EQ(0, r.sheets[0].At(x, y));
 }
 
+TEST(PreviewGeometry, AllPinsOfAPassAcrossTheBreakLandOnTheNextSheet)
+{
+    // The head 1/216 inch above the break: pin 0 straddles it, pins 1-7
+    // (3/216 inch apart, the lowest 21/216 below the head) land wholly on
+    // the next sheet, at every resolution.
+    for (int dpi : {72, 432, 1200}) {
+        SCOPED_TRACE(dpi);
+        PreviewOptions o = Small(216, dpi);
+        Render r = RenderStream(Bytes("1B 4A D7 1B 5A 01 00 FF"), o);
+        ASSERT_EQ(2u, r.sheets.size());
+        Render whole = RenderStream(Bytes("1B 4A 20 1B 5A 01 00 FF"), o);
+        long long split = r.sheets[0].InkSum() + r.sheets[1].InkSum();
+        EXPECT_NEAR((double)whole.sheets[0].InkSum(), (double)split, 0.02 * split);
+        // The lowest dot: its centre 20/216 + half a dot below the break.
+        const CapturedSheet& next = r.sheets[1];
+        int cy = (int)((20 + 1.5) * dpi / 216.0);
+        int cx = (int)(dpi / 144.0);
+        EXPECT_GT(next.At(cx, cy), 128);
+    }
+}
+
 TEST(PreviewGeometry, LetterSheetsAtTheDefaultResolution)
 {
     // 2376/216 inch: nine ESC J 255 and an ESC J 81 to the top of sheet 2.

@@ -41,7 +41,6 @@ struct Output {
     long maxSheets;
     long heldBlank;              // blank sheets not written yet
     bool limitReached;
-    std::vector<uint8_t> white;  // the ink of a blank sheet
 };
 
 bool WritePng(Output* out, const PreviewSheet& sheet)
@@ -59,15 +58,13 @@ bool WriteHeldBlank(Output* out, const PreviewSheet& after, long count)
 {
     PreviewSheet blank = after;
     blank.inked = false;
-    out->white.assign((size_t)after.width * (size_t)after.height, 0);
-    blank.ink = out->white.data();
+    blank.ink = nullptr;   // white paper, drawn row by row
     long first = after.number - out->heldBlank;
     for (long i = 0; i < count; i++) {
         blank.number = (int)(first + i);
         if (!WritePng(out, blank))
             return false;
     }
-    std::vector<uint8_t>().swap(out->white);
     out->heldBlank -= count;
     return true;
 }
@@ -189,7 +186,7 @@ int main(int argc, char** argv)
 
     // A full disk or a file size limit is a write that fails, not the end.
     signal(SIGXFSZ, SIG_IGN);
-    Output out = {positional[1], opt.dpi, maxSheets, 0, false, {}};
+    Output out = {positional[1], opt.dpi, maxSheets, 0, false};
     Preview* pv = new Preview;
     if (!PreviewBegin(*pv, opt, WriteSheet, &out)) {
         fprintf(stderr, "koprax-preview: a sheet of this paper at %d dpi is too large to draw\n",

@@ -51,9 +51,13 @@ bool WriteRows(FILE* f, const PreviewSheet& sheet, int dpi, PngTrouble* trouble,
     png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
     png_write_info(png, info);
     for (int y = 0; y < sheet.height; y++) {
-        const uint8_t* ink = sheet.ink + (size_t)y * sheet.width;
-        for (int x = 0; x < sheet.width; x++)
-            row[x] = (png_byte)(255 - ink[x]);
+        if (!sheet.ink) {
+            memset(row, 255, (size_t)sheet.width);   // white paper
+        } else {
+            const uint8_t* ink = sheet.ink + (size_t)y * sheet.width;
+            for (int x = 0; x < sheet.width; x++)
+                row[x] = (png_byte)(255 - ink[x]);
+        }
         png_write_row(png, row);
     }
     png_write_end(png, info);
