@@ -8,7 +8,8 @@
 static const char* Usage =
     "Usage: koprax-mkfont [options] INPUT-FONT OUTPUT.prf\n"
     "Makes a KOPRAX soft font from a TrueType or OpenType outline font that\n"
-    "has the Vietnamese letters, for 9-pin printers at 240 dots per inch.\n"
+    "has the Vietnamese letters, for 9-pin printers at 240 dots per inch\n"
+    "and, in its companion, 24-pin printers at 360 by 180.\n"
     "\n"
     "  -s, --size PT       em height in points (default: 12, or less when the\n"
     "                      capitals with two marks and the descenders need it)\n"
@@ -17,13 +18,16 @@ static const char* Usage =
     "  -b, --baseline ROW  baseline row, 0 (top) to 46, in 1/216 inch (default:\n"
     "                      the letters centred between the top and bottom dots)\n"
     "  -W, --weight N      bolder strokes: thicken by N/720 inch a side (0-6, default 0)\n"
-    "  -a, --adjacent-dots every dot as rendered, also in neighbouring columns:\n"
-    "                      only for printers that print such dots (24-pin\n"
-    "                      printers, laser printers emulating a 9-pin printer)\n"
+    "  -a, --adjacent-dots every dot of the .prf as rendered, also in neighbouring\n"
+    "                      columns: only for printers that print every dot of ESC Z\n"
+    "                      (some laser and ink-jet emulations); dot-matrix printers,\n"
+    "                      24-pin ones too, skip such dots\n"
     "  -h, --help          show this help\n"
     "\n"
-    "By default no pin fires in two neighbouring columns, which 9-pin printers\n"
-    "do not print at 240 dots per inch. The file is written whole or not at all.\n";
+    "By default no pin fires in two neighbouring columns, which dot-matrix\n"
+    "printers do not print at 240 dots per inch. Beside OUTPUT.prf goes its\n"
+    "24-pin companion OUTPUT.p24, drawn from the same outlines. The files are\n"
+    "written whole or not at all.\n";
 
 static int NumberArg(const char* name, const char* text, double lo, double hi, double& out) {
     char* end = nullptr;
