@@ -198,11 +198,16 @@ TEST_F(Pins24, KeyboardStopsBetweenTheTwoPasses)
         EXPECT_EQ(c.done ? 1 : 0, PrintCompleted) << c.name;
         EXPECT_EQ("", FakeKeysLeft()) << c.name;
     }
-    // The next job starts its positions afresh at the top of a sheet.
-    SetUp();
+}
+
+// The next job starts its positions afresh at the top of a sheet.
+TEST_F(Pins24, AJobAfterAnAbandonedOneStartsAfresh)
+{
+    Expect24 whole;
+    whole.F(36).L("ab").L("cd").F(72).F(108);
     Run("ab\ncd\n", " x\x1b");
     FakePrinter.clear();
-    EXPECT_BYTES(whole(), Run("ab\ncd\n"));
+    EXPECT_BYTES(whole.s, Run("ab\ncd\n"));
 }
 
 // Where each line's first pass stands and where the paper stops, from a

@@ -156,9 +156,10 @@ TEST_F(Job, PausingMakesEachSheetItsOwnSpoolJob)
     EXPECT_EQ(2, FakePrinterJobsEnded);
     EXPECT_NE(std::string::npos, Lines().find(" Pausing for manual paper feeding.  Press any key when ready...."));
     EXPECT_EQ(1, PrintCompleted);
+}
 
-    // No pause after the ending page.
-    SetUp();
+TEST_F(Job, NoPauseAfterTheEndingPage)
+{
     AutoPrintMode();
     Pausing = 1;
     EndingPage = 1;
@@ -229,7 +230,7 @@ TEST_F(Job, MenuModeHighlightsPrintAndAsksToStart)
     EXPECT_EQ(0, PrintCompleted);
 }
 
-TEST_F(Job, MissingFontOrTextFileInAutoPrintMode)
+TEST_F(Job, MissingFontInAutoPrintMode)
 {
     AutoPrintMode();
     strcpy(Fonts.DefString[0], "NoSuch");
@@ -239,8 +240,10 @@ TEST_F(Job, MissingFontOrTextFileInAutoPrintMode)
     EXPECT_EQ(std::string::npos, lines.find("text file"));
     EXPECT_EQ("", FakePrinter);
     EXPECT_EQ(0, PrintCompleted);
+}
 
-    SetUp();
+TEST_F(Job, MissingTextFileInAutoPrintMode)
+{
     AutoPrintMode();
     Run("ab\n");
     unlink(FileName);
@@ -253,16 +256,18 @@ TEST_F(Job, MissingFontOrTextFileInAutoPrintMode)
     EXPECT_EQ(0, PrintCompleted);
 }
 
-TEST_F(Job, MissingFontOrTextFileInMenuMode)
+TEST_F(Job, MissingFontInMenuMode)
 {
     strcpy(Fonts.DefString[0], "NoSuch");
     Run("ab\n");
     EXPECT_EQ("F)  Font name            = NoSuch (can't find NoSuch.prf)", ScreenRow(5).substr(14, 57));
     PlatformRestore();
     EXPECT_EQ(1, FakeBeeps);
+}
 
-    // A directory where the text file should be cannot be opened either.
-    SetUp();
+// A directory where the text file should be cannot be opened.
+TEST_F(Job, TextFileThatIsADirectoryInMenuMode)
+{
     char here[4096];
     ASSERT_NE(nullptr, getcwd(here, sizeof here));
     ASSERT_EQ(0, chdir(dir.path.c_str()));
@@ -276,27 +281,27 @@ TEST_F(Job, MissingFontOrTextFileInMenuMode)
     EXPECT_EQ(0, PrintCompleted);
 }
 
+// Once, whether the job's lines find the failure or, for an empty file that
+// never polls the keyboard, the end of the job does.
 TEST_F(Job, PrinterThatFailsGivesOneMessage)
 {
-    AutoPrintMode();
-    FakePrinterBroken = true;
-    Run("ab\ncd\nef\n", " ");
-    std::string lines = Lines();
     const std::string msg = "\a\n\n The test printer is broken.\n";
-    ASSERT_NE(std::string::npos, lines.find(msg));
-    EXPECT_EQ(lines.find("broken"), lines.rfind("broken"));
-    EXPECT_EQ(0, PrintCompleted);
+    for (const char* text : {"ab\ncd\nef\n", ""}) {
+        SetUp();
+        SCOPED_TRACE(text);
+        AutoPrintMode();
+        FakePrinterBroken = true;
+        Run(text, " ");
+        std::string lines = Lines();
+        ASSERT_NE(std::string::npos, lines.find(msg));
+        EXPECT_EQ(lines.find("broken"), lines.rfind("broken"));
+        EXPECT_EQ(0, PrintCompleted);
+    }
+}
 
-    // An empty file never polls the keyboard; the end of the job finds it.
-    SetUp();
-    AutoPrintMode();
-    FakePrinterBroken = true;
-    Run("");
-    EXPECT_NE(std::string::npos, Lines().find(msg));
-    EXPECT_EQ(0, PrintCompleted);
-
-    // Menu mode: in the prompt area, held there until a key.
-    SetUp();
+// In menu mode the failure stands in the prompt area until a key.
+TEST_F(Job, PrinterThatFailsInMenuModeWaitsForAKey)
+{
     FakePrinterBroken = true;
     static std::string row24;
     row24.clear();
