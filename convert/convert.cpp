@@ -148,7 +148,7 @@ void Convert2ZOVA()
 
     MoveHighlightTo(ItemConvert);
     ErasePrompt();
-    if (!TextSettingsUsable())
+    if (!TextSettingsUsable(0))
         return;
     _setcursortype(_NORMALCURSOR);
     oputs(" Enter ZOVA-format file name: ");

@@ -57,6 +57,30 @@ std::string ReadAll(const char* name, bool* found)
     return s;
 }
 
+void Collect(void* Context, const uint8_t* Bytes, size_t Len)
+{
+    ((std::string*)Context)->append((const char*)Bytes, Len);
+}
+
+// The text as the converter reads it: VISCII as it stands, or UTF-8
+// decoded, as the file's content decides.
+std::string Decoded(const uint8_t* in, size_t n)
+{
+    CodeDetector c;
+    StartDetector(c);
+    int code = DetectStep(c, in, n);
+    if (code == TextAuto)
+        code = DetectEnd(c);
+    if (code == TextViscii)
+        return std::string((const char*)in, n);
+    static TextDecoder D;
+    std::string out;
+    StartTextDecoder(D, code, nullptr, Collect, &out);
+    DecodeText(D, in, n);
+    FinishTextDecoder(D);
+    return out;
+}
+
 int CountEntries()
 {
     int n = 0;
@@ -104,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string name = mode == 0 ? "o.zo" : std::string(names[4]).substr(0, 79);
         std::string out = ReadAll(name.c_str(), &found);
         FUZZ_CHECK(found);
-        FUZZ_CHECK(out == Expected(text, n, TabWidth));
+        std::string decoded = Decoded(text, n);
+        FUZZ_CHECK(out == Expected((const uint8_t*)decoded.data(), decoded.size(), TabWidth));
         unlink(name.c_str());
     } else {
         // No output, and no temporary file either.

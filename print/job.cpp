@@ -383,7 +383,7 @@ void PrintText()
     // finds it and stops at once.
     if (getch() == KeyEsc)
         return;
-    if (!TextSettingsUsable())
+    if (!TextSettingsUsable(1))
         return;
     if (!LoadFont())
         return;

@@ -88,9 +88,9 @@ extern int16_t PrintCompleted;
 // ---- the text file through the decoder (print/textfile.cpp) ----
 // The decoder of the text file being read, by print job or conversion.
 extern TextDecoder FileDecoder;
-// 1 when the code and paper width the platform asks for can be used; else
-// one message naming the setting, and 0.
-int TextSettingsUsable();
+// 1 when the code (and, Printing, the paper width) the platform asks for
+// can be used; else one message naming the setting, and 0.
+int TextSettingsUsable(int Printing);
 // Sets FileDecoder up for the open TextFile, its code decided from its
 // start where the file allows that. 1, or 0 for a code iconv does not know.
 int StartFileDecoder(VisciiSink Sink, void* Context);

@@ -94,7 +94,7 @@ int DetectFromFile(int Fd)
 
 }  // namespace
 
-int TextSettingsUsable()
+int TextSettingsUsable(int Printing)
 {
     const char* charset = TextCharsetSetting();
     if (TextCodeOfName(charset) == TextIconv) {
@@ -105,7 +105,7 @@ int TextSettingsUsable()
         }
         iconv_close(cd);
     }
-    if (WrapSettingDots() == -2) {
+    if (Printing && WrapSettingDots() == -2) {
         ShowSettingProblem("KOPRAX_WRAP", TextWrapSetting(), "give off or a width in inches.");
         return 0;
     }
