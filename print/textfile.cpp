@@ -73,7 +73,9 @@ void ShowSettingProblem(const char* Variable, const char* Value, const char* Why
 // cannot be looked at (a pipe), so that the decoder holds the input.
 int DetectFromFile(int Fd)
 {
-    static uint8_t block[1 << 16];
+    // Small blocks: most files decide in the first one, and the job's
+    // memory stays as it was.
+    static uint8_t block[4096];
     CodeDetector c;
     StartDetector(c);
     off_t at = 0;

@@ -146,7 +146,15 @@ TEST_F(TextCodes, Utf8PrintsAndConvertsAsItsVisciiTwin)
     const std::string nfc = Normal(Poem, true);
     const std::string twin = Iconv(nfc, "UTF-8", "VISCII");
     const std::string sample = Sample();
+    // Every letter VISCII has, in words of five.
+    std::string letters;
+    for (int b = 0; b < 256; b++)
+        if (VisciiCodePoint((uint8_t)b) >= 0x80)
+            letters += std::string(1, (char)b) + (letters.size() % 12 == 10 ? "\n" : "");
+    const std::string lettersUtf8 = Iconv(letters, "VISCII", "UTF-8");
     const Case cases[] = {
+        {"every letter composed", lettersUtf8, letters},
+        {"every letter decomposed", Normal(lettersUtf8, false), letters},
         {"composed", nfc, twin},
         {"decomposed", Normal(Poem, false), twin},
         {"byte-order mark", "\xEF\xBB\xBF" + nfc, twin},
@@ -169,6 +177,10 @@ TEST_F(TextCodes, Utf8PrintsAndConvertsAsItsVisciiTwin)
         EXPECT_TRUE(SameBytes(Convert(c.viscii, nullptr), Convert(c.utf8, nullptr))) << c.name;
         EXPECT_TRUE(SameBytes(Convert(c.viscii, nullptr), Convert(c.utf8, "UTF-8"))) << c.name;
     }
+    // VISCII with byte pairs that are valid UTF-8 among its letters is
+    // still VISCII.
+    const std::string pairs = "\xC3\xA0 \xC4\x91 " + sample;
+    EXPECT_TRUE(SameBytes(Print(pairs, "viscii", nullptr), Print(pairs, nullptr, nullptr)));
     // A lossless file that fits says nothing.
     Print(nfc, nullptr, nullptr);
     EXPECT_EQ("", Notes);
