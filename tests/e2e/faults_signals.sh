@@ -201,9 +201,13 @@ start
 menu_up || exit 1
 tmx send-keys P Space
 wait_for "printing" shows "Printing...."
+# The paste arrives while the job waits on the full printer pipe, and is
+# read there: the program's reads grow by the 400 keys.
+wait_for "the printer pipe full" printer_full "$(cat pid)"
+before=$(bytes_read "$(cat pid)")
 tmx set-buffer "$(printf 'y%.0s' $(seq 400))"
 tmx paste-buffer
-sleep 0.5
+wait_for "the paste read" read_at_least "$(cat pid)" $((before + 400))
 drain got.prn
 full_size=$(wc -c < full.prn)
 wait_for "the whole job" sh -c "test \$(wc -c < got.prn) -eq $full_size"

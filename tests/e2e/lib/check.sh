@@ -25,3 +25,7 @@ printer_full() {
     wrote=$(awk '/^wchar:/ {print $2}' "/proc/$1/io" 2> /dev/null)
     [ "${wrote:-0}" -gt 65536 ]
 }
+# bytes_read PID: what the process has read so far, files and keys alike;
+# read_at_least PID N: whether that is N bytes or more.
+bytes_read() { awk '/^rchar:/ {print $2}' "/proc/$1/io"; }
+read_at_least() { [ "$(bytes_read "$1")" -ge "$2" ]; }
