@@ -17,6 +17,5 @@ void ResetPrintState()
         TextFile = nullptr;
     }
     PrintCompleted = 0;
-    StopTextDecoder(FileDecoder);
-    memset(&FileDecoder, 0, sizeof FileDecoder);
+    ResetTextDecoder(FileDecoder);
 }

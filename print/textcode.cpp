@@ -509,6 +509,12 @@ void StopTextDecoder(TextDecoder& D)
     ReleaseIconv(D);
 }
 
+void ResetTextDecoder(TextDecoder& D)
+{
+    ReleaseIconv(D);
+    StartTextDecoder(D, TextAuto, nullptr, nullptr, nullptr);
+}
+
 int DecodedCode(const TextDecoder& D)
 {
     return D.Code == TextIconv ? TextUtf8 : D.Code;

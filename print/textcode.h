@@ -94,6 +94,9 @@ void DecodeText(TextDecoder& D, const uint8_t* In, size_t Len);
 void FinishTextDecoder(TextDecoder& D);
 // Lets iconv go without handing on anything more (an abandoned job).
 void StopTextDecoder(TextDecoder& D);
+// Back to the state before any start: no code, no sink, nothing held or
+// counted (the buffers' old contents mean nothing then).
+void ResetTextDecoder(TextDecoder& D);
 // The code the input is read as: TextViscii or TextUtf8 (TextIconv reads as
 // UTF-8), TextAuto while undecided.
 int DecodedCode(const TextDecoder& D);
