@@ -271,6 +271,27 @@ std::string Filled(const std::string& paragraph, size_t width)
     return out + line + "\n";
 }
 
+// The widest ESC Z run of a 9-pin stream in dot columns, walking it command
+// by command; -1 when something else is in it.
+long WidestRun(const std::string& s)
+{
+    long widest = 0;
+    for (size_t i = 0; i < s.size();) {
+        if (s[i] == ' ' || s[i] == '\r') {
+            i++;
+        } else if (s.compare(i, 2, "\x1bJ") == 0) {
+            i += 3;
+        } else if (s.compare(i, 2, "\x1bZ") == 0 && i + 3 < s.size()) {
+            long n = (uint8_t)s[i + 2] | (uint8_t)s[i + 3] << 8;
+            widest = std::max(widest, n);
+            i += 4 + (size_t)n;
+        } else {
+            return -1;
+        }
+    }
+    return widest;
+}
+
 TEST_F(TextCodes, LongLinesWrapAtTheLastSpaceThatFits)
 {
     // 600 letters in words of 1 to 9, and a word wider than the line.
@@ -298,8 +319,15 @@ TEST_F(TextCodes, LongLinesWrapAtTheLastSpaceThatFits)
         std::string twin = Filled(viscii, c.width);
         std::string expected = Print(twin, nullptr, c.wrap, c.settings);
         EXPECT_EQ("", Notes) << c.name;
-        EXPECT_TRUE(SameBytes(expected, Print(utf8, nullptr, c.wrap, c.settings))) << c.name;
+        std::string printed = Print(utf8, nullptr, c.wrap, c.settings);
+        EXPECT_TRUE(SameBytes(expected, printed)) << c.name;
         EXPECT_EQ("", Notes) << c.name;
+        // No run wider than the paper after the left offset (or than the
+        // line buffer), and the widest near it: the words are short.
+        long D = Pitch.Value[Pitch.Index];
+        long room = std::min((c.wrap ? 3264L : 1920L) - LeftOffset * 24, 160 * D);
+        EXPECT_LE(WidestRun(printed), room) << c.name;
+        EXPECT_GT(WidestRun(printed), room - 10 * D) << c.name;
         // Set, the width wraps a VISCII file too.
         if (c.wrap) {
             EXPECT_TRUE(SameBytes(expected, Print(viscii, nullptr, c.wrap, c.settings))) << c.name;
