@@ -50,6 +50,10 @@ mkdir -p "$BUILD/bench"
 if [ ! -x "$PTYMENU" ] || [ "$SRC/bench/ptymenu.cpp" -nt "$PTYMENU" ]; then
     c++ -O2 -o "$PTYMENU" "$SRC/bench/ptymenu.cpp" -lutil
 fi
+PASSES=$BUILD/bench/passes
+if [ ! -x "$PASSES" ] || [ "$SRC/bench/passes.cpp" -nt "$PASSES" ]; then
+    c++ -O2 -o "$PASSES" "$SRC/bench/passes.cpp"
+fi
 
 # Everything runs in a fresh directory on the build's disk, so that KOPRAX's
 # printer file and the copy it is held against go to the same disk.
@@ -64,7 +68,7 @@ write_par() { printf '0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 %s . ' "$1" > KOPRA
 # the sources' fonts/, else one made here with the font maker.
 if ! ls "$BUILD"/fonts/*.prf >/dev/null 2>&1; then
     if ls "$SRC"/fonts/*.prf >/dev/null 2>&1; then
-        cp "$SRC"/fonts/*.prf .
+        cp "$SRC"/fonts/*.prf "$SRC"/fonts/*.p24 .
     elif [ -x "$BUILD/koprax-mkfont" ]; then
         "$BUILD/koprax-mkfont" "$(fc-match -f '%{file}' 'TeX Gyre Cursor')" ZO-Couri.prf > /dev/null \
             || die "no bundled fonts, and koprax-mkfont could not make one"
@@ -180,6 +184,27 @@ row "Print 100 pages: from UTF-8 vs from VISCII" \
     "$(holds "$(awk -v a="$u_med" -v b="$v_med" 'BEGIN { print (a / b <= 1.3) }')")" \
     "the same printer stream"
 
+# ---- 1c. printing on 24 pins ----
+# The same 100 pages with KOPRAX_HEAD=24: two ESC * 40 passes a line in
+# place of four ESC Z ones, held against cat of its own stream as above.
+say "Printing 100 pages on 24 pins"
+printf ' ' | KOPRAX_HEAD=24 KOPRAX_PRN=ref24.prn "$KOPRAX" in100.txt > /dev/null \
+    || die "koprax did not print in100.txt on 24 pins"
+bench print24.csv 3 \
+    "printf ' ' | KOPRAX_HEAD=24 KOPRAX_PRN=out24.prn '$KOPRAX' in100.txt" \
+    "cat ref24.prn > copy24.prn"
+same out24.prn ref24.prn
+same copy24.prn ref24.prn
+set -- $(hf_row print24.csv 1); t_med=$1; t_min=$2; t_max=$3
+set -- $(hf_row print24.csv 2); tc_med=$1; tc_min=$2; tc_max=$3
+set -- $("$PASSES" ref100.prn); b9=$1; p9=$2
+set -- $("$PASSES" ref24.prn); b24=$1; p24=$2
+row "Print 100 pages on 24 pins: koprax vs cat of its stream ($(fmt_bytes "$b24"))" \
+    "$(fmt_ms "$t_med" "$t_min" "$t_max")" "$(fmt_ms "$tc_med" "$tc_min" "$tc_max")" \
+    "$(ratio "$t_med" "$tc_med")" "<= 1.5" \
+    "$(holds "$(awk -v a="$t_med" -v b="$tc_med" 'BEGIN { print (a / b <= 1.5) }')")" \
+    "per page: 9 pins $(fmt_bytes $((b9 / 100))) in $((p9 / 100)) passes, 24 pins $(fmt_bytes $((b24 / 100))) in $((p24 / 100)) passes"
+
 # ---- 2. memory ----
 say "Peak resident size"
 printf ' ' > space.key
@@ -187,6 +212,13 @@ for p in 1 100; do
     : > "rss$p"
     for _ in 1 2 3 4 5; do
         KOPRAX_PRN="mem$p.prn" /usr/bin/time -f %M -a -o "rss$p" "$KOPRAX" "in$p.txt" \
+            < space.key > /dev/null || die "koprax failed under time"
+    done
+done
+for p in 24_1 24_100; do
+    : > "rss$p"
+    for _ in 1 2 3 4 5; do
+        KOPRAX_HEAD=24 KOPRAX_PRN="mem$p.prn" /usr/bin/time -f %M -a -o "rss$p" "$KOPRAX" "in${p#24_}.txt" \
             < space.key > /dev/null || die "koprax failed under time"
     done
 done
@@ -204,6 +236,11 @@ fmt_kib() { awk -v m="$1" -v lo="$2" -v hi="$3" 'BEGIN { printf "%.2f MiB (%.2f 
 row "Peak RSS: 100 pages vs 1 page" "$(fmt_kib "$r100" "$r100lo" "$r100hi")" \
     "$(fmt_kib "$r1" "$r1lo" "$r1hi")" "$(ratio "$r100" "$r1")" "within 5%, < 8 MiB" \
     "$(holds "$(awk -v a="$r100" -v b="$r1" 'BEGIN { d = a / b; print (d <= 1.05 && d >= 0.95 && a < 8192 && b < 8192) }')")" ""
+set -- $(stats < rss24_1); s1=$1; s1lo=$2; s1hi=$3
+set -- $(stats < rss24_100); s100=$1; s100lo=$2; s100hi=$3
+row "Peak RSS on 24 pins: 100 pages vs 1 page" "$(fmt_kib "$s100" "$s100lo" "$s100hi")" \
+    "$(fmt_kib "$s1" "$s1lo" "$s1hi")" "$(ratio "$s100" "$s1")" "within 5%, < 8 MiB" \
+    "$(holds "$(awk -v a="$s100" -v b="$s1" 'BEGIN { d = a / b; print (d <= 1.05 && d >= 0.95 && a < 8192 && b < 8192) }')")" ""
 row "Peak RSS: 100 pages from UTF-8 vs from VISCII" "$(fmt_kib "$ru" "$rulo" "$ruhi")" \
     "$(fmt_kib "$r100" "$r100lo" "$r100hi")" "$(ratio "$ru" "$r100")" "within 5%" \
     "$(holds "$(awk -v a="$ru" -v b="$r100" 'BEGIN { d = a / b; print (d <= 1.05 && d >= 0.95) }')")" ""

@@ -46,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     opt.paperLengthVMI = (int)(data[0] | (data[1] << 8)) % 4000 + 1;
     opt.dpi = 30 + data[2] % 60;
     opt.paperWidthInches = 1.0 + (data[3] & 15);
+    opt.head = (data[3] & 16) ? 24 : 9;
     opt.asSent = data[4] & 1;
     opt.draw = !(data[4] & 2);
     Seen seen = {};
