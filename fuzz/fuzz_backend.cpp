@@ -17,6 +17,8 @@
 #include <cstring>
 
 unsigned long long FuzzPrinterBytes;
+int FuzzSheetsEnded;
+void (*FuzzPrinterTap)(const unsigned char* p, size_t n);
 
 namespace {
 const uint8_t* Keys;
@@ -68,6 +70,7 @@ void FuzzReset()
     EnterWorkDir();
     ResetProgramState();
     FuzzPrinterBytes = 0;
+    FuzzSheetsEnded = 0;
     FuzzKeys(nullptr, 0);
 }
 
@@ -128,8 +131,10 @@ int BackendReadKey()
 
 int BackendKeyWaiting() { return KeyPos < KeyCount; }
 
-long BackendPrinterWrite(const unsigned char*, size_t n, int)
+long BackendPrinterWrite(const unsigned char* p, size_t n, int)
 {
+    if (FuzzPrinterTap)
+        FuzzPrinterTap(p, n);
     FuzzPrinterBytes += n;
     return (long)n;
 }
@@ -137,6 +142,8 @@ long BackendPrinterWrite(const unsigned char*, size_t n, int)
 int BackendPrinterEndJob(int) { return 1; }
 
 const char* BackendPrinterError() { return "The fuzz printer failed."; }
+
+void BackendPrinterSheetEnd() { FuzzSheetsEnded++; }
 
 void PlatformStart(int menu) { LineMode = !menu; }
 

@@ -16,6 +16,10 @@ int FuzzTakeByte();
 size_t FuzzKeysLeft();
 // Printer bytes handed over since the last FuzzReset.
 extern unsigned long long FuzzPrinterBytes;
+// Sheets finished since FuzzReset.
+extern int FuzzSheetsEnded;
+// When set, sees every printer byte handed to the destination.
+extern void (*FuzzPrinterTap)(const unsigned char* p, size_t n);
 
 // Everything back to a fresh run: settings, screen, keyboard, printer sink,
 // menu and print state. Also makes the scratch directory the current one.

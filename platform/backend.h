@@ -29,6 +29,8 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms);
 // at once and 1 returned.
 int BackendPrinterEndJob(int failed);
 const char* BackendPrinterError();
+// A sheet is finished (after its last feed was issued).
+void BackendPrinterSheetEnd();
 
 // Set by the signal handlers (SIGINT, SIGTERM, SIGHUP); read by the keyboard.
 extern volatile sig_atomic_t TerminateRequested;

@@ -88,6 +88,9 @@ const char* PrinterHeadChoice();
 // says why, in one line for the user. Bytes of a failed job go nowhere.
 int PrinterFailed();
 const char* PrinterErrorText();
+// A sheet is finished: the paper stands at the top of the next one. A
+// spooler that counts sheets counts it here.
+void PrinterSheetEnd();
 
 // ---- how text files are read (the environment, not KOPRAX.PAR) ----
 // KOPRAX_CHARSET: the code of text files; KOPRAX_WRAP: "off" or the width

@@ -146,6 +146,8 @@ void PrinterEndJob()
         Fail(BackendPrinterError());
 }
 
+void PrinterSheetEnd() { BackendPrinterSheetEnd(); }
+
 int PrinterFailed() { return JobFailed ? 1 : 0; }
 
 const char* PrinterErrorText() { return JobFailed ? ErrorText : ""; }

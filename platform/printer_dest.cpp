@@ -373,3 +373,6 @@ int BackendPrinterEndJob(int failed)
 }
 
 const char* BackendPrinterError() { return Error; }
+
+// A printer device or lp has no use for sheet boundaries.
+void BackendPrinterSheetEnd() {}

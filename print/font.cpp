@@ -48,9 +48,10 @@ int BuildFontPath(char* buf, size_t n, const char* ext, const char** base)
 }
 
 // The places a font file is looked for, in order: the font directory, then
-// the fonts that come with KOPRAX, beside the program (the build tree) and
-// in the installed data directory.
-enum { InFontDir, BesideProgram, UnderPrefix, Installed, Places };
+// the fonts that come with KOPRAX, beside the program (the build tree), in
+// the data directory of the prefix it was installed under, and in the one
+// it was built for.
+enum { InFontDir, BesideProgram, UnderPrefix, UnderFilterPrefix, Installed, Places };
 
 FILE* OpenAt(int where, const char* path, const char* base)
 {
@@ -65,9 +66,12 @@ FILE* OpenAt(int where, const char* path, const char* base)
     if (!ExecutableDir(dir, sizeof dir))
         return nullptr;
     // The build tree keeps them beside the binary; an installed tree,
-    // wherever its prefix went, under share/ beside bin/.
-    snprintf(full, sizeof full, where == BesideProgram ? "%s/fonts/%s" : "%s/../share/koprax/fonts/%s",
-             dir, base);
+    // wherever its prefix went, under share/ beside bin/, or three levels
+    // above the print server's filter in lib/cups/filter.
+    const char* form = where == BesideProgram ? "%s/fonts/%s"
+                       : where == UnderPrefix ? "%s/../share/koprax/fonts/%s"
+                                              : "%s/../../../share/koprax/fonts/%s";
+    snprintf(full, sizeof full, form, dir, base);
     return DosOpen(full, "rb");
 }
 

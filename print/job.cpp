@@ -14,6 +14,7 @@
 
 FILE* TextFile;
 int16_t PrintCompleted;
+int16_t FileEndPage;
 
 namespace {
 
@@ -260,6 +261,7 @@ Outcome TakeByte(uint8_t Character)
 int FinishFile()
 {
     CountLine();
+    FileEndPage = PageNum;
     if (PageNum >= StartingPage && CharIndex > 0 && !PrintLineOK(TextLine, CharIndex, LeftOffset))
         return 0;
     SkipVertical((int16_t)(PaperLengthVMI() - CurrentVerticalPos - BottomMargin));
@@ -357,12 +359,14 @@ int16_t PrintPageNumOK(int16_t PageNum)
             return 0;
     }
     SkipVertical((int16_t)(PaperLengthVMI() - CurrentVerticalPos));
+    PrinterSheetEnd();
     return 1;
 }
 
 void PrintText()
 {
     PrintCompleted = 0;
+    FileEndPage = 0;
     NumTextLines = TextLinesPerPage();
     if (NumTextLines < 1) {
         beep();

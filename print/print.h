@@ -84,6 +84,9 @@ int OpenTextFile();
 // 1 when the last print job went to the end of its file or its ending page;
 // the exit status of auto-print mode.
 extern int16_t PrintCompleted;
+// The number of the page on which the last print job met the end of its
+// file; 0 when it ended before (ending page, abandoned, not started).
+extern int16_t FileEndPage;
 
 // ---- the text file through the decoder (print/textfile.cpp) ----
 // The decoder of the text file being read, by print job or conversion.
@@ -101,6 +104,9 @@ int WrapsLines(int DecodedAs);
 // Tells the user, once, how many characters had no VISCII form (shown as
 // '?', Verb "printed" or "written") and how many lines ran past the width.
 void ReportTextNotes(uint64_t Lost, long Overwide, const char* Verb);
+// How auto-print mode starts those notes on standard error: "koprax:", or
+// the print server's message level; nullptr keeps them untold.
+extern const char* TextNotePrefix;
 
 // Glyph store, paper position and job state back to their initial values.
 void ResetPrintState();

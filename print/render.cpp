@@ -71,14 +71,23 @@ int16_t PrintLineOK(const uint8_t* LineString, int16_t LineLength, int16_t Inden
     unsigned n = (unsigned)LineLength * D;
     int N1 = (int)(n % 256), N2 = (int)(n / 256);
 
+    // Paper moved by the passes sent so far: an abandoned line leaves
+    // CurrentVerticalPos where the paper really stands, so that a caller
+    // can still finish the sheet.
+    int16_t fed = 0;
     for (int band = 0; band < 2; band++) {
         for (int p = 0; p < 2; p++) {
-            if (PrintStopped())
+            if (PrintStopped()) {
+                CurrentVerticalPos = (int16_t)(CurrentVerticalPos + fed);
                 return 0;
+            }
             PrintPass(LineString, LineLength, Indent, p, band == 0, D, N1, N2);
+            fed = (int16_t)(fed + FeedOne[2]);
         }
-        if (band == 0)
+        if (band == 0) {
             FastPrint(FeedBand, 3);
+            fed = (int16_t)(fed + FeedBand[2]);
+        }
     }
     FastPrint(FeedLineEnd, 3);
     SendByte(0x0D);                        // CR

@@ -18,4 +18,6 @@ void ResetPrintState()
     }
     PrintCompleted = 0;
     ResetTextDecoder(FileDecoder);
+    FileEndPage = 0;
+    TextNotePrefix = "koprax:";
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 
 TextDecoder FileDecoder;
+const char* TextNotePrefix = "koprax:";
 
 namespace {
 
@@ -152,7 +153,8 @@ void ReportTextNotes(uint64_t Lost, long Overwide, const char* Verb)
         snprintf(msg + n, sizeof msg - n, " %ld line%s ran past the print width.", Overwide,
                  Overwide == 1 ? "" : "s");
     if (AutoPrint) {
-        fprintf(stderr, "koprax:%s\n", msg);
+        if (TextNotePrefix)
+            fprintf(stderr, "%s%s\n", TextNotePrefix, msg);
         return;
     }
     ErasePrompt();

@@ -186,7 +186,9 @@ TEST_F(Render, EscAloneAbandonsBeforeAnyPass)
                 expected += Hex("1B 4A 16");
         }
         EXPECT_BYTES(expected + Hex("0D"), Printed()) << "pass " << k;
-        EXPECT_EQ(50, CurrentVerticalPos);
+        // The paper position counts the feeds of the passes sent.
+        const int16_t fedBefore[4] = {0, 1, 24, 25};
+        EXPECT_EQ(50 + fedBefore[k], CurrentVerticalPos) << "pass " << k;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "platform/backend.h"
+#include "platform/printer_sink.h"
 #include "platform/screen.h"
 
 #include <cstring>
@@ -11,6 +12,7 @@ std::string FakePrinter;
 int FakePrinterBusyWrites;
 bool FakePrinterBroken;
 int FakePrinterJobsEnded;
+std::vector<size_t> FakeSheetEnds;
 std::string FakeLines;
 int FakeBeeps;
 
@@ -35,6 +37,7 @@ void FakeReset()
     FakePrinterBusyWrites = 0;
     FakePrinterBroken = false;
     FakePrinterJobsEnded = 0;
+    FakeSheetEnds.clear();
     FakeLines.clear();
     FakeBeeps = 0;
     LineCol = 0;
@@ -96,6 +99,8 @@ int BackendPrinterEndJob(int)
 }
 
 const char* BackendPrinterError() { return "The test printer is broken."; }
+
+void BackendPrinterSheetEnd() { FakeSheetEnds.push_back(FakePrinter.size() + PrinterPending()); }
 
 
 void PlatformStart(int menu) { LineMode = menu ? false : true; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 
@@ -22,6 +23,8 @@ extern std::string FakePrinter;
 extern int FakePrinterBusyWrites;
 extern bool FakePrinterBroken;
 extern int FakePrinterJobsEnded;
+// Where each finished sheet ended: the printer byte count at that moment.
+extern std::vector<size_t> FakeSheetEnds;
 // Everything the line console wrote (auto-print mode), with beeps as \a and
 // fresh-line requests as "\r<EL>" written as "\n" when not at column 1.
 extern std::string FakeLines;

@@ -1,0 +1,267 @@
+// The print server's filter: the job's text from a file or standard input
+// through the same print job as koprax, the printer stream on standard
+// output, the spooler's messages on standard error. The settings come from
+// the printer description's defaults and the job's options; there is no
+// terminal, no keyboard and no KOPRAX.PAR.
+#include "app/cups_filter.h"
+#include "app/app.h"
+#include "app/cups_options.h"
+#include "platform/backend.h"
+#include "platform/cups_backend.h"
+#include "platform/platform.h"
+#include "platform/printer_sink.h"
+#include "print/print.h"
+#include "settings/settings.h"
+
+#include <cups/ppd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The options a printer description gives defaults for.
+const char* const DescribedOptions[] = {
+    "PageSize", "cpi", "lpi", "page-top", "page-bottom", "page-left", "koprax-font",
+    "koprax-page-numbers", "koprax-page-number-column", "koprax-first-page-number",
+    "koprax-tab-width",
+};
+
+void ApplyPrinterDefaults()
+{
+    const char* path = getenv("PPD");
+    if (!path || !*path)
+        return;
+    ppd_file_t* ppd = ppdOpenFile(path);
+    if (!ppd) {
+        CupsMessage("WARNING", "cannot read the printer description %s; KOPRAX's defaults used",
+                    path);
+        return;
+    }
+    for (const char* name : DescribedOptions) {
+        ppd_option_t* o = ppdFindOption(ppd, name);
+        if (o && o->defchoice[0])
+            ApplyCupsOption(name, o->defchoice);
+    }
+    // The print head is the printer's, not the job's.
+    if (ppd_attr_t* head = ppdFindAttr(ppd, "KopraxHead", nullptr)) {
+        if (!ChoosePrintHead(head->value)) {
+            CupsMessage("WARNING", "the printer description names no print head KOPRAX knows "
+                        "(9 or 24); 9 pins used");
+            ChoosePrintHead("9");
+        }
+    }
+    ppdClose(ppd);
+}
+
+enum Input { InputOpen, InputFailed, InputStopped };
+
+// Standard input that is not a file is kept in an unnamed temporary file,
+// so that every copy and every page range can read it from its start.
+Input KeepStandardInput(int* fdOut)
+{
+    const char* dir = getenv("TMPDIR");
+    char path[4096];
+    snprintf(path, sizeof path, "%s/koprax-cups-XXXXXX", dir && *dir ? dir : "/tmp");
+    int fd = mkstemp(path);
+    if (fd < 0) {
+        CupsMessage("ERROR", "cannot keep the job's text in %s: %s", path, strerror(errno));
+        return InputFailed;
+    }
+    unlink(path);
+    static char buf[1 << 16];
+    for (;;) {
+        if (TerminateRequested) {
+            close(fd);
+            return InputStopped;
+        }
+        ssize_t n = read(0, buf, sizeof buf);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            CupsMessage("ERROR", "cannot read the job's text: %s", strerror(errno));
+            close(fd);
+            return InputFailed;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t k = write(fd, buf + done, (size_t)(n - done));
+            if (k < 0 && errno == EINTR)
+                continue;
+            if (k <= 0) {
+                CupsMessage("ERROR", "cannot keep the job's text: %s", strerror(errno));
+                close(fd);
+                return InputFailed;
+            }
+            done += k;
+        }
+    }
+    *fdOut = fd;
+    return InputOpen;
+}
+
+// The job reads its text by name; /dev/fd/N names the open file in a few
+// bytes, however long its own path is.
+Input OpenInput(const char* path)
+{
+    int fd = -1;
+    if (path) {
+        fd = open(path, O_RDONLY);
+        if (fd < 0) {
+            CupsMessage("ERROR", "cannot open %s: %s", path, strerror(errno));
+            return InputFailed;
+        }
+    } else {
+        struct stat st;
+        if (fstat(0, &st) == 0 && S_ISREG(st.st_mode)) {
+            fd = 0;
+        } else {
+            Input in = KeepStandardInput(&fd);
+            if (in != InputOpen)
+                return in;
+        }
+    }
+    snprintf(FileName, sizeof FileName, "/dev/fd/%d", fd);
+    return InputOpen;
+}
+
+// The chosen font, or the first bundled one with a warning.
+bool CheckFont()
+{
+    if (LoadFont()) {
+        if (PrintHead == Head24 && CompanionMissing)
+            CupsMessage("INFO", "the font has no 24-pin companion (%s); its glyphs are drawn "
+                        "from the .prf", CompanionExtension);
+        return true;
+    }
+    CupsMessage("WARNING", "font file %s not found; ZO-Courier used", FontFileName[0] ? FontFileName : Fonts.DefString[Fonts.Index]);
+    Fonts.Index = 0;
+    strcpy(FontDir, ".");
+    if (LoadFont())
+        return true;
+    CupsMessage("ERROR", "the bundled font ZO-Courier is not installed");
+    return false;
+}
+
+bool NotesTold;
+
+// One print job, as koprax prints it once its start key is pressed. The
+// decoder's notes (characters with no VISCII form, lines past the width)
+// are told once, by the first job that prints.
+void RunJob(bool dry = false)
+{
+    TextNotePrefix = dry || NotesTold ? nullptr : "WARNING:";
+    CurrentVerticalPos = 0;
+    CupsBackendPressStartKey();
+    PrintText();
+    NotesTold = NotesTold || !dry;
+}
+
+// The number of pages of the document: a dry run that skips every page
+// (nothing is rendered). 0 when it cannot be told.
+int DocumentPages()
+{
+    int16_t start = StartingPage, end = EndingPage;
+    StartingPage = EndingPage = 32767;
+    CupsBackendDryRun(1);
+    RunJob(true);
+    CupsBackendDryRun(0);
+    StartingPage = start;
+    EndingPage = end;
+    int pages = FileEndPage > 0 ? FileEndPage - FirstPage + 1 : 0;
+    return pages > 0 ? pages : 0;
+}
+
+// After a stop: the sheet in the printer is fed out, so that the next job
+// begins at the top of a sheet.
+void FinishStoppedSheet()
+{
+    if (CupsBackendStoppedAtSheet())
+        return;
+    if (CurrentVerticalPos <= 0 || CurrentVerticalPos >= PaperLengthVMI())
+        return;  // at the top of a sheet already
+    PrinterStartJob();
+    SkipVertical((int16_t)(PaperLengthVMI() - CurrentVerticalPos));
+    PrinterSheetEnd();
+    PrinterEndJob();
+}
+
+enum Result { Printed, Stopped, Failed };
+
+Result PrintRange(int16_t first, int16_t last)
+{
+    StartingPage = (int16_t)(FirstPage + first - 1);
+    EndingPage = last ? (int16_t)(FirstPage + last - 1) : 9999;
+    RunJob();
+    if (TerminateRequested) {
+        FinishStoppedSheet();
+        return Stopped;
+    }
+    if (PrintCompleted)
+        return Printed;
+    if (PrinterFailed())
+        CupsMessage("ERROR", "%s", PrinterErrorText());
+    else
+        CupsMessage("ERROR", "the job could not be printed");
+    return Failed;
+}
+
+}  // namespace
+
+int RunCupsFilter(int argc, char** argv)
+{
+    if (argc < 6 || argc > 7) {
+        fprintf(stderr, "Usage: %s job-id user title copies options [file]\n",
+                argc > 0 ? argv[0] : "koprax-cups");
+        return 1;
+    }
+    ResetProgramState();
+    NotesTold = false;
+    // The head as KOPRAX_HEAD names it, unless the description names one.
+    if (!ChoosePrintHead(PrinterHeadChoice())) {
+        CupsMessage("WARNING", "KOPRAX_HEAD must be 9 or 24; 9 pins used");
+        ChoosePrintHead("9");
+    }
+    CupsBackendStart();
+    PlatformStart(0);
+    ResetCupsOptions();
+    ApplyPrinterDefaults();
+    ApplyCupsOptionString(argv[5]);
+    int copies = ParseCupsCopies(argv[4]);
+    FinishCupsOptions();
+
+    Input in = OpenInput(argc == 7 ? argv[6] : nullptr);
+    if (in == InputStopped)
+        return 0;
+    if (in == InputFailed || !CheckFont())
+        return 1;
+
+    int pages = CupsRangeCount > 0 ? DocumentPages() : 0;
+    Result r = Printed;
+    for (int copy = 0; copy < copies && r == Printed; copy++) {
+        if (CupsRangeCount == 0) {
+            r = PrintRange(1, 0);
+            continue;
+        }
+        for (int i = 0; i < CupsRangeCount && r == Printed; i++) {
+            CupsPageRange range = CupsRanges[i];
+            if (pages > 0 && range.First > pages) {
+                if (copy == 0)
+                    CupsMessage("INFO", "pages %d and on are beyond the document's %d pages",
+                                range.First, pages);
+                continue;
+            }
+            r = PrintRange(range.First, range.Last);
+        }
+    }
+    PlatformRestore();
+    if (r == Stopped)
+        CupsMessage("INFO", "job stopped at the end of a sheet");
+    return r == Failed ? 1 : 0;
+}

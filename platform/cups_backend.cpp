@@ -1,0 +1,125 @@
+// The backend of the print server's filter: the screen is kept in memory
+// and never shown, the only key is the one that starts each job, the
+// printer stream goes to standard output, and each finished sheet is
+// reported to the spooler as a PAGE: line on standard error.
+#include "platform/cups_backend.h"
+#include "platform/backend.h"
+#include "platform/printer_sink.h"
+#include "platform/screen.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool StartKey;
+bool DryRun;
+bool Stopped;     // stopped at a sheet's end: later bytes go nowhere
+int Sheets;
+char Error[200];
+
+void OnTerminate(int) { TerminateRequested = 1; }
+
+}  // namespace
+
+void CupsBackendStart()
+{
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = OnTerminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: a write waiting on the spooler returns
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    // The spooler's device may wait for a printer that is off for as long
+    // as it likes; the job waits with it (a cancel still ends it).
+    PrinterTimeoutMs = 24 * 3600 * 1000;
+    int fl = fcntl(1, F_GETFL);
+    if (fl >= 0)
+        fcntl(1, F_SETFL, fl | O_NONBLOCK);
+}
+
+void CupsBackendPressStartKey() { StartKey = true; }
+
+void CupsBackendDryRun(int on)
+{
+    FlushPrinterSink();
+    DryRun = on != 0;
+}
+
+int CupsBackendStoppedAtSheet() { return Stopped ? 1 : 0; }
+
+int CupsBackendSheets() { return Sheets; }
+
+void BackendPresent()
+{
+    PendingBeeps = 0;
+    LineOutLen = 0;
+    for (int r = 0; r < ScreenRows; r++)
+        RowDirty[r] = false;
+}
+
+int BackendReadKey()
+{
+    if (StartKey) {
+        StartKey = false;
+        return ' ';
+    }
+    return -1;
+}
+
+int BackendKeyWaiting() { return 0; }
+
+long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
+{
+    if (DryRun || Stopped)
+        return (long)n;
+    for (;;) {
+        ssize_t k = write(1, p, n);
+        if (k > 0)
+            return k;
+        if (k < 0 && errno == EINTR)
+            return 0;  // a signal: the sink looks at it and comes back
+        if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (wait_ms <= 0)
+                return 0;
+            pollfd pf = {1, POLLOUT, 0};
+            if (poll(&pf, 1, wait_ms) <= 0)
+                return 0;
+            wait_ms = 0;
+            continue;
+        }
+        snprintf(Error, sizeof Error, "Cannot write the printer stream: %s.",
+                 k < 0 ? strerror(errno) : "nothing written");
+        return -1;
+    }
+}
+
+int BackendPrinterEndJob(int) { return 1; }
+
+const char* BackendPrinterError() { return Error; }
+
+void BackendPrinterSheetEnd()
+{
+    if (DryRun || Stopped)
+        return;
+    // The sheet's bytes are out before it is counted.
+    FlushPrinterSink();
+    Sheets++;
+    fprintf(stderr, "PAGE: %d 1\n", Sheets);
+    fflush(stderr);
+    if (TerminateRequested)
+        Stopped = true;
+}
+
+void PlatformStart(int menu) { LineMode = true; }
+
+void PlatformRestore() { BackendPresent(); }

@@ -1,0 +1,173 @@
+// The print server's job options onto the settings: each option's values,
+// the nearest valid value with its warning, and what is left alone.
+#include "app/cups_options.h"
+#include "settings/settings.h"
+#include "support/fake_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The settings as the 15 numbers and 3 words of KOPRAX.PAR.
+std::string Settings()
+{
+    char line[512];
+    FormatParams(line, sizeof line);
+    return line;
+}
+
+struct Applied {
+    std::string settings, messages;
+};
+
+Applied Apply(const char* options)
+{
+    FakeReset();
+    ResetCupsOptions();
+    testing::internal::CaptureStderr();
+    ApplyCupsOptionString(options);
+    FinishCupsOptions();
+    std::string messages = testing::internal::GetCapturedStderr();
+    return {Settings(), messages};
+}
+
+const char* const Initial = "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ";
+
+TEST(CupsOptions, ValuesOfEveryOption)
+{
+    // Options in points and CUPS names; KOPRAX.PAR fields in its order:
+    // font pitch left spacing start end first top bottom paging column
+    // paper tab pausing custom-length file dir custom-font.
+    struct Case { const char* options; const char* settings; };
+    const Case cases[] = {
+        {"", Initial},
+        {"cpi=10 lpi=3 media=A4 page-top=36 page-bottom=108 page-left=0",
+         "0 0 0 3 1 9999 1 108 324 0 32 1 5 0 1 none . "},
+        {"PageSize=Legal lpi=5.02 page-left=43.2", "0 1 6 1 1 9999 1 216 216 0 32 2 5 0 1 none . "},
+        {"media=na_executive_7.25x10.5in lpi=4.24", "0 1 10 2 1 9999 1 216 216 0 32 3 5 0 1 none . "},
+        {"media=iso_a4_210x297mm,tray1 lpi=2.54", "0 1 10 4 1 9999 1 216 216 0 32 1 5 0 1 none . "},
+        {"media=plain,letter lpi=2.5", "0 1 10 4 1 9999 1 216 216 0 32 0 5 0 1 none . "},
+        // Custom sheets: points by default, or a unit after the figures.
+        {"PageSize=Custom.612x720", "0 1 10 0 1 9999 1 216 216 0 32 4 5 0 2160 none . "},
+        {"media=Custom.8.5x12in", "0 1 10 0 1 9999 1 216 216 0 32 4 5 0 2592 none . "},
+        {"media=custom_form_210x250mm lpi=5", "0 1 10 1 1 9999 1 216 216 0 32 4 5 0 2126 none . "},
+        {"koprax-font=ZO-Palatino koprax-page-numbers=on koprax-page-number-column=50 "
+         "koprax-first-page-number=7 koprax-tab-width=8",
+         "2 1 10 0 7 9999 7 216 216 1 50 0 8 0 1 none . "},
+        {"koprax-font=chancery koprax-page-numbers=True koprax-tab-width=Custom.0",
+         "1 1 10 0 1 9999 1 216 216 1 32 0 0 0 1 none . "},
+        {"koprax-font=/srv/fonts/MYFONT.prf", "3 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none /srv/fonts MYFONT"},
+        {"koprax-font=abc.PRF", "3 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . abc"},
+        // The spooler's own attributes are none of the filter's business.
+        {"job-uuid=urn:uuid:1 finishings=3 number-up=1 cpi=12",
+         Initial},
+    };
+    for (const Case& c : cases) {
+        Applied a = Apply(c.options);
+        EXPECT_EQ(c.settings, a.settings) << c.options;
+        EXPECT_EQ("", a.messages) << c.options;
+    }
+}
+
+TEST(CupsOptions, ValuesOutOfRangeTakeTheNearestWithAWarning)
+{
+    struct Case { const char* options; const char* settings; const char* warning; };
+    const Case cases[] = {
+        {"cpi=15", "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ",
+         "WARNING: cpi=15: this printer prints 10 or 12 characters per inch; 12 used\n"},
+        {"cpi=8.5", "0 0 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ", "; 10 used\n"},
+        {"lpi=8", Initial, "WARNING: lpi=8 is not a line spacing of this printer; 6 lines per inch used\n"},
+        {"lpi=1", "0 1 10 4 1 9999 1 216 216 0 32 0 5 0 1 none . ", "2.54 lines per inch used\n"},
+        {"lpi=4.5", "0 1 10 2 1 9999 1 216 216 0 32 0 5 0 1 none . ", "4.24 lines per inch used\n"},
+        {"page-top=-5", "0 1 10 0 1 9999 1 0 216 0 32 0 5 0 1 none . ",
+         "WARNING: page-top=-5 is out of range; 0 points used\n"},
+        {"page-left=1000", "0 1 95 0 1 9999 1 216 216 0 32 0 5 0 1 none . ", "; 684 points used\n"},
+        {"koprax-page-number-column=71", "0 1 10 0 1 9999 1 216 216 0 70 0 5 0 1 none . ",
+         "; 70 columns used\n"},
+        {"koprax-tab-width=100", "0 1 10 0 1 9999 1 216 216 0 32 0 75 0 1 none . ", "; 75 spaces used\n"},
+        {"koprax-first-page-number=0", Initial, "; 1 used\n"},
+        {"media=Custom.612x100", "0 1 10 0 1 9999 1 216 216 0 32 4 5 0 756 none . ",
+         "; 3.5 inches long used\n"},
+        {"media=Custom.8.5x20in", "0 1 10 0 1 9999 1 216 216 0 32 4 5 0 3024 none . ",
+         "; 14 inches long used\n"},
+        // Not understood at all: the value before it stays.
+        {"cpi=wide", Initial, "WARNING: cpi=wide is not understood; 12 kept\n"},
+        {"media=A5", Initial, "WARNING: media=A5 is not a paper size of this printer; Letter"},
+        {"koprax-page-numbers=maybe", Initial, "is not understood; off kept\n"},
+        {"koprax-font=../x/toolongname.prf", Initial, "is neither a bundled font nor a .prf file"},
+        {"koprax-font=/etc/passwd", Initial, "is neither a bundled font nor a .prf file"},
+        {"koprax-color=red", Initial, "WARNING: koprax-color is not an option of this printer; ignored\n"},
+        // Margins that leave no line: the page keeps one.
+        {"page-top=700 page-bottom=300", "0 1 10 0 1 9999 1 2100 240 0 32 0 5 0 1 none . ",
+         "WARNING: the margins leave no room for a line; top 700 and bottom 80 points used\n"},
+        {"page-top=1008 media=Custom.612x300", "0 1 10 0 1 9999 1 864 0 0 32 4 5 0 900 none . ",
+         "no room for a line; top 288 and bottom 0 points used\n"},
+        // Page numbers that do not fit are said to be missing.
+        {"koprax-page-numbers=on page-bottom=30", "0 1 10 0 1 9999 1 216 90 1 32 0 5 0 1 none . ",
+         "WARNING: page numbers need a bottom margin of 36 points; none printed\n"},
+    };
+    for (const Case& c : cases) {
+        Applied a = Apply(c.options);
+        EXPECT_EQ(c.settings, a.settings) << c.options;
+        EXPECT_NE(std::string::npos, a.messages.find(c.warning)) << c.options << "\n" << a.messages;
+        EXPECT_EQ(1, std::count(a.messages.begin(), a.messages.end(), '\n')) << a.messages;
+    }
+}
+
+TEST(CupsOptions, MessagesStayOnOneLine)
+{
+    // A value from a network client cannot start a spooler line of its own.
+    Applied a = Apply("cpi='12\nPAGE: 99 1\rATTR: x'");
+    EXPECT_EQ("WARNING: cpi=12?PAGE: 99 1?ATTR: x is not understood; 12 kept\n", a.messages);
+    a = Apply(("media=" + std::string(300, 'q')).c_str());
+    EXPECT_LT(a.messages.size(), 200u);
+    EXPECT_NE(std::string::npos, a.messages.find("qqq...")) << a.messages;
+}
+
+TEST(CupsOptions, PageRanges)
+{
+    struct Case { const char* value; std::vector<CupsPageRange> ranges; };
+    const Case cases[] = {
+        {"1-3,7,10-", {{1, 3}, {7, 7}, {10, 0}}},
+        {"5", {{5, 5}}},
+        {"-4", {{1, 4}}},
+        {"2-2,20000-", {{2, 2}, {9999, 0}}},
+    };
+    for (const Case& c : cases) {
+        Applied a = Apply((std::string("page-ranges=") + c.value).c_str());
+        EXPECT_EQ("", a.messages) << c.value;
+        ASSERT_EQ((int)c.ranges.size(), CupsRangeCount) << c.value;
+        for (size_t i = 0; i < c.ranges.size(); i++) {
+            EXPECT_EQ(c.ranges[i].First, CupsRanges[i].First) << c.value << " #" << i;
+            EXPECT_EQ(c.ranges[i].Last, CupsRanges[i].Last) << c.value << " #" << i;
+        }
+    }
+    for (const char* bad : {"3-1", "0-2", "1,,2", "a", "1-3x", "1;2", ","}) {
+        Applied a = Apply((std::string("page-ranges=") + bad).c_str());
+        EXPECT_EQ(0, CupsRangeCount) << bad;
+        EXPECT_NE(std::string::npos, a.messages.find("every page printed")) << bad;
+    }
+    std::string many;
+    for (int i = 1; i <= MaxCupsRanges + 1; i++)
+        many += std::to_string(i) + ",";
+    many.pop_back();
+    Apply(("page-ranges=" + many).c_str());
+    EXPECT_EQ(0, CupsRangeCount);
+}
+
+TEST(CupsOptions, Copies)
+{
+    struct Case { const char* text; int copies; bool warns; };
+    const Case cases[] = {{"1", 1, false}, {"3", 3, false}, {"9999", 9999, false},
+                          {"0", 1, true},  {"-2", 1, true}, {"x", 1, true},
+                          {"", 1, true},   {"3x", 1, true}, {"100000", 9999, true}};
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.copies, ParseCupsCopies(c.text)) << c.text;
+        EXPECT_EQ(c.warns, !testing::internal::GetCapturedStderr().empty()) << c.text;
+    }
+}
+
+}  // namespace

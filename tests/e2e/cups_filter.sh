@@ -1,0 +1,169 @@
+#!/bin/bash
+# The print server filter run as the spooler runs it: for a table of option
+# sets its stream is byte for byte what koprax prints with the KOPRAX.PAR
+# that says the same; warnings, PAGE: lines, copies, page ranges, the
+# printer description's defaults, and a stop by SIGTERM that finishes the
+# sheet.
+set -u
+. "$(dirname "$0")/lib/check.sh"
+BUILD=$(cd "$1" && pwd)
+KOPRAX=$BUILD/koprax
+FILTER=$BUILD/koprax-cups
+CAPTURE=$BUILD/koprax-test-capture
+WORK=$(mktemp -d /tmp/koprax-e2e-cups-filter-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+
+# Four sheets at the initial settings: VISCII letters, tabs, a line longer
+# than 160 glyphs, a form feed, and CR LF line ends.
+{
+    for i in $(seq 70); do printf 'd\xf2ng %d\tTi\xd5ng Vi\xaat\r\n' "$i"; done
+    printf '%0200d\n' 7
+    printf 'trang m\xe0i\f'
+    for i in $(seq 60); do printf '\t\tline %d\n' "$i"; done
+} > doc.txt
+
+# What koprax prints for doc.txt with this KOPRAX.PAR.
+koprax_prints() {  # koprax_prints OUT PAR-FIELDS...
+    local out=$1; shift
+    printf '%s' "$*" > KOPRAX.PAR
+    rm -f "$out"
+    printf ' ' | KOPRAX_PRN="$out" "$KOPRAX" doc.txt > /dev/null 2>&1
+}
+filter_prints() {  # filter_prints OUT OPTIONS [COPIES]
+    "$FILTER" 42 someone "a title" "${3:-1}" "$2" doc.txt > "$1" 2> "$1.err"
+}
+pages_of() { grep -c '^PAGE: ' "$1.err"; }
+sheets_of() {  # the sheets of a stream on paper of $2 units
+    local feed
+    feed=$("$CAPTURE" feeds "$1" | sed 's/feed //')
+    [ $((feed % $2)) -eq 0 ] && echo $((feed / $2))
+}
+
+# The 200-glyph line runs past the print width, which the job tells.
+OVERWIDE='^WARNING: 1 line ran past the print width.$'
+
+# options | KOPRAX.PAR that says the same
+D=". "
+while IFS='|' read -r opts par; do
+    koprax_prints k.prn $par
+    filter_prints c.prn "$opts"
+    check "filter = koprax: '$opts'" cmp -s k.prn c.prn
+    check "no option warning: '$opts'" test -z "$(grep -v '^PAGE: ' c.prn.err | grep -v "$OVERWIDE")"
+done <<EOF
+|0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt . 
+cpi=10 lpi=3 media=A4 page-top=36 page-bottom=108 page-left=0|0 0 0 3 1 9999 1 108 324 0 32 1 5 0 1 doc.txt . 
+koprax-font=ZO-Palatino koprax-page-numbers=on koprax-page-number-column=50 koprax-first-page-number=7 koprax-tab-width=8|2 1 10 0 7 9999 7 216 216 1 50 0 8 0 1 doc.txt . 
+PageSize=Custom.612x720 lpi=5.02 koprax-font=ZO-Chancery|1 1 10 1 1 9999 1 216 216 0 32 4 5 0 2160 doc.txt . 
+media=Legal lpi=2.5 page-left=36 koprax-tab-width=0|0 1 5 4 1 9999 1 216 216 0 32 2 0 0 1 doc.txt . 
+page-ranges=2-3|0 1 10 0 2 3 1 216 216 0 32 0 5 0 1 doc.txt . 
+page-ranges=2- koprax-first-page-number=5 koprax-page-numbers=on|0 1 10 0 6 9999 5 216 216 1 32 0 5 0 1 doc.txt . 
+EOF
+
+# The 24-pin head, from the 24-pin description or from KOPRAX_HEAD.
+koprax_prints k.prn 2 1 10 1 1 9999 1 216 216 1 32 1 5 0 1 doc.txt .
+mv k.prn k9.prn
+KOPRAX_HEAD=24 koprax_prints k.prn 2 1 10 1 1 9999 1 216 216 1 32 1 5 0 1 doc.txt .
+PPD=$BUILD/ppd/koprax-24pin.ppd filter_prints c.prn "koprax-font=ZO-Palatino lpi=5 media=A4 koprax-page-numbers=on"
+check "24-pin description = koprax with KOPRAX_HEAD=24" cmp -s k.prn c.prn
+check "24 pins differ from 9" test "$(cmp -s k.prn k9.prn; echo $?)" = 1
+KOPRAX_HEAD=24 filter_prints c.prn "koprax-font=ZO-Palatino lpi=5 media=A4 koprax-page-numbers=on"
+check "KOPRAX_HEAD=24 without a description" cmp -s k.prn c.prn
+PPD=$BUILD/ppd/koprax-9pin.ppd KOPRAX_HEAD=24 filter_prints c.prn "koprax-font=ZO-Palatino lpi=5 media=A4 koprax-page-numbers=on"
+check "the description's head over KOPRAX_HEAD" cmp -s k9.prn c.prn
+
+# Out of range: the nearest valid values, each with its warning.
+koprax_prints k.prn 0 1 95 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt .
+filter_prints c.prn "cpi=15 page-left=10000 lpi=7"
+check "nearest values = koprax" cmp -s k.prn c.prn
+check "three warnings" test "$(grep -c '^WARNING: .*=' c.prn.err)" -eq 3
+check "warning names the value used" grep -q '^WARNING: page-left=10000 is out of range; 684 points used$' c.prn.err
+
+# A font given by its path.
+mkdir fonts
+head -c 24576 /dev/zero | tr '\0' '\125' > fonts/MYFONT.prf
+koprax_prints k.prn 3 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt "$WORK/fonts" MYFONT
+filter_prints c.prn "koprax-font=$WORK/fonts/MYFONT.prf"
+check "font path = koprax" cmp -s k.prn c.prn
+filter_prints c.prn "koprax-font=$WORK/fonts/NOFONT.prf"
+koprax_prints k.prn 0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt .
+check "missing font: the first bundled one" cmp -s k.prn c.prn
+check "missing font: warned" grep -q '^WARNING: font file .*NOFONT.prf not found; ZO-Courier used' c.prn.err
+
+# Sheets: one PAGE: line each, the stream's feeds a whole number of sheets.
+filter_prints c.prn ""
+check "a PAGE: line per sheet" test "$(grep '^PAGE: ' c.prn.err | tr '\n' ' ')" = "PAGE: 1 1 PAGE: 2 1 PAGE: 3 1 PAGE: 4 1 "
+check "four sheets of feed" test "$(sheets_of c.prn 2376)" = 4
+cp c.prn all.prn
+
+# Copies and several ranges: one job after the other, PAGE: counting on.
+filter_prints c.prn "" 2
+cat all.prn all.prn > two.prn
+check "two copies" cmp -s two.prn c.prn
+check "two copies: PAGE: counts on" test "$(grep '^PAGE: ' c.prn.err | tail -n 1)" = "PAGE: 8 1"
+check "two copies: the text's note told once" test "$(grep -c "$OVERWIDE" c.prn.err)" = 1
+koprax_prints k1.prn 0 1 10 0 1 1 1 216 216 0 32 0 5 0 1 doc.txt .
+koprax_prints k3.prn 0 1 10 0 3 9999 1 216 216 0 32 0 5 0 1 doc.txt .
+cat k1.prn k3.prn > ranges.prn
+filter_prints c.prn "page-ranges=1,3-"
+check "ranges 1,3-" cmp -s ranges.prn c.prn
+filter_prints c.prn "page-ranges=1,3-,9-12" 2
+cat ranges.prn ranges.prn > ranges2.prn
+check "ranges beyond the document print nothing" cmp -s ranges2.prn c.prn
+check "ranges beyond the document: said once" test "$(grep -c '^INFO: pages 9 and on are beyond' c.prn.err)" = 1
+
+# The text from standard input, a pipe as the spooler gives it.
+cat doc.txt | "$FILTER" 42 someone title 1 "" > c.prn 2> /dev/null
+check "standard input = file" cmp -s all.prn c.prn
+cat doc.txt | "$FILTER" 42 someone title 2 "" > c.prn 2> /dev/null
+check "standard input read again for a copy" cmp -s two.prn c.prn
+
+# The printer description's defaults; the job's options override them.
+PPD=$BUILD/ppd/koprax-9pin.ppd filter_prints c.prn ""
+check "description's defaults = initial settings" cmp -s all.prn c.prn
+sed 's/^\*Defaultcpi: 12/*Defaultcpi: 10/; s/^\*Defaultlpi: 6/*Defaultlpi: 3/' "$BUILD/ppd/koprax-9pin.ppd" > mine.ppd
+filter_prints k.prn "cpi=10 lpi=3"
+PPD=$WORK/mine.ppd filter_prints c.prn ""
+check "description's own defaults" cmp -s k.prn c.prn
+PPD=$WORK/mine.ppd filter_prints c.prn "cpi=12 lpi=6"
+check "job options over the defaults" cmp -s all.prn c.prn
+
+# Failures: exit 1 with an ERROR: line, or the usage.
+"$FILTER" 1 u t 1 "" "$WORK/missing.txt" > c.prn 2> c.err
+check "missing file exits 1" test $? -eq 1
+check "missing file: ERROR:" grep -q '^ERROR: cannot open' c.err
+check "missing file: nothing printed" test ! -s c.prn
+"$FILTER" 1 u t > c.prn 2> c.err
+check "usage exits 1" test $? -eq 1
+check "usage named" grep -q '^Usage: ' c.err
+
+# SIGTERM: the job stops at its next pass, feeds out the sheet it is on
+# and exits 0; everything before the stop is the stream as it would be.
+for i in $(seq 3000); do printf 'line %d of a long job\n' "$i"; done > long.txt
+"$FILTER" 1 u t 1 "" long.txt > full.prn 2> /dev/null
+mkfifo pipe
+"$CAPTURE" throttle cut.prn 400000 < pipe &
+reader=$!
+"$FILTER" 1 u t 1 "" long.txt > pipe 2> cut.prn.err &
+filter=$!
+for i in $(seq 100); do
+    [ -f cut.prn ] && [ "$(wc -c < cut.prn)" -gt 300000 ] && break
+    sleep 0.1
+done
+kill -TERM "$filter"
+wait "$filter"
+check "stopped job exits 0" test $? -eq 0
+wait "$reader"
+size=$(wc -c < cut.prn)
+sheets=$(sheets_of cut.prn 2376)
+check "stopped job ends on a sheet boundary" test -n "$sheets"
+check "stopped job is cut short" test "$size" -lt "$(wc -c < full.prn)"
+check "stopped job: a PAGE: line per sheet" test "$(pages_of cut.prn)" = "$sheets"
+check "stopped job: the stream up to the stop" cmp -s -n $((size - 40)) cut.prn full.prn
+check "stopped job: said so" grep -q '^INFO: job stopped at the end of a sheet' cut.prn.err
+
+if [ "$fails" -ne 0 ]; then
+    echo "$fails check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
