@@ -35,8 +35,9 @@ volatile sig_atomic_t ResizePending, SuspendPending, ContinuePending;
 
 // Terminal capabilities, from terminfo or ANSI defaults.
 struct Caps {
-    std::string cup, sgr0, setaf, setab, bold, civis, cnorm, smcup, rmcup, el, clear, bel;
+    std::string cup, sgr0, setaf, setab, bold, rev, civis, cnorm, smcup, rmcup, el, clear, bel;
     int colors = 8;
+    bool mono = false;  // no colours: the highlight in reverse video
     bool bce = false;
 } C;
 
@@ -47,6 +48,9 @@ int ShownAttr = -1;
 int ShownCursorShape = -1;
 bool TooSmall;
 int TermCols = 80, TermRows = 25;
+// On a terminal of one row less, the screen row (0-based) left out, -1
+// when all are shown.
+int ShownHidden = -1;
 
 std::string Out;          // one frame, written with one write
 int LineCol;              // column of the line console, for fresh lines
@@ -79,7 +83,13 @@ void LoadCaps()
     C.bel = Cap("bel", "\a");
     if (have) {
         int n = TermNumber("colors");
-        C.colors = n > 0 ? n : 8;
+        C.colors = n > 0 ? n : 0;
+        // A terminal that says it has no colours (vt100, vt220, dumb) is
+        // sent none: the highlight is reverse video or standout instead.
+        C.mono = C.colors < 8 || TermString("setaf", "").empty() || TermString("setab", "").empty();
+        C.rev = TermString("rev", "");
+        if (C.rev.empty())
+            C.rev = TermString("smso", "\x1b[7m");
         C.bce = TermFlag("bce");
         // Keys as this terminal sends them (keypad transmit mode is never
         // switched on, so the built-in cursor-mode forms also stay known).
@@ -116,6 +126,12 @@ void WriteAll(int fd, const char* p, size_t n)
     }
 }
 
+// Every string from terminfo goes out through the library's padding.
+void Emit(const std::string& cap)
+{
+    Out += TermPadded(cap);
+}
+
 void FlushOut()
 {
     if (!Out.empty()) {
@@ -126,21 +142,29 @@ void FlushOut()
 
 // DOS colour numbers are not ANSI's: DOS 1 is blue, ANSI 1 is red.
 const int DosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// How light each DOS colour looks, for a terminal without colours.
+const int DosLightness[16] = {0, 1, 4, 5, 2, 3, 4, 7, 3, 4, 7, 8, 5, 6, 9, 10};
 
 void SetAttr(int attr)
 {
     if (attr == ShownAttr)
         return;
     int fg = attr & 15, bg = (attr >> 4) & 7;
-    Out += C.sgr0;
-    if (fg >= 8 && C.colors >= 16)
-        Out += Param(C.setaf, DosToAnsi[fg & 7] + 8);
-    else {
-        if (fg >= 8)
-            Out += C.bold;
-        Out += Param(C.setaf, DosToAnsi[fg & 7]);
+    Emit(C.sgr0);
+    if (C.mono) {
+        // Dark text on a light ground (the highlight) is reverse video.
+        if (DosLightness[bg] > DosLightness[fg])
+            Emit(C.rev);
+    } else {
+        if (fg >= 8 && C.colors >= 16)
+            Emit(Param(C.setaf, DosToAnsi[fg & 7] + 8));
+        else {
+            if (fg >= 8)
+                Emit(C.bold);
+            Emit(Param(C.setaf, DosToAnsi[fg & 7]));
+        }
+        Emit(Param(C.setab, DosToAnsi[bg]));
     }
-    Out += Param(C.setab, DosToAnsi[bg]);
     ShownAttr = attr;
 }
 
@@ -163,6 +187,29 @@ void QuerySize()
     }
 }
 
+bool RowBlank(int r)
+{
+    for (int c = 0; c < ScreenCols; c++)
+        if (ScreenCells[r][c].ch != ' ' && ScreenCells[r][c].ch != 0)
+            return false;
+    return true;
+}
+
+// A terminal of 24 rows shows the screen without one row that is blank:
+// row 3 of the menu, row 1 of the About screen, else row 1.
+int RowToLeaveOut()
+{
+    if (TermRows != ScreenRows - 1)
+        return -1;
+    return RowBlank(2) ? 2 : 0;
+}
+
+// The terminal row (0-based) that shows screen row r.
+int TermRow(int r)
+{
+    return ShownHidden >= 0 && r > ShownHidden ? r - 1 : r;
+}
+
 void PresentScreen()
 {
     if (ResizePending || ContinuePending) {
@@ -170,14 +217,14 @@ void PresentScreen()
         QuerySize();
         ShownValid = false;
     }
-    bool small = TermCols < ScreenCols || TermRows < ScreenRows;
+    bool small = TermCols < ScreenCols || TermRows < ScreenRows - 1;
     if (small) {
         if (!TooSmall || !ShownValid) {
-            Out += C.sgr0;
-            Out += C.clear;
+            Emit(C.sgr0);
+            Emit(C.clear);
             char msg[160];
             snprintf(msg, sizeof msg,
-                     "KOPRAX needs a terminal of at least 80 x 25; this one is %d x %d.\r\n"
+                     "KOPRAX needs a terminal of at least 80 x 24; this one is %d x %d.\r\n"
                      "Please enlarge the window.",
                      TermCols, TermRows);
             Out += msg;
@@ -193,9 +240,14 @@ void PresentScreen()
         TooSmall = false;
         ShownValid = false;
     }
+    int hidden = RowToLeaveOut();
+    if (hidden != ShownHidden) {
+        ShownHidden = hidden;
+        ShownValid = false;
+    }
     if (!ShownValid) {
-        Out += C.sgr0;
-        Out += C.clear;
+        Emit(C.sgr0);
+        Emit(C.clear);
         ShownAttr = -1;
         for (int r = 0; r < ScreenRows; r++) {
             for (int c = 0; c < ScreenCols; c++)
@@ -210,6 +262,8 @@ void PresentScreen()
         if (!RowDirty[r])
             continue;
         RowDirty[r] = false;
+        if (r == ShownHidden)
+            continue;
         int c = 0;
         while (c < ScreenCols) {
             if (ScreenCells[r][c].ch == Shown[r][c].ch && ScreenCells[r][c].attr == Shown[r][c].attr) {
@@ -217,11 +271,11 @@ void PresentScreen()
                 continue;
             }
             if (!changed && ShownCursorShape != _NOCURSOR) {
-                Out += C.civis;  // no cursor jumping about while drawing
+                Emit(C.civis);  // no cursor jumping about while drawing
                 ShownCursorShape = -1;
             }
             changed = true;
-            Out += Param(C.cup, r, c);
+            Emit(Param(C.cup, TermRow(r), c));
             // The terminal may wrap or scroll after the last cell of the
             // bottom row; writing it is still safe with cup after it.
             while (c < ScreenCols &&
@@ -234,10 +288,10 @@ void PresentScreen()
         }
     }
     for (; PendingBeeps > 0; PendingBeeps--)
-        Out += C.bel;
+        Emit(C.bel);
     if (changed || CursorShape != ShownCursorShape) {
-        Out += Param(C.cup, CursorRow - 1, CursorCol - 1);
-        Out += CursorShape == _NOCURSOR ? C.civis : C.cnorm;
+        Emit(Param(C.cup, TermRow(CursorRow - 1), CursorCol - 1));
+        Emit(CursorShape == _NOCURSOR ? C.civis : C.cnorm);
         ShownCursorShape = CursorShape;
     }
     FlushOut();
@@ -257,7 +311,7 @@ void PresentLines()
             if (TtyOut) {
                 if (LineCol > 0) {
                     Out += '\r';
-                    Out += C.el;
+                    Emit(C.el);
                 }
             } else if (LineCol > 0) {
                 Out += '\n';
@@ -279,7 +333,7 @@ void PresentLines()
             break;
         case '\a':
             if (TtyOut)
-                Out += '\a';
+                Emit(C.bel);
             break;
         default:
             if (TtyOut)
@@ -392,7 +446,7 @@ void LeaveRaw()
 void EnterScreen()
 {
     if (MenuScreen) {
-        Out += C.smcup;
+        Emit(C.smcup);
         ShownValid = false;
         ShownAttr = -1;
         QuerySize();
@@ -404,11 +458,11 @@ void EnterScreen()
 void LeaveScreen()
 {
     if (MenuScreen) {
-        Out += C.sgr0;
-        Out += C.cnorm;
-        Out += C.rmcup;
+        Emit(C.sgr0);
+        Emit(C.cnorm);
+        Emit(C.rmcup);
     } else if (LineCol > 0 && TtyOut) {
-        Out += C.sgr0;
+        Emit(C.sgr0);
     }
     FlushOut();
     LeaveRaw();
@@ -548,7 +602,8 @@ void PlatformStart(int menu)
     if (TtyIn)
         tcgetattr(0, &OrigTermios);
     LoadCaps();
-    std::string restore = C.sgr0 + C.cnorm + (MenuScreen ? C.rmcup : std::string());
+    std::string restore = TermPadded(C.sgr0) + TermPadded(C.cnorm) +
+                          (MenuScreen ? TermPadded(C.rmcup) : std::string());
     CrashRestoreLen = restore.size() < sizeof CrashRestore ? restore.size() : 0;
     memcpy(CrashRestore, restore.data(), CrashRestoreLen);
     InstallSignals();

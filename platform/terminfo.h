@@ -12,3 +12,6 @@ int TermNumber(const char* name);   // -1 when absent
 bool TermFlag(const char* name);
 // A parameterised capability with one or two numbers.
 std::string TermParam(const std::string& cap, int a, int b);
+// A capability as it goes to the terminal: its padding ("$<5>") turned
+// into what the terminfo library sends for it, never written as text.
+std::string TermPadded(const std::string& cap);

@@ -265,7 +265,7 @@ menu_up || exit 1
 tmx send-keys T
 wait_for "tab prompt" shows "Number of spaces in a tab:"
 tmx resize-window -x 60 -y 20
-wait_for "too small" shows "KOPRAX needs a terminal of at least 80 x 25"
+wait_for "too small" shows "KOPRAX needs a terminal of at least 80 x 24"
 check "too small: the message, not a broken menu" sh -c "! tmux -L '$SOCK' capture-pane -p | grep -q 'Tab width'"
 tmx resize-window -x 80 -y 25
 wait_for "full size again" shows "Number of spaces in a tab:"

@@ -18,35 +18,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Screen row N (1-based), plain or with colours.
-row() { tmx capture-pane -p -S $(($1 - 1)) -E $(($1 - 1)); }
-rowe() { tmx capture-pane -p -e -S $(($1 - 1)) -E $(($1 - 1)); }
-
-row_is() { [ "$(row "$1")" = "$2" ]; }
-
-# Colours in force where TEXT begins on row N, as "fg/bg" SGR numbers
-# ("-" for the terminal default), from the escape sequences before it.
-colours_at() {
-    local line prefix fg=- bg=- seq code
-    line=$(rowe "$1")
-    case $line in *"$2"*) ;; *) echo "missing"; return ;; esac
-    prefix=${line%%"$2"*}
-    while read -r seq; do
-        seq=${seq#$'\e['}
-        seq=${seq%m}
-        IFS=';' read -ra codes <<< "${seq:-0}"
-        for code in "${codes[@]}"; do
-            case $code in
-                0 | '') fg=-; bg=- ;;
-                3[0-7] | 9[0-7]) fg=$code ;;
-                39) fg=- ;;
-                4[0-7] | 10[0-7]) bg=$code ;;
-                49) bg=- ;;
-            esac
-        done
-    done < <(printf '%s' "$prefix" | grep -oE $'\e''\[[0-9;]*m')
-    echo "$fg/$bg"
-}
 NORMAL=97/44    # attribute 31: bright white on blue
 HILITE=34/47    # attribute 113: blue on light grey
 is_hilite() { [ "$(colours_at "$1" "$2")" = "$HILITE" ]; }
@@ -169,8 +140,8 @@ wait_for "Shift-Tab back to About" is_hilite 20 "A)  About KOPRAX"
 
 # ---- window too small, then larger ----
 tmx resize-window -x 60 -y 20
-wait_for "small message" shows "KOPRAX needs a terminal of at least 80 x 25"
-check "too small: a clear message" shows "KOPRAX needs a terminal of at least 80 x 25"
+wait_for "small message" shows "KOPRAX needs a terminal of at least 80 x 24"
+check "too small: a clear message" shows "KOPRAX needs a terminal of at least 80 x 24"
 tmx resize-window -x 100 -y 30
 wait_for "menu again" shows "Q)  Quit"
 check "larger: menu at the top left" row_is 4 "              N)  File name            = none"

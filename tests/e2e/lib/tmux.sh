@@ -25,3 +25,35 @@ wait_for() {
     echo "----"
     return 1
 }
+
+# Screen row N (1-based), plain or with colours.
+row() { tmx capture-pane -p -S $(($1 - 1)) -E $(($1 - 1)); }
+rowe() { tmx capture-pane -p -e -S $(($1 - 1)) -E $(($1 - 1)); }
+row_is() { [ "$(row "$1")" = "$2" ]; }
+
+# Colours in force where TEXT begins on row N, as "fg/bg" SGR numbers
+# ("-" for the terminal default), from the escape sequences before it;
+# "/rev" is added while reverse video is on.
+colours_at() {
+    local line prefix fg=- bg=- rev= seq code
+    line=$(rowe "$1")
+    case $line in *"$2"*) ;; *) echo "missing"; return ;; esac
+    prefix=${line%%"$2"*}
+    while read -r seq; do
+        seq=${seq#$'\e['}
+        seq=${seq%m}
+        IFS=';' read -ra codes <<< "${seq:-0}"
+        for code in "${codes[@]}"; do
+            case $code in
+                0 | '') fg=-; bg=-; rev= ;;
+                7) rev=/rev ;;
+                27) rev= ;;
+                3[0-7] | 9[0-7]) fg=$code ;;
+                39) fg=- ;;
+                4[0-7] | 10[0-7]) bg=$code ;;
+                49) bg=- ;;
+            esac
+        done
+    done < <(printf '%s' "$prefix" | grep -oE $'\e''\[[0-9;]*m')
+    echo "$fg/$bg$rev"
+}
