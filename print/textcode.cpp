@@ -247,6 +247,44 @@ void FinishUtf8(TextDecoder& D)
 
 // ---- other codes, through iconv into UTF-8 ----
 
+// Bytes per code unit of the code Name (2 for UTF-16, 4 for UTF-32, else
+// 1): what is skipped past a unit iconv refuses, so that the rest of the
+// text stays in step. Measured as the length one more letter takes.
+size_t CodeUnit(const char* Name)
+{
+    iconv_t cd = iconv_open(Name, "UTF-8");
+    if (cd == (iconv_t)-1)
+        return 1;
+    size_t len[2] = {0, 0};
+    for (int k = 0; k < 2; k++) {
+        char in[2] = {'A', 'A'};
+        char out[32];
+        char* src = in;
+        size_t left = (size_t)k + 1;
+        char* dst = out;
+        size_t room = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &src, &left, &dst, &room) == (size_t)-1) {
+            iconv_close(cd);
+            return 1;
+        }
+        len[k] = sizeof out - room;
+    }
+    iconv_close(cd);
+    size_t unit = len[1] - len[0];
+    return unit >= 1 && unit <= 4 ? unit : 1;
+}
+
+// A unit that is no character: one '?'.
+void SkipUnit(TextDecoder& D, char*& Src, size_t& Left)
+{
+    size_t n = D.Unit < Left ? D.Unit : Left;
+    FlushSegment(D);
+    EmitLost(D);
+    Src += n;
+    Left -= n;
+}
+
 void DecodeIconv(TextDecoder& D, const uint8_t* In, size_t Len)
 {
     iconv_t cd = (iconv_t)D.Conv;
@@ -266,13 +304,13 @@ void DecodeIconv(TextDecoder& D, const uint8_t* In, size_t Len)
         if (err == EINVAL && D.CarryLen < sizeof D.Carry)
             continue;                       // still incomplete
         if (err == EILSEQ || err == EINVAL) {
-            // Not a character: the first byte is lost, the rest is read again.
+            // Not a character: its first unit is lost, the rest is read again.
             uint8_t rest[sizeof D.Carry];
-            size_t restLen = D.CarryLen - 1;
-            memcpy(rest, D.Carry + 1, restLen);
+            char* at = (char*)D.Carry;
+            size_t restLen = D.CarryLen;
+            SkipUnit(D, at, restLen);
+            memcpy(rest, at, restLen);
             D.CarryLen = 0;
-            FlushSegment(D);
-            EmitLost(D);
             DecodeIconv(D, rest, restLen);
             continue;
         }
@@ -286,44 +324,24 @@ void DecodeIconv(TextDecoder& D, const uint8_t* In, size_t Len)
         size_t r = iconv(cd, &src, &left, &dst, &room);
         int err = r == (size_t)-1 ? errno : 0;
         DecodeUtf8(D, (const uint8_t*)utf8, (size_t)(dst - utf8));
-        if (err == EILSEQ) {
-            FlushSegment(D);
-            EmitLost(D);
-            src++;
-            left--;
-        } else if (err == EINVAL) {
+        if (err == EINVAL && left < sizeof D.Carry) {
             // Cut by the end of the block: kept for the next one.
-            if (left < sizeof D.Carry) {
-                memcpy(D.Carry, src, left);
-                D.CarryLen = left;
-                return;
-            }
-            FlushSegment(D);
-            EmitLost(D);
-            src++;
-            left--;
-        } else if (err != 0 && err != E2BIG) {
-            FlushSegment(D);
-            EmitLost(D);
-            src++;
-            left--;
+            memcpy(D.Carry, src, left);
+            D.CarryLen = left;
+            return;
         }
+        if (err != 0 && err != E2BIG)
+            SkipUnit(D, src, left);
     }
 }
 
 void FinishIconv(TextDecoder& D)
 {
     if (D.CarryLen > 0) {
-        // Cut by the end of the input: each byte that starts nothing is lost.
-        uint8_t rest[sizeof D.Carry];
-        size_t restLen = D.CarryLen - 1;
-        memcpy(rest, D.Carry + 1, restLen);
+        // A character cut by the end of the input.
         D.CarryLen = 0;
         FlushSegment(D);
         EmitLost(D);
-        DecodeIconv(D, rest, restLen);
-        FinishIconv(D);
-        return;
     }
     // A code with shifts may owe bytes that return to its initial state.
     char utf8[64];
@@ -456,6 +474,7 @@ int StartTextDecoder(TextDecoder& D, int Code, const char* IconvName, VisciiSink
     D.SegCps = 0;
     D.OutLen = 0;
     D.CarryLen = 0;
+    D.Unit = 1;
     D.HoldLen = 0;
     StartDetector(D.Detect);
     if (Code == TextIconv) {
@@ -463,6 +482,7 @@ int StartTextDecoder(TextDecoder& D, int Code, const char* IconvName, VisciiSink
         if (cd == (iconv_t)-1)
             return 0;
         D.Conv = (void*)cd;
+        D.Unit = CodeUnit(IconvName);
     }
     return 1;
 }

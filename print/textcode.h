@@ -71,6 +71,7 @@ struct TextDecoder {
     // Input of a code through iconv: a sequence cut by the end of a block.
     uint8_t Carry[32];
     size_t CarryLen;
+    size_t Unit;              // bytes of one code unit of that code
 
     // Undecided input (read from a stream that cannot be looked at twice).
     CodeDetector Detect;

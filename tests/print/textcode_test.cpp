@@ -178,6 +178,10 @@ TEST(TextDecoder, OtherCodesThroughIconv)
     Result cut = Decode(utf16 + "b", TextIconv, "UTF-16LE", 1);
     EXPECT_EQ("a\xAE?", cut.out);
     EXPECT_EQ(1u, cut.lost);
+    // A lone surrogate is one unit lost; the text after it stays in step.
+    Result lone = Decode(utf16.substr(0, 2) + std::string("\x00\xD8", 2) + utf16, TextIconv, "UTF-16LE", 3);
+    EXPECT_EQ("a?a\xAE", lone.out);
+    EXPECT_EQ(1u, lone.lost);
     Result bad = Decode("a\x81" "b", TextIconv, "SHIFT_JIS", 1);
     EXPECT_EQ(1u, bad.lost);
     EXPECT_EQ('a', bad.out[0]);
