@@ -6,6 +6,7 @@
 #include "platform/printer_sink.h"
 #include "platform/screen.h"
 
+#include <cstdlib>
 #include <cstring>
 
 std::string FakePrinter;
@@ -43,6 +44,10 @@ void FakeReset()
     LineCol = 0;
     FakeBeforeKey = nullptr;
     FakeKeys("");
+    // How text files are read comes from the environment: every test
+    // starts from the initial reading whatever the shell running it set.
+    unsetenv("KOPRAX_CHARSET");
+    unsetenv("KOPRAX_WRAP");
 }
 
 void BackendPresent()
