@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -184,6 +185,38 @@ TEST_F(Job, KeyboardStopResumesOrAbandons)
         EXPECT_EQ(c.done ? 1 : 0, PrintCompleted) << c.name;
         EXPECT_EQ("", FakeKeysLeft()) << c.name;
         EXPECT_EQ(1, FakePrinterJobsEnded) << c.name;
+    }
+}
+
+TEST_F(Job, SheetEndsAndTheFileEndsPage)
+{
+    // A spooler that counts sheets hears of each one as its last feed is
+    // issued; the page on which the file ended is kept for the caller.
+    const std::string sheet1 = F(36) + L("1") + L("2") + L("3") + L("4") + F(108);
+    const struct {
+        const char* name;
+        std::function<void()> settings;
+        std::string text, keys;
+        std::vector<size_t> ends;
+        int16_t fileEndPage;
+    } cases[] = {
+        {"two sheets", [] {}, "1\n2\n3\n4\n5\n", " ",
+         {sheet1.size(), sheet1.size() + (F(36) + L("5") + F(108) + F(108)).size()}, 2},
+        {"an empty file is one sheet", [] {}, "", " ", {(F(36) + F(144) + F(108)).size()}, 1},
+        {"skipped pages are no sheets", [] { StartingPage = 2; }, "1\n2\n3\n4\n5\n", " ",
+         {(F(36) + L("5") + F(108) + F(108)).size()}, 2},
+        {"numbered from the first page", [] { FirstPage = StartingPage = 7; }, "1\f2", " ",
+         {(F(36) + L("1") + F(108) + F(108)).size(), 2 * (F(36) + L("1") + F(108) + F(108)).size()}, 8},
+        {"the ending page comes before the file's end", [] { EndingPage = 1; },
+         "1\n2\n3\n4\n5\n", " ", {sheet1.size()}, 0},
+        {"abandoned: no sheet", [] {}, "ab\n", " x\x1b", {}, 0},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        c.settings();
+        Run(c.text, c.keys);
+        EXPECT_EQ(c.ends, FakeSheetEnds) << c.name;
+        EXPECT_EQ(c.fileEndPage, FileEndPage) << c.name;
     }
 }
 
