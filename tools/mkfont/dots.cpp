@@ -129,6 +129,15 @@ float DotInk(const FineRaster& raster, const DotGrid& g, const Footprint& f, int
 
 }  // namespace
 
+void GridDotCentre(const DotGrid& grid, int p, int k, int c, int& x, int& y) {
+    x = CentreX(grid, c);
+    y = CentreY(grid, p, k);
+}
+
+float GridDotInk(const FineRaster& raster, const DotGrid& grid, int p, int k, int c) {
+    return DotInk(raster, grid, FootprintOf(grid), p, k, c);
+}
+
 void PlaceGridDots(const FineRaster& raster, const DotGrid& grid, int adjacentDots, int lastColumn,
                    GlyphDots& dots) {
     const Footprint& foot = FootprintOf(grid);

@@ -55,6 +55,9 @@ struct GlyphDots {
 extern const uint32_t VisciiUnicode[256];
 // 1 when byte v needs a picture in the font.
 int VisciiHasPicture(int v);
+// The letter without its Vietnamese marks (ấ: a, Ư: U), the dotless i
+// for i; 0 for a character that has none (đ's bar is part of the letter).
+uint32_t BaseLetter(uint32_t ch);
 
 // ---- settings of one run ----
 struct MkfontOptions {
@@ -106,6 +109,10 @@ int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaste
 // fires in two neighbouring columns of one pass.
 void PlaceGridDots(const FineRaster& raster, const DotGrid& grid, int adjacentDots, int lastColumn,
                    GlyphDots& dots);
+// Where the dot of pass p, pin k, column c lies on the fine raster, and the
+// mean ink of raster over the area it covers.
+void GridDotCentre(const DotGrid& grid, int p, int k, int c, int& x, int& y);
+float GridDotInk(const FineRaster& raster, const DotGrid& grid, int p, int k, int c);
 // The ink a head lays down for a glyph's dots, on the fine raster.
 void PaintGridDots(const DotGrid& grid, const GlyphDots& dots, FineRaster& raster);
 // The 9-pin grid's dots as .prf column words and back, and the 24-pin
@@ -116,6 +123,17 @@ void DotsToGlyph24(const GlyphDots& dots, Glyph24& glyph);
 // The same for the 9-pin grid in its own words.
 void PlaceDots(const FineRaster& raster, int adjacentDots, int lastColumn, GlyphBits& glyph);
 void PaintDots(const GlyphBits& glyph, FineRaster& raster);
+
+// Vietnamese letters with marks are drawn for legibility. SplitLetter
+// finds the base, the marks and the horn of ch (0 when ch has no marks);
+// PlaceLetter then places that letter on a grid with at least the dots
+// each mark needs of its own, choosing among the candidates (the horn as
+// drawn or larger) by how much like its own outline and how unlike every
+// other vowel a reader would find it, and whether the horn stands out.
+// The first grid a letter is placed on makes the choice, the others follow
+// it, so that both heads print the same letter.
+int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight);
+void PlaceLetter(const DotGrid& grid, int adjacentDots, int lastColumn, GlyphDots& dots);
 
 // The whole store: glyph Translate[v] for each VISCII byte with a picture,
 // for both heads from the same drawing of each character. warnings

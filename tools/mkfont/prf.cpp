@@ -29,9 +29,16 @@ void BuildStore(const MkfontOptions& options, const MkfontLayout& layout,
             snprintf(buf, sizeof buf, " U+%04X", (unsigned)VisciiUnicode[v]);
             warnings += buf;
         }
-        // One drawing for both heads: the same baseline, size and weight.
-        PlaceDots(raster, options.AdjacentDots, layout.LastColumn, store[Translate[v]]);
-        PlaceGridDots(raster, Grid24, 1, last24, dots);
+        // One drawing for both heads: the same baseline, size and weight,
+        // and for a letter with marks the same pieces.
+        if (SplitLetter(VisciiUnicode[v], layout, options.Weight)) {
+            PlaceLetter(Grid9, options.AdjacentDots, layout.LastColumn, dots);
+            DotsToGlyph(dots, store[Translate[v]]);
+            PlaceLetter(Grid24, 1, last24, dots);
+        } else {
+            PlaceDots(raster, options.AdjacentDots, layout.LastColumn, store[Translate[v]]);
+            PlaceGridDots(raster, Grid24, 1, last24, dots);
+        }
         DotsToGlyph24(dots, store24[Translate[v]]);
     }
 }

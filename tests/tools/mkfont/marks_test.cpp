@@ -1,0 +1,142 @@
+// Letters with marks: the base letter each is drawn from, and marks that
+// keep dots of their own on both heads' grids even where the outline's
+// strokes are too thin for the ink measure alone to keep them.
+#include "mkfont_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+TEST(Marks, EachVietnameseLetterHasItsBaseLetter) {
+    const struct {
+        uint32_t ch, base;
+    } cases[] = {
+        {0x1EA5, 'a'},  {0x1EA4, 'A'},  {0x0103, 'a'},  {0x00C2, 'A'},  {0x1EC7, 'e'},  {0x00EC, 0x131},
+        {0x00CC, 'I'},  {0x1ECB, 0x131}, {0x01A1, 'o'}, {0x1EDA, 'O'},  {0x01B0, 'u'},  {0x1EEA, 'U'},
+        {0x1EF5, 'y'},  {0x1EF4, 'Y'},  {0x00FD, 'y'},  {0x0169, 'u'},  {0x0111, 0},    {0x0110, 0},
+        {'a', 0},       {'Z', 0},       {0x00C3, 'A'},  {0x1EF9, 'y'},
+    };
+    for (auto& c : cases) EXPECT_EQ(c.base, BaseLetter(c.ch)) << std::hex << c.ch;
+    // Every letter of VISCII beyond ASCII has one, but for the two d's,
+    // whose bar is the letter's own.
+    int letters = 0;
+    for (int v = 0; v < 256; v++) {
+        uint32_t u = VisciiUnicode[v];
+        if (u < 0x80 || u == 0x110 || u == 0x111) continue;
+        uint32_t b = BaseLetter(u);
+        EXPECT_NE(0u, b) << std::hex << u;
+        letters++;
+    }
+    EXPECT_EQ(132, letters);
+}
+
+namespace {
+
+// Rows (fine cells) and count of the dots of a glyph.
+struct Rows {
+    int top = 1 << 20, bottom = -1;
+};
+
+Rows RowsOf(const DotGrid& g, const GlyphDots& d) {
+    Rows r;
+    for (int p = 0; p < g.Passes; p++)
+        for (int k = 0; k < g.Pins; k++)
+            for (int c = 0; c < g.Columns; c++)
+                if (d.On[p][k][c]) {
+                    int x, y;
+                    GridDotCentre(g, p, k, c, x, y);
+                    r.top = std::min(r.top, y), r.bottom = std::max(r.bottom, y);
+                }
+    return r;
+}
+
+// Dots above the top of rows, or below its bottom.
+int Beyond(const DotGrid& g, const GlyphDots& d, const Rows& base, int above) {
+    int n = 0;
+    for (int p = 0; p < g.Passes; p++)
+        for (int k = 0; k < g.Pins; k++)
+            for (int c = 0; c < g.Columns; c++)
+                if (d.On[p][k][c]) {
+                    int x, y;
+                    GridDotCentre(g, p, k, c, x, y);
+                    if (above ? y < base.top : y > base.bottom) n++;
+                }
+    return n;
+}
+
+}  // namespace
+
+TEST(Marks, KeepDotsOfTheirOwnOnBothGridsAtSmallSizes) {
+    // At 7 points the strokes of a sans serif's marks are thinner than a
+    // third of a dot: the ink measure alone drops many of them.
+    std::string src = TexGyre("heros-regular");
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    std::string error;
+    ASSERT_TRUE(OpenSourceFont(src, error)) << error;
+    MkfontOptions o;
+    o.SizePt = 7;
+    MkfontLayout layout = PlanLayout(o);
+    // The letters with one mark above, with a dot below, and the base
+    // letters they stand on.
+    const struct {
+        uint32_t ch, base;
+        int above;
+    } cases[] = {
+        {0x00E0, 'a', 1}, {0x00E1, 'a', 1}, {0x1EA3, 'a', 1}, {0x00E3, 'a', 1}, {0x0103, 'a', 1},
+        {0x00E2, 'a', 1}, {0x00F2, 'o', 1}, {0x00F5, 'o', 1}, {0x00F9, 'u', 1}, {0x1EBD, 'e', 1},
+        {0x00C0, 'A', 1}, {0x00C3, 'A', 1}, {0x1ECE, 'O', 1}, {0x00DA, 'U', 1},
+        {0x1EA1, 'a', 0}, {0x1EB9, 'e', 0}, {0x1ECD, 'o', 0}, {0x1EE5, 'u', 0}, {0x1EA0, 'A', 0},
+    };
+    const struct {
+        const DotGrid* grid;
+        int adjacent, last, above, below;
+    } grids[] = {{&Grid9, 0, 18, 3, 2}, {&Grid24, 1, 29, 9, 6}};
+    static FineRaster r;
+    static GlyphDots letter, base;
+    for (auto& g : grids) {
+        for (auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << std::hex << "U+" << c.ch << " on " << g.grid->Pins << " pins");
+            DrawCharacter(c.base, layout, 0, r);
+            PlaceGridDots(r, *g.grid, g.adjacent, g.last, base);
+            ASSERT_TRUE(SplitLetter(c.ch, layout, 0));
+            PlaceLetter(*g.grid, g.adjacent, g.last, letter);
+            Rows rows = RowsOf(*g.grid, base);
+            EXPECT_GE(Beyond(*g.grid, letter, rows, c.above), c.above ? g.above : g.below);
+        }
+    }
+    CloseSourceFont();
+}
+
+TEST(Marks, TheHornStandsOutOfTheBowl) {
+    // The horn of ơ and ư at the bundled size is a bump on the bowl: some
+    // of its dots must stand right of everything the base letter has.
+    std::string src = TexGyre("cursor-regular");
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    std::string error;
+    ASSERT_TRUE(OpenSourceFont(src, error)) << error;
+    MkfontOptions o;
+    o.WidthPct = 85;
+    MkfontLayout layout = PlanLayout(o);
+    static FineRaster r;
+    static GlyphDots letter, base;
+    for (uint32_t ch : {0x01A1u, 0x01B0u, 0x01A0u, 0x01AFu}) {
+        SCOPED_TRACE(testing::Message() << std::hex << "U+" << ch);
+        DrawCharacter(BaseLetter(ch), layout, 0, r);
+        PlaceGridDots(r, Grid9, 0, layout.LastColumn, base);
+        ASSERT_TRUE(SplitLetter(ch, layout, 0));
+        PlaceLetter(Grid9, 0, layout.LastColumn, letter);
+        int baseRight = -1, out = 0;
+        for (int p = 0; p < 2; p++)
+            for (int k = 0; k < GlyphPins; k++)
+                for (int c = 0; c < GlyphColumns; c++)
+                    if (base.On[p][k][c]) baseRight = std::max(baseRight, c);
+        for (int p = 0; p < 2; p++)
+            for (int k = 0; k < GlyphPins; k++)
+                for (int c = baseRight + 1; c < GlyphColumns; c++)
+                    if (letter.On[p][k][c]) out++;
+        EXPECT_GE(out, 1);
+    }
+    CloseSourceFont();
+}

@@ -1,0 +1,379 @@
+// Vietnamese letters with marks, drawn for legibility. The letter is split
+// into its base (the letter drawn alone), its marks above and below and
+// its horn. The letter is placed on the dot grid as the outline has it,
+// each mark then keeps the dots it needs to be seen, and of the ways to do
+// that (the horn as it is or larger) the one wins that looks most like its
+// outline and least like any other vowel, with a horn that stands out.
+#include "tools/mkfont/mkfont.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const int Cells = FineHeight * FineWidth;
+
+// Connected parts (8 neighbours) of the cells where mask is set.
+std::vector<std::vector<int>> Parts(const std::vector<char>& mask) {
+    std::vector<int> label(Cells, -1);
+    std::vector<std::vector<int>> parts;
+    std::vector<int> stack;
+    for (int i = 0; i < Cells; i++) {
+        if (!mask[i] || label[i] >= 0) continue;
+        parts.push_back({});
+        int id = (int)parts.size() - 1;
+        stack.push_back(i);
+        label[i] = id;
+        while (!stack.empty()) {
+            int j = stack.back();
+            stack.pop_back();
+            parts[id].push_back(j);
+            int y = j / FineWidth, x = j % FineWidth;
+            for (int dy = -1; dy <= 1; dy++)
+                for (int dx = -1; dx <= 1; dx++) {
+                    int yy = y + dy, xx = x + dx;
+                    if (yy < 0 || yy >= FineHeight || xx < 0 || xx >= FineWidth) continue;
+                    int n = yy * FineWidth + xx;
+                    if (mask[n] && label[n] < 0) {
+                        label[n] = id;
+                        stack.push_back(n);
+                    }
+                }
+        }
+    }
+    return parts;
+}
+
+void Max(FineRaster& into, const FineRaster& r) {
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++) into.Ink[y][x] = std::max(into.Ink[y][x], r.Ink[y][x]);
+}
+
+// ---- what a reader sees ----
+
+// A glyph as the eye takes it in: its ink in blocks of a column by a row,
+// blurred over about a dot.
+const int BlocksW = FineWidth / 3, BlocksH = FineHeight / 3;
+struct Blurred {
+    float v[BlocksH][BlocksW];
+};
+
+void BlurOf(const FineRaster& r, Blurred& b) {
+    static float blocks[BlocksH][BlocksW], across[BlocksH][BlocksW];
+    memset(blocks, 0, sizeof blocks);
+    for (int y = 0; y < BlocksH * 3; y++)
+        for (int x = 0; x < BlocksW * 3; x++) blocks[y / 3][x / 3] += r.Ink[y][x] / 9.0f;
+    static const float k[5] = {0.1f, 0.2f, 0.4f, 0.2f, 0.1f};
+    for (int y = 0; y < BlocksH; y++)
+        for (int x = 0; x < BlocksW; x++) {
+            float s = 0;
+            for (int d = -2; d <= 2; d++)
+                if (x + d >= 0 && x + d < BlocksW) s += k[d + 2] * blocks[y][x + d];
+            across[y][x] = s;
+        }
+    for (int y = 0; y < BlocksH; y++)
+        for (int x = 0; x < BlocksW; x++) {
+            float s = 0;
+            for (int d = -2; d <= 2; d++)
+                if (y + d >= 0 && y + d < BlocksH) s += k[d + 2] * across[y + d][x];
+            b.v[y][x] = s;
+        }
+}
+
+double Distance(const Blurred& a, const Blurred& b) {
+    double d = 0;
+    for (int y = 0; y < BlocksH; y++)
+        for (int x = 0; x < BlocksW; x++) d += std::fabs(a.v[y][x] - b.v[y][x]);
+    return d;
+}
+
+bool IsVowel(uint32_t b) {
+    switch (b) {
+    case 'a': case 'e': case 'i': case 0x131: case 'o': case 'u': case 'y':
+    case 'A': case 'E': case 'I': case 'O': case 'U': case 'Y':
+        return true;
+    }
+    return false;
+}
+
+// Adds dots where mark has the most ink that no dot covers yet, until it
+// has at least want dots of its own (covering more of the mark than of
+// rival, the rest of the letter, when given). A dot of the rest that stands
+// in the way of the neighbour rule gives way; one of the mark's does not.
+void EnsureDots(const FineRaster& mark, int want, const DotGrid& g, int neighbours, int last, GlyphDots& dots,
+                const FineRaster* rival) {
+    static FineRaster painted, left;
+    auto own = [&](int p, int k, int c) {
+        float m = GridDotInk(mark, g, p, k, c);
+        return m >= 0.1f && (!rival || m > GridDotInk(*rival, g, p, k, c));
+    };
+    int have = 0;
+    for (int p = 0; p < g.Passes; p++)
+        for (int k = 0; k < g.Pins; k++)
+            for (int c = 0; c <= last; c++)
+                if (dots.On[p][k][c] && own(p, k, c)) have++;
+    while (have < want) {
+        PaintGridDots(g, dots, painted);
+        for (int y = 0; y < FineHeight; y++)
+            for (int x = 0; x < FineWidth; x++) left.Ink[y][x] = painted.Ink[y][x] > 0 ? 0 : mark.Ink[y][x];
+        float best = 0.05f;
+        int bp = -1, bk = 0, bc = 0;
+        for (int p = 0; p < g.Passes; p++)
+            for (int k = 0; k < g.Pins; k++)
+                for (int c = 0; c <= last; c++) {
+                    if (dots.On[p][k][c]) continue;
+                    if (!neighbours) {
+                        bool clash = false;
+                        for (int d : {c - 1, c + 1})
+                            if (d >= 0 && d < g.Columns && dots.On[p][k][d] && own(p, k, d)) clash = true;
+                        if (clash) continue;
+                    }
+                    float ink = GridDotInk(left, g, p, k, c) + 0.3f * GridDotInk(mark, g, p, k, c);
+                    if (ink > best) best = ink, bp = p, bk = k, bc = c;
+                }
+        if (bp < 0) return;
+        dots.On[bp][bk][bc] = true;
+        if (!neighbours)
+            for (int d : {bc - 1, bc + 1})
+                if (d >= 0 && d < g.Columns) dots.On[bp][bk][d] = false;
+        have++;
+    }
+}
+
+// The measure, in blurred blocks of ink (a dot is about nine): how unlike
+// its own outline the letter is, and how much short of this margin the
+// nearest other letter is, counted twice.
+const double WantedMargin = 20;
+const double MarginShort = 2;
+// A horn needs dots that stand out of its base letter: right of all of the
+// base letter's own dots. Each of the two wanted that it lacks costs this.
+const int HornOut = 2;
+const double HornHidden = 40;
+
+// The pieces of one letter, found once for both grids.
+struct LetterPieces {
+    uint32_t ch = 0;
+    FineRaster whole, alone, horn, lower;  // alone: the base letter, lined up
+    FineRaster hornAsIs;  // the horn at the outline's own size
+    std::vector<FineRaster> upper;
+    int hasHorn = 0, hasLower = 0;
+    int bigHorn = -1;  // the horn the first grid chose, for the others to follow
+    Blurred own;
+    std::vector<Blurred> rivals;
+};
+
+LetterPieces Pieces;
+
+}  // namespace
+
+int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight) {
+    LetterPieces& L = Pieces;
+    L.ch = 0;
+    uint32_t baseCh = BaseLetter(ch);
+    if (!baseCh) return 0;
+    static FineRaster drawn;
+    FineRaster& alone = L.alone;
+    DrawCharacter(ch, layout, weight, L.whole);
+    DrawCharacter(baseCh, layout, weight, drawn);
+    const FineRaster& whole = L.whole;
+    // Line the base letter up with the letter (a proportional font may set
+    // them a little apart).
+    int bestDx = 0;
+    double bestOverlap = -1;
+    for (int dx = -6; dx <= 6; dx++) {
+        double o = 0;
+        for (int y = 0; y < FineHeight; y++)
+            for (int x = std::max(0, dx); x < FineWidth + std::min(0, dx); x++) o += whole.Ink[y][x] * drawn.Ink[y][x - dx];
+        if (o > bestOverlap) bestOverlap = o, bestDx = dx;
+    }
+    memset(&alone, 0, sizeof alone);
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = std::max(0, bestDx); x < FineWidth + std::min(0, bestDx); x++) alone.Ink[y][x] = drawn.Ink[y][x - bestDx];
+    std::vector<char> baseInk(Cells, 0), near(Cells, 0), markMask(Cells, 0), inked(Cells, 0);
+    int baseTop = FineHeight, baseBottom = -1;
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++) {
+            if (alone.Ink[y][x] <= 0.1f) continue;
+            baseInk[y * FineWidth + x] = 1;
+            if (alone.Ink[y][x] > 0.3f) baseTop = std::min(baseTop, y), baseBottom = std::max(baseBottom, y);
+        }
+    if (baseBottom < 0) return 0;
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++) {
+            bool n = false;
+            for (int dy = -2; dy <= 2 && !n; dy++)
+                for (int dx = -2; dx <= 2 && !n; dx++) {
+                    int yy = y + dy, xx = x + dx;
+                    if (yy >= 0 && yy < FineHeight && xx >= 0 && xx < FineWidth && baseInk[yy * FineWidth + xx]) n = true;
+                }
+            near[y * FineWidth + x] = n;
+            inked[y * FineWidth + x] = whole.Ink[y][x] > 0.2f;
+            markMask[y * FineWidth + x] = whole.Ink[y][x] > 0.2f && !n;
+        }
+    // Ink joined to the base (the horn) stays with it.
+    std::vector<char> joined(Cells, 0);
+    for (auto& part : Parts(inked)) {
+        bool hasBase = false;
+        for (int i : part)
+            if (baseInk[i] && whole.Ink[i / FineWidth][i % FineWidth] > 0.3f) hasBase = true;
+        if (hasBase)
+            for (int i : part) joined[i] = 1;
+    }
+    // The horn: at this size a bump that the dots of the bowl swallow, so
+    // it is also drawn larger, out and up from where it joins.
+    memset(&L.horn, 0, sizeof L.horn);
+    memset(&L.hornAsIs, 0, sizeof L.hornAsIs);
+    L.hasHorn = 0;
+    {
+        std::vector<char> outside(Cells, 0);
+        for (int i = 0; i < Cells; i++) outside[i] = joined[i] && inked[i] && !baseInk[i];
+        for (auto& part : Parts(outside)) {
+            if (part.size() < 6) continue;
+            L.hasHorn = 1;
+            int x0 = FineWidth, y0 = -1;
+            std::vector<char> inPart(Cells, 0);
+            for (int i : part) x0 = std::min(x0, i % FineWidth), y0 = std::max(y0, i / FineWidth), inPart[i] = 1;
+            for (int i : part) {
+                int y = i / FineWidth, x = i % FineWidth;
+                L.hornAsIs.Ink[y][x] = std::min(1.0f, 1.5f * whole.Ink[y][x]);
+            }
+            // Twice as far out, half as much again as high: a horn that
+            // rises much above its letter would meet the marks over it.
+            for (int y = 0; y < FineHeight; y++)
+                for (int x = x0; x < FineWidth; x++) {
+                    int fy = (int)std::lround(y0 - (y0 - y) / 1.5), fx = x0 + (x - x0) / 2;
+                    if (fy < 0 || fy > y0 || !inPart[fy * FineWidth + fx]) continue;
+                    L.horn.Ink[y][x] = std::max(L.horn.Ink[y][x], std::min(1.0f, 1.5f * whole.Ink[fy][fx]));
+                }
+        }
+    }
+    memset(&L.lower, 0, sizeof L.lower);
+    L.upper.clear();
+    L.hasLower = 0;
+    for (auto& part : Parts(markMask)) {
+        if (part.size() < 8) continue;  // a fringe of the base
+        int top = FineHeight, bottom = -1;
+        bool isJoined = false;
+        for (int i : part) {
+            top = std::min(top, i / FineWidth), bottom = std::max(bottom, i / FineWidth);
+            if (joined[i]) isJoined = true;
+        }
+        int mid = (top + bottom) / 2;
+        if (isJoined || (mid >= baseTop && mid <= baseBottom)) continue;
+        // The mark with its fringe: faint cells around it not the base's.
+        std::vector<char> in(Cells, 0);
+        for (int i : part) {
+            int y = i / FineWidth, x = i % FineWidth;
+            for (int dy = -1; dy <= 1; dy++)
+                for (int dx = -1; dx <= 1; dx++) {
+                    int yy = y + dy, xx = x + dx;
+                    if (yy < 0 || yy >= FineHeight || xx < 0 || xx >= FineWidth) continue;
+                    int n = yy * FineWidth + xx;
+                    if (n == i || (!near[n] && whole.Ink[yy][xx] > 0)) in[n] = 1;
+                }
+        }
+        FineRaster* to = &L.lower;
+        if (mid < baseTop) {
+            if (L.upper.size() == 3) continue;
+            L.upper.emplace_back();
+            to = &L.upper.back();
+            memset(to, 0, sizeof *to);
+        } else {
+            L.hasLower = 1;
+        }
+        for (int i = 0; i < Cells; i++)
+            if (in[i]) {
+                int y = i / FineWidth, x = i % FineWidth;
+                to->Ink[y][x] = std::max(to->Ink[y][x], whole.Ink[y][x]);
+            }
+    }
+    // The letters it must not be taken for: the other vowels of its case,
+    // with or without marks, drawn from the outline.
+    static FineRaster r;
+    BlurOf(whole, L.own);
+    L.rivals.clear();
+    bool capital = baseCh < 'a';
+    for (int v = 0; v < 256; v++) {
+        if (!VisciiHasPicture(v)) continue;
+        uint32_t u = VisciiUnicode[v];
+        if (u == ch) continue;
+        uint32_t b = BaseLetter(u);
+        if (!b) b = u;
+        if (!IsVowel(b) || (b < 'a') != capital) continue;
+        DrawCharacter(u, layout, weight, r);
+        L.rivals.emplace_back();
+        BlurOf(r, L.rivals.back());
+    }
+    L.bigHorn = -1;
+    L.ch = ch;
+    return 1;
+}
+
+void PlaceLetter(const DotGrid& g, int adjacentDots, int last, GlyphDots& chosen) {
+    LetterPieces& L = Pieces;
+    if (last > g.Columns - 1) last = g.Columns - 1;
+    const int neighbours = adjacentDots || g.NeighboursFire;
+    static FineRaster ink, letter, rest;
+    static Blurred seen;
+    static GlyphDots dots;
+
+    // The measure: how far the print is from the letter's own outline, and
+    // how much too close to the nearest other vowel.
+    auto Judge = [&](const GlyphDots& d) {
+        PaintGridDots(g, d, ink);
+        BlurOf(ink, seen);
+        double own = Distance(seen, L.own), nearest = 1e30;
+        for (const Blurred& r : L.rivals) nearest = std::min(nearest, Distance(seen, r));
+        double margin = nearest - own;
+        return own + (margin < WantedMargin ? MarginShort * (WantedMargin - margin) : 0);
+    };
+    // At least want dots of mark's own, the rest of the letter giving way;
+    // want counts dots of the 9-pin head, a finer head needs more of its
+    // own to cover as much.
+    const double finer = Grid9.DotRx * Grid9.DotRy / (g.DotRx * g.DotRy);
+    auto Ensure = [&](const FineRaster& mark, int want) {
+        want = (int)std::ceil(want * finer - 1e-9);
+        for (int y = 0; y < FineHeight; y++)
+            for (int x = 0; x < FineWidth; x++) rest.Ink[y][x] = mark.Ink[y][x] > 0 ? 0 : letter.Ink[y][x];
+        EnsureDots(mark, want, g, neighbours, last, dots, &rest);
+    };
+
+    // The base letter's own rightmost dot, for the horn to stand out of.
+    int baseRight = -1;
+    if (L.hasHorn) {
+        PlaceGridDots(L.alone, g, adjacentDots, last, dots);
+        for (int p = 0; p < g.Passes; p++)
+            for (int k = 0; k < g.Pins; k++)
+                for (int c = 0; c < g.Columns; c++)
+                    if (dots.On[p][k][c]) baseRight = std::max(baseRight, c);
+    }
+    double best = 1e30;
+    int choice = 0;
+    int first = L.bigHorn >= 0 ? L.bigHorn : 0, lastHorn = L.bigHorn >= 0 ? L.bigHorn : L.hasHorn;
+    for (int big = first; big <= lastHorn; big++) {
+        // The letter as the outline has it, the horn as it is or larger.
+        letter = L.whole;
+        const FineRaster& horn = big ? L.horn : L.hornAsIs;
+        Max(letter, horn);
+        PlaceGridDots(letter, g, adjacentDots, last, dots);
+        for (const FineRaster& u : L.upper) Ensure(u, 3);
+        if (L.hasLower) Ensure(L.lower, 2);
+        if (L.hasHorn) Ensure(horn, 2);
+        double score = Judge(dots);
+        if (L.hasHorn) {
+            int out = 0;
+            for (int p = 0; p < g.Passes; p++)
+                for (int k = 0; k < g.Pins; k++)
+                    for (int c = baseRight + 1; c < g.Columns; c++) out += dots.On[p][k][c];
+            if (out < HornOut) score += HornHidden * (HornOut - out);
+        }
+        if (score < best) {
+            best = score;
+            chosen = dots;
+            if (L.hasHorn) choice = big;
+        }
+    }
+    // Every head prints the same letter: the next grid takes this horn.
+    if (L.hasHorn) L.bigHorn = choice;
+}
