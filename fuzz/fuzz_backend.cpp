@@ -131,6 +131,8 @@ int BackendReadKey()
 
 int BackendKeyWaiting() { return KeyPos < KeyCount; }
 
+int BackendPeekKey() { return KeyPos < KeyCount ? Keys[KeyPos] : -1; }
+
 long BackendPrinterWrite(const unsigned char* p, size_t n, int)
 {
     if (FuzzPrinterTap)

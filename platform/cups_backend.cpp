@@ -78,6 +78,8 @@ int BackendReadKey()
 
 int BackendKeyWaiting() { return 0; }
 
+int BackendPeekKey() { return -1; }
+
 long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
 {
     if (DryRun || Stopped)

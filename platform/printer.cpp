@@ -64,17 +64,29 @@ long Step(int wait_ms, size_t most = (size_t)-1)
 }
 
 // Waits until at most target bytes are pending. watch_keys: give up the
-// wait (not the bytes) when a key is waiting.
-void WaitDrain(size_t target, bool watch_keys)
+// wait (not the bytes) when a key is waiting. esc_abandons: while the
+// printer takes nothing for StalledMs, Esc or a terminating signal abandons
+// the job (the end of a job, where no stop prompt follows); a printer that
+// takes bytes still gets the rest, so the job ends with its CR.
+const long StalledMs = 500;
+
+void WaitDrain(size_t target, bool watch_keys, bool esc_abandons = false)
 {
     long last = NowMs();
     while (Len > target && !JobFailed) {
-        if (Step(100) > 0)
+        bool moved = Step(100) > 0;
+        if (moved)
             last = NowMs();
         else if (NowMs() - last >= PrinterTimeoutMs)
             Fail("The printer is not taking any data (time-out).");
         if (watch_keys && (TerminateRequested || BackendKeyWaiting()))
             return;
+        if (esc_abandons && !moved && !JobFailed && NowMs() - last >= StalledMs &&
+            (TerminateRequested || BackendPeekKey() == 27)) {
+            if (!TerminateRequested)
+                BackendReadKey();
+            Fail("The print job was abandoned before the printer took all of it.");
+        }
     }
 }
 
@@ -141,7 +153,7 @@ size_t PrinterPending() { return Len; }
 
 void PrinterEndJob()
 {
-    FlushPrinterSink();
+    WaitDrain(0, false, true);
     if (!BackendPrinterEndJob(JobFailed ? 1 : 0))
         Fail(BackendPrinterError());
 }

@@ -34,7 +34,8 @@ cat > bin/lp << 'EOF2'
 #!/bin/bash
 # LP_MODE: ok (takes the job), nosuch (a missing queue: says why on
 # standard error and exits without reading), hang (takes the job, then
-# never exits and ignores SIGTERM, as with a server that stopped answering).
+# never exits and ignores SIGTERM, as with a server that stopped answering),
+# stall (never reads the job and never exits).
 echo $$ > "$LP_LOG/lp.pid"
 title=
 while [ $# -gt 0 ]; do
@@ -48,6 +49,9 @@ case ${LP_MODE:-ok} in
         exit 1 ;;
     hang)
         cat > /dev/null
+        trap '' TERM
+        while :; do sleep 0.1; done ;;
+    stall)    # never reads: the pipe into it stays full
         trap '' TERM
         while :; do sleep 0.1; done ;;
     *)
@@ -103,11 +107,15 @@ check "lp hangs: ends after the time-out (${secs}s)" test $secs -ge 1 -a $secs -
 check "lp hangs: time-out message" grep -q 'lp did not finish the job (time-out)' out.txt
 check "lp hangs: lp is gone" lp_gone
 
-# Esc and SIGTERM during that wait (the time-out left at 30 s) end it at once.
-for how in esc term; do
+# Esc and SIGTERM during that wait (the time-out left at 30 s) end it at
+# once; also while the job's last bytes wait for an lp that reads nothing.
+for i in $(seq 30); do echo "line $i: the quick brown fox jumps over the lazy dog"; done > mid.txt
+for how in esc term stall-esc stall-term; do
+    mode=hang file=small.txt
+    case $how in stall-*) mode=stall file=mid.txt ;; esac
     rm -f lp.pid
     mkfifo keys.$how
-    LP_MODE=hang KOPRAX_PRN=lp "$KOPRAX" small.txt < keys.$how > out.txt 2>&1 &
+    LP_MODE=$mode KOPRAX_PRN=lp "$KOPRAX" $file < keys.$how > out.txt 2>&1 &
     pid=$!
     PIDS+=($pid)
     exec 6> keys.$how
@@ -116,7 +124,7 @@ for how in esc term; do
     sleep 0.5
     check "$how: still waiting for lp" kill -0 $pid
     start=$(date +%s)
-    if [ $how = esc ]; then printf '\033' >&6; else kill -TERM $pid; fi
+    case $how in *esc) printf '\033' >&6 ;; *) kill -TERM $pid ;; esac
     check "$how: the wait ends at once" wait_until 5 stopped $pid
     wait $pid
     rc=$?
@@ -124,7 +132,7 @@ for how in esc term; do
     check "$how: exit 1" test $rc -eq 1
     check "$how: one message" test "$(grep -c 'abandoned' out.txt)" -eq 1
     check "$how: lp is gone" wait_until 3 lp_gone
-    check "$how: settings stored" grep -q ' small.txt ' KOPRAX.PAR
+    check "$how: settings stored" grep -q " $file " KOPRAX.PAR
 done
 
 [ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }

@@ -85,6 +85,8 @@ int BackendReadKey()
 
 int BackendKeyWaiting() { return KeyPos < Keys.size(); }
 
+int BackendPeekKey() { return KeyPos < Keys.size() ? (unsigned char)Keys[KeyPos] : -1; }
+
 long BackendPrinterWrite(const unsigned char* p, size_t n, int)
 {
     if (FakePrinterBroken)
