@@ -115,6 +115,11 @@ void Initialize(int argc, char** argv)
     AutoPrint = 1;
     oputs("\n           KOPRAX: VISCII text on dot-matrix printers, by the KOPRAX developers");
     oputs("\n                 For menu, type KOPRAX with no file name.\n\n");
+    if (ParamFileTrouble[0]) {
+        NoteSafely("koprax: ");
+        NoteSafely(ParamFileTrouble);
+        NoteSafely("\n");
+    }
     NoteExtraWords(argc, argv);
 
     // A name cut to fit could name another file: refuse it whole.
@@ -166,6 +171,12 @@ int RunKoprax(int argc, char** argv)
         PlatformRestore();
     } else {
         WriteMessages();
+        // Shown until the first command clears the prompt area.
+        if (ParamFileTrouble[0]) {
+            ErasePrompt();
+            oputs("\a ");
+            oputs_text(ParamFileTrouble);  // it may quote a system message
+        }
         ServiceCommands();
         _setcursortype(_NORMALCURSOR);
         textattr(screen_info.attribute);

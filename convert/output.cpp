@@ -2,6 +2,7 @@
 // written, devices written directly.
 #include "convert/convert.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -82,8 +83,11 @@ int OpenZovaOutput(ZovaOutput& Out, const char* Name)
     if (exists && S_ISDIR(st.st_mode))
         return 0;
     if (exists && !S_ISREG(st.st_mode)) {
-        // A device or a pipe (NUL, PRN and the like): nothing to rename.
-        Out.Fd = open(Out.Path, O_WRONLY | O_CLOEXEC);
+        // A device or a pipe (NUL, PRN and the like): nothing to rename. A
+        // FIFO waits for its reader; a terminating signal ends the wait.
+        while ((Out.Fd = open(Out.Path, O_WRONLY | O_CLOEXEC | O_NOCTTY)) < 0 && errno == EINTR &&
+               !Terminating())
+            ;
         return Out.Fd >= 0 ? 1 : 0;
     }
     // A file that could not be opened for writing stays protected, although
@@ -119,7 +123,8 @@ int WriteZovaOutput(ZovaOutput& Out, const uint8_t* Data, size_t Len)
 {
     while (Len > 0) {
         ssize_t n = write(Out.Fd, Data, Len);
-        if (n < 0 && errno == EINTR)
+        // A slow reader: a resize goes on waiting, a terminating signal not.
+        if (n < 0 && errno == EINTR && !Terminating())
             continue;
         if (n <= 0)
             return 0;

@@ -143,6 +143,8 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int)
 
 int BackendPrinterEndJob(int) { return 1; }
 
+void BackendPrinterProtect(int, const char*) {}
+
 const char* BackendPrinterError() { return "The fuzz printer failed."; }
 
 void BackendPrinterSheetEnd() { FuzzSheetsEnded++; }

@@ -31,6 +31,9 @@ int BackendPrinterEndJob(int failed);
 const char* BackendPrinterError();
 // A sheet is finished (after its last feed was issued).
 void BackendPrinterSheetEnd();
+// The files the destination must not be, for the job about to start.
+void BackendPrinterProtect(int fd, const char* name);
 
-// Set by the signal handlers (SIGINT, SIGTERM, SIGHUP); read by the keyboard.
+// Set by the signal handlers (SIGINT, SIGTERM, SIGHUP, SIGQUIT); read by the
+// keyboard.
 extern volatile sig_atomic_t TerminateRequested;

@@ -109,6 +109,9 @@ int BackendPrinterEndJob(int) { return 1; }
 
 const char* BackendPrinterError() { return Error; }
 
+// Standard output is the spooler's: no file of the user's to protect.
+void BackendPrinterProtect(int, const char*) {}
+
 void BackendPrinterSheetEnd()
 {
     if (DryRun || Stopped)

@@ -1,6 +1,7 @@
 // DOS-style paths on a Linux file system, whole-file reads and safe
 // replacement of a file.
 #include "platform/files.h"
+#include "platform/platform.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -69,12 +70,11 @@ int MapDosPath(const char* dos, char* out, size_t n)
     return 1;
 }
 
-FILE* DosOpen(const char* dos, const char* mode)
+FILE* OpenFile(const char* path, const char* mode)
 {
-    char path[4096];
-    if (!MapDosPath(dos, path, sizeof path))
-        return nullptr;
-    FILE* f = fopen(path, mode);
+    FILE* f;
+    while (!(f = fopen(path, mode)) && errno == EINTR && !Terminating())
+        ;
     if (!f)
         return nullptr;
     struct stat st;
@@ -86,27 +86,47 @@ FILE* DosOpen(const char* dos, const char* mode)
     return f;
 }
 
+FILE* DosOpen(const char* dos, const char* mode)
+{
+    char path[4096];
+    if (!MapDosPath(dos, path, sizeof path))
+        return nullptr;
+    return OpenFile(path, mode);
+}
+
 int ReadWholeFile(const char* path, char* buf, size_t cap, size_t* len)
 {
     *len = 0;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return 0;
+    // Not blocking: a FIFO would wait for a writer before anything is shown.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return FileMissing;
+        struct stat st;
+        if (stat(path, &st) == 0 && !S_ISREG(st.st_mode))
+            return FileNotRegular;
+        return FileUnreadable;
     }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return FileNotRegular;
+    }
+    int result = FileRead;
     while (*len < cap) {
         ssize_t n = read(fd, buf + *len, cap - *len);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0)
+            result = FileUnreadable;
         if (n <= 0)
             break;
         *len += (size_t)n;
     }
+    int saved = errno;
     close(fd);
-    return 1;
+    errno = saved;
+    return result;
 }
 
 int WriteFileReplacing(const char* path, const char* data, size_t len)
@@ -119,9 +139,16 @@ int WriteFileReplacing(const char* path, const char* data, size_t len)
     int fd = mkstemp(tmp);
     if (fd < 0)
         return 0;
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // The old file's permission bits (a private 0600 stays private), else
+    // those a new file gets.
+    struct stat old;
+    if (stat(path, &old) == 0 && S_ISREG(old.st_mode)) {
+        fchmod(fd, old.st_mode & 07777);
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
     bool ok = true;
     size_t done = 0;
     while (ok && done < len) {

@@ -12,18 +12,27 @@
 // Returns 0 when the result does not fit into n bytes.
 int MapDosPath(const char* dos, char* out, size_t n);
 
+// fopen that a signal does not break off: after a resize or a continue the
+// open starts again (a FIFO still waiting for its writer), after a
+// terminating signal it is given up. Refuses directories (NULL, EISDIR).
+FILE* OpenFile(const char* path, const char* mode);
+
 // fopen on a mapped path. Refuses directories (returns NULL), so a
 // directory given as a text or font file counts as a file that cannot be
 // opened.
 FILE* DosOpen(const char* dos, const char* mode);
 
-// Reads up to cap bytes of a regular file. Returns 1 when the file was
-// opened (even if empty), 0 when it does not exist or cannot be read.
+// Reads up to cap bytes of a regular file. Never waits on a FIFO or a
+// device: such a file is not read.
+enum { FileMissing = 0, FileRead = 1, FileUnreadable = -1, FileNotRegular = -2 };
+// FileRead (even if empty), FileMissing, FileUnreadable (errno says why:
+// no permission, a read error) or FileNotRegular.
 int ReadWholeFile(const char* path, char* buf, size_t cap, size_t* len);
 
 // Writes data as the new content of path: a temporary file in the same
 // directory, flushed to disk, then renamed over the old one. Returns 1 on
 // success; on any failure the old file is left as it was and 0 is returned.
+// The new file keeps the old one's permission bits.
 int WriteFileReplacing(const char* path, const char* data, size_t len);
 
 // Directory of the running program (from /proc/self/exe), without a

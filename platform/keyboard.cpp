@@ -15,6 +15,8 @@ void ResetKeyboard()
 
 int InputEnded() { return EndOfInput || TerminateRequested; }
 
+int Terminating() { return TerminateRequested ? 1 : 0; }
+
 int getch()
 {
     // The screen shows everything written so far, and the printer takes

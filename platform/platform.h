@@ -56,6 +56,9 @@ int kbhit();
 // 1 once the input has ended or a terminating signal came: the command loop
 // ends the run as Quit does.
 int InputEnded();
+// 1 once a terminating signal came (not at the mere end of input): a wait
+// that a signal broke into is given up rather than started again.
+int Terminating();
 // Keyboard state back to the start of a run: no end of input, no signal.
 void ResetKeyboard();
 
@@ -78,6 +81,10 @@ void PrinterStartJob();
 // The title of the next spool job: the text file's name, and sheet N of it
 // when sheets are spooled one by one (sheet 0: the whole job).
 void PrinterJobTitle(const char* name, int sheet);
+// The files whose bytes a job must never print over: the text file being
+// printed (open on fd) and the settings file (by name). A printer file that
+// is one of them fails the job before it is opened or emptied.
+void PrinterProtect(int fd, const char* name);
 // Ends one spool job (each print job, and each sheet when pausing): every
 // byte so far is handed to the destination.
 void PrinterEndJob();

@@ -173,6 +173,8 @@ void PrinterStartJob()
     ErrorText[0] = '\0';
 }
 
+void PrinterProtect(int fd, const char* name) { BackendPrinterProtect(fd, name); }
+
 void PrinterJobTitle(const char* name, int sheet)
 {
     if (sheet > 0)

@@ -24,7 +24,7 @@ extern char** environ;
 
 namespace {
 
-enum class Kind { Unset, Device, Spooler, Nowhere };
+enum class Kind { Unset, Device, Spooler, Nowhere, Refused };
 
 Kind DestKind = Kind::Unset;
 char DevicePath[4096];
@@ -35,6 +35,11 @@ int LpErrFd = -1;           // lp's standard error, read back for its reason
 char LpErr[512];            // the start of what lp wrote there
 size_t LpErrLen;
 char Error[4400];  // room for a whole device path and the reason
+// What the printer file must not be, set for each job.
+int ProtectFd = -1;
+char ProtectName[256];
+bool ProtectChecked = true;
+bool ProtectRefused;
 
 long NowMs()
 {
@@ -88,6 +93,14 @@ void Choose()
             DestKind = Kind::Device;
             snprintf(DevicePath, sizeof DevicePath, "%s", prn);
         }
+        // A name cut to fit would name another file or queue.
+        size_t room = DestKind == Kind::Device ? sizeof DevicePath : sizeof Queue + 3;
+        if (strlen(prn) >= room) {
+            DestKind = Kind::Refused;
+            snprintf(Error, sizeof Error,
+                     "The printer named by KOPRAX_PRN is longer than %zu characters: nothing is printed.",
+                     room - 1);
+        }
         return;
     }
     if (OnPath("lp")) {
@@ -101,6 +114,55 @@ void Choose()
     } else {
         DestKind = Kind::Nowhere;
     }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Splits a path into its directory (or ".") and its last part.
+void SplitPath(const char* path, char* dir, size_t n, const char** base)
+{
+    const char* slash = strrchr(path, '/');
+    *base = slash ? slash + 1 : path;
+    if (!slash)
+        snprintf(dir, n, ".");
+    else if (slash == path)
+        snprintf(dir, n, "/");
+    else
+        snprintf(dir, n, "%.*s", (int)(slash - path), path);
+}
+
+// Neither file exists yet: the same name in the same directory.
+bool SamePlace(const char* a, const char* b)
+{
+    char da[4096], db[4096];
+    const char *ba, *bb;
+    SplitPath(a, da, sizeof da, &ba);
+    SplitPath(b, db, sizeof db, &bb);
+    struct stat sa, sb;
+    return strcmp(ba, bb) == 0 && stat(da, &sa) == 0 && stat(db, &sb) == 0 && SameFile(sa, sb);
+}
+
+// A printer file that is the text file would empty it and then grow with
+// its own print-out; one that is the settings file would lose them.
+bool ProtectedFile()
+{
+    struct stat d, t, s;
+    bool have = Fd >= 0 ? fstat(Fd, &d) == 0 : stat(DevicePath, &d) == 0;
+    if (have && !S_ISREG(d.st_mode))
+        return false;  // a device or a pipe: nothing there to lose
+    const char* what = nullptr;
+    if (have && ProtectFd >= 0 && fstat(ProtectFd, &t) == 0 && SameFile(d, t))
+        what = "the text file being printed";
+    else if (ProtectName[0] && (have ? stat(ProtectName, &s) == 0 && SameFile(d, s)
+                                     : stat(ProtectName, &s) != 0 && SamePlace(DevicePath, ProtectName)))
+        what = "the settings file";
+    if (!what)
+        return false;
+    snprintf(Error, sizeof Error, "The printer file %s is %s: nothing is printed.", DevicePath, what);
+    return true;
 }
 
 bool OpenDevice()
@@ -314,6 +376,12 @@ bool FinishSpooler(bool abandon)
 bool Ready()
 {
     Choose();
+    if (DestKind == Kind::Device && !ProtectChecked) {
+        ProtectChecked = true;
+        ProtectRefused = ProtectedFile();
+    }
+    if (ProtectRefused)
+        return false;
     if (Fd >= 0)
         return true;
     switch (DestKind) {
@@ -321,6 +389,8 @@ bool Ready()
         return OpenDevice();
     case Kind::Spooler:
         return StartSpooler();
+    case Kind::Refused:
+        return false;
     default:
         snprintf(Error, sizeof Error,
                  "No printer found: set KOPRAX_PRN to a printer device, a file or lp.");
@@ -376,3 +446,11 @@ const char* BackendPrinterError() { return Error; }
 
 // A printer device or lp has no use for sheet boundaries.
 void BackendPrinterSheetEnd() {}
+
+void BackendPrinterProtect(int fd, const char* name)
+{
+    ProtectFd = fd;
+    snprintf(ProtectName, sizeof ProtectName, "%s", name ? name : "");
+    ProtectChecked = false;
+    ProtectRefused = false;
+}

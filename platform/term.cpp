@@ -515,6 +515,7 @@ void InstallSignals()
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGQUIT, &sa, nullptr);  // Ctrl-\ quits like Ctrl-C
     sa.sa_handler = OnResize;
     sigaction(SIGWINCH, &sa, nullptr);
     sa.sa_handler = OnSuspend;
@@ -529,6 +530,9 @@ void InstallSignals()
     sigaction(SIGBUS, &sa, nullptr);
     sigaction(SIGFPE, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // A file size limit makes the write fail (EFBIG) instead of killing the
+    // run: the job ends with its message and the settings are saved.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -313,17 +314,17 @@ void EndJob(int completed)
     PrintCompleted = (int16_t)completed;
 }
 
-FILE* OpenRegular(const char* name)
+// The text could not be read to its end: the job is not complete.
+void ReportReadFailure()
 {
-    FILE* f = fopen(name, "rb");
-    if (!f)
-        return nullptr;
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fclose(f);
-        return nullptr;
+    if (AutoPrint) {
+        oputs("\a\n\n Can't read text file to its end.  Printing stopped.\n");
+        return;
     }
-    return f;
+    // Held in the prompt area until a key, as the printer's failure is.
+    ErasePrompt();
+    oputs("\a Can't read text file to its end.  Printing stopped.  Press any key....");
+    AbsorbChar((uint8_t)getch());
 }
 
 }  // namespace
@@ -332,11 +333,15 @@ int OpenTextFile()
 {
     // The name as typed first; then the DOS reading of it (backslashes,
     // letter case), as names from DOS days are written.
-    TextFile = OpenRegular(FileName);
-    if (!TextFile)
+    TextFile = OpenFile(FileName, "rb");
+    if (!TextFile && !Terminating())
         TextFile = DosOpen(FileName, "rb");
     if (TextFile)
         return 1;
+    // A terminating signal while a FIFO waited for its writer: the run
+    // ends, and the file was not missing.
+    if (Terminating())
+        return 0;
     if (AutoPrint) {
         oputs("\a\n\n Can't find text file.  Please check your input.\n");
     } else {
@@ -401,6 +406,7 @@ void PrintText()
     }
 
     PrinterStartJob();
+    PrinterProtect(fileno(TextFile), ParamFileName);
     SheetNum = Pausing ? 1 : 0;
     PrinterJobTitle(FileName, SheetNum);
     ErasePrompt();
@@ -424,19 +430,40 @@ void PrintText()
 
     JobOutcome = Going;
     uint8_t block[4096];
-    size_t n;
-    while (JobOutcome == Going && (n = fread(block, 1, sizeof block, TextFile)) > 0)
-        DecodeText(FileDecoder, block, n);
-    // A read error ends the file like its real end.
-    if (JobOutcome == Going)
+    int readErrno;
+    for (;;) {
+        readErrno = 0;
+        while (JobOutcome == Going) {
+            size_t n = fread(block, 1, sizeof block, TextFile);
+            readErrno = ferror(TextFile) ? errno : 0;
+            if (n > 0)
+                DecodeText(FileDecoder, block, n);
+            if (n < sizeof block)
+                break;  // the end of the file, or a read that failed
+        }
+        if (JobOutcome != Going || readErrno != EINTR)
+            break;
+        // A signal broke into a slow read (a pipe, a FIFO): the read goes
+        // on, unless it was a terminating one, which stops the job as a
+        // key between passes does.
+        clearerr(TextFile);
+        if (PrintStopped())
+            JobOutcome = Abandoned;
+    }
+    bool readFailed = JobOutcome == Going && readErrno != 0;
+    if (JobOutcome == Going && !readFailed)
         FinishTextDecoder(FileDecoder);
     else
         StopTextDecoder(FileDecoder);
     if (!WrapKnown)
         ChooseWrap();
-    if (JobOutcome == Going)
+    if (readFailed) {
+        ReportReadFailure();
+        EndJob(0);
+    } else if (JobOutcome == Going) {
         EndJob(FinishFile());
-    else
+    } else {
         EndJob(JobOutcome == Done ? 1 : 0);
+    }
     ReportTextNotes(FileDecoder.Lost, Overwide, "printed");
 }

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -219,18 +220,41 @@ int FormatParams(char* out, size_t n)
     return (int)at;
 }
 
+char ParamFileTrouble[120];
+int16_t ParamFileKept;
+
 void LoadEnvironment()
 {
     // Anything longer than the longest file KOPRAX writes is read only as far
     // as this buffer; the fields all lie at its start.
     static char text[4096];
     size_t len = 0;
-    if (ReadWholeFile(ParamFileName, text, sizeof text, &len))
+    ParamFileTrouble[0] = '\0';
+    ParamFileKept = 0;
+    switch (ReadWholeFile(ParamFileName, text, sizeof text, &len)) {
+    case FileRead:
         ParseParams(text, len);
+        break;
+    case FileUnreadable:
+        // Replacing it at exit would lose the settings in it.
+        ParamFileKept = 1;
+        snprintf(ParamFileTrouble, sizeof ParamFileTrouble,
+                 "%s cannot be read (%s); the initial settings are used.", ParamFileName,
+                 strerror(errno));
+        break;
+    case FileNotRegular:
+        snprintf(ParamFileTrouble, sizeof ParamFileTrouble,
+                 "%s is not a regular file; it is not read.", ParamFileName);
+        break;
+    }
 }
 
 void SaveEnvironment()
 {
+    if (ParamFileKept) {
+        fputs("\n\r\nProblem:  KOPRAX.PAR could not be read; it is left as it was.", stderr);
+        return;
+    }
     char text[1024];
     int len = FormatParams(text, sizeof text);
     if (len < 0 || !WriteFileReplacing(ParamFileName, text, (size_t)len))

@@ -111,6 +111,8 @@ void ResetSettings()
     for (const WordField& w : WordFields)
         strcpy(w.Value, w.Initial);
     AutoPrint = 0;
+    ParamFileTrouble[0] = '\0';
+    ParamFileKept = 0;
 }
 
 void ResetPageRange()

@@ -123,7 +123,15 @@ void ParseParams(const char* text, size_t len);
 int FormatParams(char* out, size_t n);
 
 // Reads KOPRAX.PAR from the current directory; a missing file is silent.
+// One that exists but cannot be read, or is not a regular file, is not
+// read: ParamFileTrouble says so, for the run modes to show.
 void LoadEnvironment();
 // Writes KOPRAX.PAR (new file, then rename); on failure the old file stays
-// and "Problem:  Cannot save environment." goes to standard error.
+// and "Problem:  Cannot save environment." goes to standard error. A file
+// that could not be read at start is left as it is, with a message: the
+// settings in it are not lost.
 void SaveEnvironment();
+// Why KOPRAX.PAR was not read at start; empty when it was, or is missing.
+extern char ParamFileTrouble[120];
+// 1 when KOPRAX.PAR exists but could not be read: kept at exit.
+extern int16_t ParamFileKept;

@@ -58,6 +58,53 @@ else
 fi
 chmod 755 .
 
+# ---- a private file keeps its mode ----
+mkdir "$WORK/mode" && cd "$WORK/mode" || exit 1
+for mode in 600 640; do
+    printf '%s' "$OLD" > KOPRAX.PAR
+    chmod $mode KOPRAX.PAR
+    printf 'T7\rq' | "$KOPRAX" > out.txt 2> err.txt
+    check "mode $mode: the change is stored" grep -q '^0 0 20 0 1 9999 1 216 216 0 32 0 7 ' KOPRAX.PAR
+    check "mode $mode: kept" test "$(stat -c %a KOPRAX.PAR)" = $mode
+done
+
+# ---- not a regular file: not read, no wait, a message; it stays ----
+mkdir "$WORK/fifo" && cd "$WORK/fifo" || exit 1
+mkfifo KOPRAX.PAR
+printf 'q' | timeout 10 "$KOPRAX" > out.txt 2> err.txt
+check "FIFO: menu mode does not wait for a writer (exit 0)" test $? -eq 0
+check "FIFO: the menu says it is not read" grep -q 'KOPRAX.PAR is not a regular file' out.txt
+check "FIFO: still a FIFO" test -p KOPRAX.PAR
+printf '\033' | KOPRAX_PRN=out.prn timeout 10 "$KOPRAX" a.txt > out.txt 2> err.txt
+check "FIFO: auto-print does not wait (Esc: exit 1)" test $? -eq 1
+check "FIFO: auto-print message" grep -q 'KOPRAX.PAR is not a regular file' err.txt
+check "FIFO: save refused as usual" said err.txt
+cd "$WORK/dir" || exit 1
+printf 'q' | "$KOPRAX" > out.txt 2> err.txt
+check "directory: the menu says it is not read" grep -q 'KOPRAX.PAR is not a regular file' out.txt
+
+# ---- a file the user may not read: initial settings, the file kept ----
+mkdir "$WORK/unread" && cd "$WORK/unread" || exit 1
+chmod 777 .
+printf '%s' "$OLD" > KOPRAX.PAR
+chmod 000 KOPRAX.PAR
+KEPT='KOPRAX.PAR could not be read; it is left as it was.'
+if $AS_NOBODY true 2> /dev/null && ! $AS_NOBODY cat KOPRAX.PAR > /dev/null 2>&1; then
+    printf 'T7\rq' | $AS_NOBODY "$KOPRAX" > out.txt 2> err.txt
+    check "unreadable: menu mode exits 0" test $? -eq 0
+    check "unreadable: the menu warns" grep -q 'KOPRAX.PAR cannot be read (Permission denied)' out.txt
+    check "unreadable: kept at exit, with a message" grep -qF "$KEPT" err.txt
+    check "unreadable: content and mode kept" \
+        test "$(cat KOPRAX.PAR)" = "$OLD" -a "$(stat -c %a KOPRAX.PAR)" = 0
+    check "unreadable: no temporary file" no_temp .
+    printf '\033' | KOPRAX_PRN=/dev/null $AS_NOBODY "$KOPRAX" new.txt > out.txt 2> err.txt
+    check "unreadable: auto-print warns" grep -q 'KOPRAX.PAR cannot be read' err.txt
+    check "unreadable: auto-print keeps it" grep -qF "$KEPT" err.txt
+    check "unreadable: auto-print leaves the content" test "$(cat KOPRAX.PAR)" = "$OLD"
+else
+    echo "skip unreadable file: cannot drop privileges with setpriv here"
+fi
+
 # ---- a full file system (a small tmpfs, filled up) ----
 MNT=$WORK/full
 mkdir "$MNT"

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Signals and crashes in a real terminal: the real binary in an 80x25 tmux
-# window, started from a shell. SIGINT, SIGTERM and SIGHUP in the menu, in
+# window, started from a shell. SIGINT, SIGTERM, SIGHUP and SIGQUIT in the menu, in
 # an editor, during print jobs and during a conversion; a crash (SIGSEGV, SIGABRT, SIGBUS,
 # SIGFPE, sent from outside); Ctrl-Z and fg; the window made too small
 # during a prompt and back; a long paste while printing. Each time the shell gets its terminal back as
@@ -100,7 +100,7 @@ par_tab() { cut -d' ' -f13 KOPRAX.PAR 2> /dev/null; }
 menu_up() { wait_for "menu" shows "Q)  Quit"; }
 
 # ---- the menu: a change made, another half typed, then the signal ----
-for sig in INT TERM HUP; do
+for sig in INT TERM HUP QUIT; do
     rm -f KOPRAX.PAR
     start
     menu_up || exit 1

@@ -76,10 +76,35 @@ TEST_F(Files, DirectoriesAreNotFiles)
 {
     ASSERT_EQ(0, mkdir("adir", 0755));
     EXPECT_EQ(nullptr, DosOpen("adir", "rb"));
-    char buf[10];
-    size_t len;
-    EXPECT_EQ(0, ReadWholeFile("adir", buf, sizeof buf, &len));
-    EXPECT_EQ(0, ReadWholeFile("nothing", buf, sizeof buf, &len));
+}
+
+TEST_F(Files, WholeFileReadsTellMissingFromUnreadable)
+{
+    // A FIFO with no writer and a terminal would wait for ever: neither
+    // is read, and the answer comes at once.
+    ASSERT_EQ(0, mkdir("adir", 0755));
+    ASSERT_EQ(0, mkfifo("fifo", 0600));
+    Write("file", "content");
+    struct {
+        const char* path;
+        int result;
+        const char* content;
+    } cases[] = {
+        {"file", FileRead, "content"},
+        {"nothing", FileMissing, ""},
+        {"adir", FileNotRegular, ""},
+        {"fifo", FileNotRegular, ""},
+        {"/dev/tty", FileNotRegular, ""},
+        // Reading fails at once with an I/O error.
+        {"/proc/self/mem", FileUnreadable, ""},
+    };
+    for (auto& c : cases) {
+        char buf[10];
+        size_t len = 99;
+        int r = ReadWholeFile(c.path, buf, sizeof buf, &len);
+        EXPECT_EQ(c.result, r) << c.path;
+        EXPECT_EQ(c.content, std::string(buf, len)) << c.path;
+    }
 }
 
 TEST_F(Files, ReplacingWritesTheWholeNewContent)
@@ -93,6 +118,14 @@ TEST_F(Files, ReplacingWritesTheWholeNewContent)
     ASSERT_EQ(0, stat("fresh", &st));
     EXPECT_NE(0u, st.st_mode & S_IRUSR);
     EXPECT_NE(0u, st.st_mode & S_IWUSR);
+
+    // A replaced file keeps its permission bits, whatever the umask gives.
+    for (mode_t mode : {0600, 0640, 0664}) {
+        ASSERT_EQ(0, chmod("KOPRAX.PAR", mode));
+        ASSERT_EQ(1, WriteFileReplacing("KOPRAX.PAR", "newer", 5));
+        ASSERT_EQ(0, stat("KOPRAX.PAR", &st));
+        EXPECT_EQ(mode, st.st_mode & 07777);
+    }
 }
 
 TEST_F(Files, AFailedReplaceLeavesTheOldFileAndNoLitter)

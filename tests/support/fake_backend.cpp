@@ -105,6 +105,8 @@ int BackendPrinterEndJob(int)
     return 1;
 }
 
+void BackendPrinterProtect(int, const char*) {}
+
 const char* BackendPrinterError() { return "The test printer is broken."; }
 
 void BackendPrinterSheetEnd() { FakeSheetEnds.push_back(FakePrinter.size() + PrinterPending()); }
