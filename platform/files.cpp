@@ -86,6 +86,17 @@ FILE* OpenFile(const char* path, const char* mode)
     return f;
 }
 
+size_t ReadFully(FILE* f, void* buf, size_t n)
+{
+    size_t got = 0;
+    for (;;) {
+        got += fread((char*)buf + got, 1, n - got, f);
+        if (got == n || !ferror(f) || errno != EINTR || Terminating())
+            return got;
+        clearerr(f);
+    }
+}
+
 FILE* DosOpen(const char* dos, const char* mode)
 {
     char path[4096];

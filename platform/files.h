@@ -17,6 +17,11 @@ int MapDosPath(const char* dos, char* out, size_t n);
 // terminating signal it is given up. Refuses directories (NULL, EISDIR).
 FILE* OpenFile(const char* path, const char* mode);
 
+// fread that a signal does not cut short (a font or text arriving through
+// a FIFO): reads on until n bytes, the end or an error, unless a
+// terminating signal came.
+size_t ReadFully(FILE* f, void* buf, size_t n);
+
 // fopen on a mapped path. Refuses directories (returns NULL), so a
 // directory given as a text or font file counts as a file that cannot be
 // opened.

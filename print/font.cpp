@@ -143,7 +143,7 @@ int LoadFont()
     // Column words are stored low byte first. A short file fills the store
     // only as far as it reaches; the rest keeps what it held.
     static unsigned char raw[FontBytes];
-    size_t got = fread(raw, 1, sizeof raw, FontFile);
+    size_t got = ReadFully(FontFile, raw, sizeof raw);
     fclose(FontFile);
     uint16_t* words = &PFont[0][0][0];
     for (size_t i = 0; i < got; i++) {

@@ -1,6 +1,7 @@
 // The 24-pin glyph store PFont24: read from the font's companion file, or
 // drawn from the 9-pin glyphs of the .prf when there is none.
 #include "print/print.h"
+#include "platform/files.h"
 
 #include <cstring>
 
@@ -43,7 +44,7 @@ void ResampleFont24()
 int ReadCompanion(FILE* f)
 {
     static unsigned char raw[CompanionBytes + 1];
-    size_t got = fread(raw, 1, sizeof raw, f);
+    size_t got = ReadFully(f, raw, sizeof raw);
     // Exactly one header and 256 whole records: anything else is not a
     // companion of this format, and half a font would print wrong glyphs.
     if (got != CompanionBytes || memcmp(raw, CompanionHeader, CompanionHeaderBytes) != 0)

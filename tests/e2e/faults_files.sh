@@ -131,6 +131,25 @@ for sig in TERM INT HUP QUIT; do
         test "$(wc -c < got.prn)" -lt "$(wc -c < ref.prn)" -a "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
 done
 
+# The font through a FIFO, its first glyph and then the rest, a resize in
+# between: the whole font is loaded, not the glyph that had come.
+mkdir fontfifo && mkfifo fontfifo/ZO-Couri.prf
+(exec > fontfifo/ZO-Couri.prf; head -c 96 ZO-Couri.prf; sleep 0.8; tail -c +97 ZO-Couri.prf) &
+writer=$!
+PIDS+=($writer)
+printf '0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 slow.txt fontfifo ' > KOPRAX.PAR
+printf ' ' | KOPRAX_PRN=got.prn "$KOPRAX" slow.txt > out.txt 2>&1 &
+pid=$!
+PIDS+=($pid)
+sleep 0.4
+kill -WINCH $pid
+wait_until 10 stopped $pid || kill -9 $pid
+wait $pid
+check "font through a FIFO, SIGWINCH: printed (exit 0)" test $? -eq 0
+check "font through a FIFO, SIGWINCH: with the whole font" cmp -s got.prn ref.prn
+wait $writer 2> /dev/null
+rm -f KOPRAX.PAR
+
 # ---- a FIFO as the text file that nobody writes: one SIGTERM ends it ----
 mkfifo nowriter
 printf ' ' | KOPRAX_PRN=nw.prn "$KOPRAX" nowriter > out.txt 2>&1 &
