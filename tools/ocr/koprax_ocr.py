@@ -69,6 +69,7 @@ def to_viscii(text):
 
 def koprax_pages(text, prf, build, work):
     """Prints text with the font file prf; the sheets' PNG paths at 300 dpi."""
+    build = os.path.abspath(build)
     shutil.copyfile(prf, os.path.join(work, JOB_FONT + ".prf"))
     with open(os.path.join(work, "job.txt"), "wb") as f:
         f.write(to_viscii(text))
