@@ -67,19 +67,22 @@ def to_viscii(text):
 
 # ---- the pages ----
 
-def koprax_pages(text, prf, build, work):
-    """Prints text with the font file prf; the sheets' PNG paths at 300 dpi."""
+def koprax_pages(text, prf, build, work, head=9):
+    """Prints text with the font file prf (and its 24-pin companion beside
+    it, for head 24); the sheets' PNG paths at 300 dpi."""
     build = os.path.abspath(build)
     shutil.copyfile(prf, os.path.join(work, JOB_FONT + ".prf"))
+    if head == 24:
+        shutil.copyfile(prf[:-4] + ".p24", os.path.join(work, JOB_FONT + ".p24"))
     with open(os.path.join(work, "job.txt"), "wb") as f:
         f.write(to_viscii(text))
     with open(os.path.join(work, "KOPRAX.PAR"), "w") as f:
         f.write(JOB_PARAMS)
-    env = dict(os.environ, KOPRAX_PRN="job.prn")
+    env = dict(os.environ, KOPRAX_PRN="job.prn", KOPRAX_HEAD=str(head))
     subprocess.run([os.path.join(build, "koprax"), "job.txt"], cwd=work, env=env, input=b" ",
                    stdout=subprocess.DEVNULL, check=True)
     subprocess.run([os.path.join(build, "koprax-preview"), "--paper", "letter", "--dpi", str(DPI),
-                    "job.prn", "sheet"], cwd=work, check=True, stdout=subprocess.DEVNULL)
+                    "--head", str(head), "job.prn", "sheet"], cwd=work, check=True, stdout=subprocess.DEVNULL)
     pages = sorted((n for n in os.listdir(work) if n.startswith("sheet-") and n.endswith(".png")),
                    key=lambda n: int(n[6:-4]))
     return [os.path.join(work, n) for n in pages]
@@ -236,7 +239,7 @@ def sibling_misreadings(pairs):
     return out
 
 
-def measure(font, texts, build, outline=False, keep=None):
+def measure(font, texts, build, outline=False, keep=None, head=9):
     """Pages of all texts: (errors, characters, edits, pairs, readings)."""
     totals = [0, 0, [], []]
     readings = []
@@ -249,7 +252,7 @@ def measure(font, texts, build, outline=False, keep=None):
                 pages = outline_pages(text, os.path.join(TEXGYRE, otf), size, work)
             else:
                 prf = font if font.endswith(".prf") else os.path.join(SOURCE, "fonts", font + ".prf")
-                pages = koprax_pages(text, prf, build, work)
+                pages = koprax_pages(text, prf, build, work, head)
             reading = read_pages(pages)
             if keep:
                 os.makedirs(keep, exist_ok=True)
@@ -283,15 +286,17 @@ def main():
     ap.add_argument("texts", nargs="+", help="UTF-8 .txt files, or VISCII files")
     ap.add_argument("--build", default=os.path.join(SOURCE, "BUILD"), help="build tree with koprax and koprax-preview")
     ap.add_argument("--outline", action="store_true", help="read the outline font typeset instead of the KOPRAX page")
+    ap.add_argument("--head", type=int, choices=(9, 24), default=9,
+                    help="the print head: 9 pins (the .prf) or 24 (its companion .p24)")
     ap.add_argument("--top", type=int, default=12, help="how many confusions to list")
     ap.add_argument("--keep", help="directory to keep the page images and readings in")
     args = ap.parse_args()
     if args.outline and args.font not in OUTLINES:
         ap.error("--outline needs one of the bundled font names")
-    errors, chars, edits, pairs, _ = measure(args.font, args.texts, args.build, args.outline, args.keep)
+    errors, chars, edits, pairs, _ = measure(args.font, args.texts, args.build, args.outline, args.keep, args.head)
     rate = 100.0 * errors / max(chars, 1)
-    print("%s%s: character error rate %.2f %% (%d errors in %d characters)"
-          % (args.font, " (outline)" if args.outline else "", rate, errors, chars))
+    what = " (outline)" if args.outline else " (24-pin)" if args.head == 24 else ""
+    print("%s%s: character error rate %.2f %% (%d errors in %d characters)" % (args.font, what, rate, errors, chars))
     counts = collections.Counter(edits)
     for (a, b), n in counts.most_common(args.top):
         print("  %4d  %s read as %s" % (n, show(a), show(b)))
