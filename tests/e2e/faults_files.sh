@@ -60,6 +60,18 @@ rm -f KOPRAX.PAR
 KOPRAX_PRN=./KOPRAX.PAR koprax letter.txt > out.txt 2>&1
 check "printer KOPRAX.PAR not there yet: exit 1" test $? -eq 1
 check "printer KOPRAX.PAR not there yet: message" grep -q 'is the settings file' out.txt
+# In the menu the printer file stays open from job to job: a later job
+# whose text is that file is refused as well, and the file keeps the
+# first job.
+printf 'the first job\n' > other.txt
+KOPRAX_PRN=first.prn koprax other.txt > /dev/null 2>&1
+printf '%s' "${SETTINGS/in.txt/other.txt}" > KOPRAX.PAR
+# (keys only once a job is over: a key during a job stops it)
+(printf 'P '; sleep 1; printf 'Nfirst.txt\rP '; sleep 1; printf ' q') |
+    KOPRAX_PRN=first.txt timeout 20 "$KOPRAX" > out.txt 2>&1
+check "menu, second job's text is the printer file: one message" \
+    test "$(grep -c 'is the text file being printed' out.txt)" -eq 1
+check "menu, second job's text is the printer file: it keeps the first job" cmp -s first.txt first.prn
 # Another file of the same content is a printer file like any other.
 cp letter.txt copy.txt
 KOPRAX_PRN=copy.txt koprax letter.txt > out.txt 2>&1
