@@ -37,3 +37,7 @@ foreach(PINS 9 24)
   configure_file(${CMAKE_SOURCE_DIR}/cups/koprax.ppd.in ${CMAKE_BINARY_DIR}/ppd/koprax-${PINS}pin.ppd @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/ppd/koprax-${PINS}pin.ppd DESTINATION ${KOPRAX_CUPS_PPD_DIR})
 endforeach()
+
+# Its manual page, section 8 beside the spooler's own.
+configure_file(${CMAKE_SOURCE_DIR}/man/koprax-cups.8.in ${CMAKE_BINARY_DIR}/man/koprax-cups.8 @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/man/koprax-cups.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)

@@ -40,5 +40,19 @@ for prog in koprax koprax-mkfont koprax-preview; do
     check "man finds $prog" sh -c "MANWIDTH=80 man -M '$WORK/prefix/share/man' $prog 2> /dev/null | grep -q '^NAME'"
 done
 
+# The print server's filter: section 8, every option of its printer
+# descriptions described.
+page=$BUILD/man/koprax-cups.8
+check "koprax-cups.8: no lint warnings" sh -c "mandoc -T lint -W warning '$page' > '$WORK/lint' 2>&1 && test ! -s '$WORK/lint'"
+sed 's/^/    /' "$WORK/lint"
+MANWIDTH=200 man --warnings -l "$page" > "$WORK/cups.txt" 2> "$WORK/warn"
+check "koprax-cups.8: man -l formats it without warnings" test ! -s "$WORK/warn"
+text=$(col -b < "$WORK/cups.txt")
+check "koprax-cups.8: version $version" grep -q "KOPRAX $version" <<< "$text"
+for opt in $(sed -n 's/^\*OpenUI \*\([^/]*\)\/.*/\1/p' "$BUILD/ppd/koprax-9pin.ppd" | grep -v PageRegion); do
+    check "koprax-cups.8 describes $opt" grep -qF -- "$opt" <<< "$text"
+done
+check "koprax-cups.8 installed" test -s "$WORK/prefix/share/man/man8/koprax-cups.8"
+
 [ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }
 echo "all checks passed"
