@@ -76,8 +76,18 @@ void Take(unsigned char b)
 
 void Tap(const unsigned char* p, size_t n)
 {
-    for (size_t i = 0; i < n && !Stream.bad; i++)
-        Take(p[i]);
+    for (size_t i = 0; i < n && !Stream.bad;) {
+        // Column bytes are taken a run at a time: any value is a column.
+        if (Stream.state == StreamCheck::Columns) {
+            size_t k = n - i < Stream.left ? n - i : (size_t)Stream.left;
+            Stream.left -= k;
+            i += k;
+            if (Stream.left == 0)
+                Stream.state = StreamCheck::Idle;
+            continue;
+        }
+        Take(p[i++]);
+    }
 }
 
 void Setup()
