@@ -80,8 +80,9 @@ drain() {  # drain FILE: reads the FIFO into FILE in the background
     CATPID=$!
     # Our end closes only once the reader holds the FIFO: a moment with no
     # reader at all would be a printer that went away.
+    # Under a loaded machine the reader may take seconds to start.
     local i
-    for ((i = 0; i < 100; i++)); do
+    for ((i = 0; i < 500; i++)); do
         ls -l /proc/$CATPID/fd 2> /dev/null | grep -q '/prn$' && break
         sleep 0.02
     done
