@@ -168,8 +168,8 @@ check "lp job = the filter alone" cmp -s want.prn "cap/fast-$n.prn"
 # 100 lines at 3 lines per inch on A4 are four pages: pages 2 and 3 twice.
 check "lp job has its PAGE: lines" test "$(job_log "$id" | grep -c 'PAGE: ')" -eq 4
 
-# A VISCII file, its type given as the README says.
-id=$(lp -d dm9 -o document-format=text/plain -o koprax-font=ZO-Palatino viscii.txt | job_id)
+# A VISCII file: CUPS takes it for text as it stands.
+id=$(lp -d dm9 -o koprax-font=ZO-Palatino viscii.txt | job_id)
 n=$((n + 1)); arrived fast $n
 direct want.prn 1 "koprax-font=ZO-Palatino" viscii.txt
 check "VISCII job = the filter alone" cmp -s want.prn "cap/fast-$n.prn"
@@ -214,7 +214,7 @@ check "IPP job = the filter alone" cmp -s want.prn "cap/fast-$n.prn"
 
 # A bad option: warned about in the job's log, the job printed with the
 # nearest valid value.
-id=$(lp -d dm9 -o cpi=15 ascii.txt | job_id)
+id=$(lp -d dm9 -o document-format=text/plain -o cpi=15 ascii.txt | job_id)
 n=$((n + 1)); arrived fast $n
 direct want.prn 1 "cpi=12" ascii.txt
 check "bad option: printed" cmp -s want.prn "cap/fast-$n.prn"
