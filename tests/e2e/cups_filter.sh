@@ -112,6 +112,13 @@ cat ranges.prn ranges.prn > ranges2.prn
 check "ranges beyond the document print nothing" cmp -s ranges2.prn c.prn
 check "ranges beyond the document: said once" test "$(grep -c '^INFO: pages 9 and on are beyond' c.prn.err)" = 1
 
+# KOPRAX.PAR is neither read nor written.
+printf '1 0 0 3 1 9999 1 36 36 1 32 2 5 0 1 doc.txt . ' > KOPRAX.PAR
+cp KOPRAX.PAR par.before
+filter_prints c.prn ""
+check "KOPRAX.PAR is not read" cmp -s all.prn c.prn
+check "KOPRAX.PAR is not written" cmp -s par.before KOPRAX.PAR
+
 # The text from standard input, a pipe as the spooler gives it.
 cat doc.txt | "$FILTER" 42 someone title 1 "" > c.prn 2> /dev/null
 check "standard input = file" cmp -s all.prn c.prn
