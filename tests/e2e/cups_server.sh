@@ -221,6 +221,13 @@ check "bad option: printed" cmp -s want.prn "cap/fast-$n.prn"
 check "bad option: warned in the job's log" \
     sh -c "grep -qa '^W .*\[Job ${id##*-}\] cpi=15: this printer prints 10 or 12 characters per inch; 12 used' log/error_log"
 
+# A raw job (koprax's own stream, as KOPRAX_PRN=lp:QUEUE sends it) passes
+# through the queue untouched.
+direct raw.prn 1 "cpi=10" ascii.txt
+id=$(lp -d dm9 -o raw raw.prn | job_id)
+n=$((n + 1)); arrived fast $n
+check "raw job arrives as sent" cmp -s raw.prn "cap/fast-$n.prn"
+
 # A long job cancelled while it prints: the stream ends on a sheet
 # boundary, cut short of the whole job.
 for i in $(seq 3000); do printf 'line %d of a long job\n' "$i"; done > long.txt
