@@ -42,6 +42,12 @@ void CupsBackendStart()
     // The spooler's device may wait for a printer that is off for as long
     // as it likes; the job waits with it (a cancel still ends it).
     PrinterTimeoutMs = 24 * 3600 * 1000;
+    // Little in flight: when a job is cancelled, what was issued before the
+    // stop must still reach a slow printer before the spooler gives up on
+    // the filter (30 s by default), or the printer would be left inside a
+    // bit-image command. A pipe to the spooler's device is made small too.
+    PrinterWindowBytes = 16 * 1024;
+    fcntl(1, F_SETPIPE_SZ, 4096);
     int fl = fcntl(1, F_GETFL);
     if (fl >= 0)
         fcntl(1, F_SETFL, fl | O_NONBLOCK);

@@ -11,6 +11,7 @@
 #include <ctime>
 
 int PrinterTimeoutMs = InitialPrinterTimeoutMs;
+size_t PrinterWindowBytes = InitialPrinterWindowBytes;
 char PrinterJobTitleText[PrinterJobTitleSize];
 
 namespace {
@@ -141,8 +142,8 @@ void PollPrinterSink()
     // rendering. Blocks end on a block boundary of the stream, so that a
     // printer file is written in whole pages. The first poll of a job still
     // tries, so that a printer that cannot be reached stops the job at once.
-    if (Len >= SinkSize / 4)
-        WaitDrain(SinkSize / 8, true);
+    if (Len >= PrinterWindowBytes)
+        WaitDrain(PrinterWindowBytes / 2, true);
     else if (Len >= BlockSize)
         Step(0, (Sent + Len) / BlockSize * BlockSize - Sent);
     else if (!Delivered)
@@ -188,4 +189,5 @@ void ResetPrinterSink()
     PrinterJobTitleText[0] = '\0';
     PrinterStartJob();
     PrinterTimeoutMs = InitialPrinterTimeoutMs;
+    PrinterWindowBytes = InitialPrinterWindowBytes;
 }

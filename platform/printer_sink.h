@@ -20,6 +20,11 @@ size_t PrinterPending();
 // the BIOS printer service gave up after its own time-out.
 const int InitialPrinterTimeoutMs = 30000;
 extern int PrinterTimeoutMs;
+// The most bytes the sink lets gather between passes before it waits for
+// the destination (watching the keyboard). The print server's filter keeps
+// it small, so that a cancelled job has little left to send.
+const size_t InitialPrinterWindowBytes = (1 << 20) / 4;
+extern size_t PrinterWindowBytes;
 // The title the spooler shows for the coming spool job (PrinterJobTitle).
 enum { PrinterJobTitleSize = 128 };
 extern char PrinterJobTitleText[PrinterJobTitleSize];

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -79,6 +80,31 @@ TEST_F(Blocks, ThePrinterIsFedWhileTheJobRuns)
     EXPECT_EQ(sent.substr(0, FakePrinter.size()), FakePrinter);
     PrinterEndJob();
     EXPECT_TRUE(FakePrinter == sent);
+}
+
+TEST_F(Blocks, TheWindowBoundsWhatGathersBetweenPasses)
+{
+    // However slow the printer, no more than the window waits in the sink
+    // after a poll (it is waited for, the keyboard watched); every byte
+    // still arrives in order.
+    for (size_t window : {InitialPrinterWindowBytes, (size_t)16384}) {
+        SCOPED_TRACE(window);
+        FakeReset();
+        PrinterWindowBytes = window;
+        PrinterStartJob();
+        std::string sent;
+        size_t most = 0;
+        for (int pass = 0; pass < 600; pass++) {
+            FakePrinterBusyWrites = 2;
+            kbhit();
+            most = std::max(most, PrinterPending());
+            Pass(sent, 1440, pass);
+        }
+        EXPECT_LE(most, window);
+        EXPECT_GT(most, window / 4);  // it does gather, not write every pass
+        PrinterEndJob();
+        EXPECT_TRUE(FakePrinter == sent);
+    }
 }
 
 TEST_F(Blocks, APrinterThatCannotBeReachedFailsAtTheFirstPoll)
