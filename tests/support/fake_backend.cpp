@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "platform/backend.h"
 #include "platform/printer_sink.h"
+#include "platform/line_stream.h"
 #include "platform/screen.h"
 
 #include <cstdlib>
@@ -52,25 +53,15 @@ void FakeReset()
 
 void BackendPresent()
 {
+    // The line stream as the real backend decodes it, for a terminal that
+    // shows pictures; fresh lines as line feeds, so that texts compare
+    // easily.
+    static DrawCaps caps;
+    caps.utf8 = true;
+    static const LineTarget target = {true, "\n", &caps};
     FakeBeeps += PendingBeeps;
     PendingBeeps = 0;
-    for (size_t i = 0; i < LineOutLen; i++) {
-        char ch = LineOut[i];
-        if (ch == (char)LineLiteralMark && i + 1 < LineOutLen) {
-            // A character of a name, whatever its value.
-            FakeLines += LineOut[++i];
-            LineCol++;
-            continue;
-        }
-        if (ch == (char)LineFreshMark) {
-            if (LineCol > 0)
-                FakeLines += '\n';
-            LineCol = 0;
-            continue;
-        }
-        FakeLines += ch;
-        LineCol = (ch == '\n' || ch == '\r') ? 0 : LineCol + 1;
-    }
+    DecodeLineStream(LineOut, LineOutLen, target, LineCol, FakeLines);
     LineOutLen = 0;
 }
 

@@ -25,8 +25,9 @@ extern bool FakePrinterBroken;
 extern int FakePrinterJobsEnded;
 // Where each finished sheet ended: the printer byte count at that moment.
 extern std::vector<size_t> FakeSheetEnds;
-// Everything the line console wrote (auto-print mode), with beeps as \a and
-// fresh-line requests as "\r<EL>" written as "\n" when not at column 1.
+// Everything the line console wrote (auto-print mode), decoded as for a
+// UTF-8 terminal, with beeps as \a and fresh-line requests written as "\n"
+// when not at column 1.
 extern std::string FakeLines;
 // Beeps shown on the screen so far (menu mode).
 extern int FakeBeeps;
