@@ -21,13 +21,13 @@ if(KOPRAX_CUPS_SYSTEM_PATHS)
   set(KOPRAX_CUPS_PPD_DIR "/usr/share/ppd/koprax")
 endif()
 
-add_executable(koprax-cups ${CMAKE_SOURCE_DIR}/app/cups_main.cpp ${KOPRAX_CUPS_SOURCES}
+add_executable(koprax-cups ${KOPRAX_CUPS_MAIN_SOURCE} ${KOPRAX_CUPS_SOURCES}
   ${KOPRAX_CUPS_BACKEND_SOURCES} $<TARGET_OBJECTS:koprax_core>)
 target_include_directories(koprax-cups PRIVATE ${CMAKE_SOURCE_DIR} ${CUPS_INCLUDE_DIR})
-target_link_libraries(koprax-cups PRIVATE ${CUPS_LIBRARY} PkgConfig::UTF8PROC)
+target_link_libraries(koprax-cups PRIVATE ${CUPS_LIBRARY} koprax_linux PkgConfig::UTF8PROC)
 # The printer description reader is marked deprecated in libcups; it is the
 # one way a filter reads its description's defaults.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/app/cups_filter.cpp PROPERTIES
+set_source_files_properties(${CMAKE_SOURCE_DIR}/app/cups/cups_filter.cpp PROPERTIES
   COMPILE_OPTIONS -Wno-deprecated-declarations)
 install(TARGETS koprax-cups RUNTIME DESTINATION ${KOPRAX_CUPS_FILTER_DIR})
 

@@ -5,7 +5,7 @@
 // page ranges are sound, and the printer stream is well formed: only the
 // commands the renderers send, none cut short, and its feeds add up to
 // whole sheets, one for every sheet reported.
-#include "app/cups_options.h"
+#include "app/cups/cups_options.h"
 #include "fuzz/fuzz_backend.h"
 #include "platform/platform.h"
 #include "platform/printer_sink.h"

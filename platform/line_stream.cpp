@@ -31,8 +31,7 @@ void DecodeLineStream(const char* in, size_t n, const LineTarget& target, int& c
                 col--;
             break;
         case '\a':
-            if (target.beeps)
-                out += '\a';
+            out += target.beep;
             break;
         default:
             AppendChar(*target.caps, ch, out);

@@ -7,10 +7,10 @@
 
 #include "platform/screen_diff.h"
 
-// Where the stream goes. A terminal takes BEL and starts a fresh line with
-// CR and clear-to-end; a pipe or file gets no BEL and a line feed.
+// Where the stream goes. A terminal takes its bell and starts a fresh line
+// with CR and clear-to-end; a pipe or file gets no bell and a line feed.
 struct LineTarget {
-    bool beeps;
+    std::string beep;       // written for a BEL (empty: nothing)
     std::string fresh;      // written for a fresh line when not at column 1
     const DrawCaps* caps;   // how a byte that is no printable ASCII is shown
 };

@@ -7,10 +7,23 @@ namespace {
 
 // DOS colour numbers are not ANSI's: DOS 1 is blue, ANSI 1 is red.
 const int DosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// How light each DOS colour looks, for a terminal without colours.
+const int DosLightness[16] = {0, 1, 4, 5, 2, 3, 4, 7, 3, 4, 7, 8, 5, 6, 9, 10};
 
 bool Same(const Cell& a, const Cell& b) { return a.ch == b.ch && a.attr == b.attr; }
 
+// The terminal row (0-based) that shows screen row r.
+int TermRow(const ShownScreen& shown, int r)
+{
+    return shown.hiddenRow >= 0 && r > shown.hiddenRow ? r - 1 : r;
+}
+
 }  // namespace
+
+void AppendCap(const DrawCaps& caps, const std::string& cap, std::string& out)
+{
+    out += caps.Padded ? caps.Padded(cap) : cap;
+}
 
 void ForgetShown(ShownScreen& shown)
 {
@@ -36,15 +49,21 @@ void AppendAttr(const DrawCaps& caps, ShownScreen& shown, int attr, std::string&
     if (attr == shown.attr)
         return;
     int fg = attr & 15, bg = (attr >> 4) & 7;
-    out += caps.sgr0;
-    if (fg >= 8 && caps.colors >= 16) {
-        out += caps.Param(caps.setaf, DosToAnsi[fg & 7] + 8, 0);
+    AppendCap(caps, caps.sgr0, out);
+    if (caps.mono) {
+        // Dark text on a light ground (the highlight) is reverse video.
+        if (DosLightness[bg] > DosLightness[fg])
+            AppendCap(caps, caps.rev, out);
     } else {
-        if (fg >= 8)
-            out += caps.bold;
-        out += caps.Param(caps.setaf, DosToAnsi[fg & 7], 0);
+        if (fg >= 8 && caps.colors >= 16) {
+            AppendCap(caps, caps.Param(caps.setaf, DosToAnsi[fg & 7] + 8, 0), out);
+        } else {
+            if (fg >= 8)
+                AppendCap(caps, caps.bold, out);
+            AppendCap(caps, caps.Param(caps.setaf, DosToAnsi[fg & 7], 0), out);
+        }
+        AppendCap(caps, caps.Param(caps.setab, DosToAnsi[bg], 0), out);
     }
-    out += caps.Param(caps.setab, DosToAnsi[bg], 0);
     shown.attr = attr;
 }
 
@@ -54,7 +73,7 @@ void DiffScreen(const DrawCaps& caps, ShownScreen& shown, const Cell (&want)[Scr
 {
     bool changed = false;
     for (int r = 0; r < ScreenRows; r++) {
-        if (!dirty[r])
+        if (!dirty[r] || r == shown.hiddenRow)
             continue;
         int c = 0;
         while (c < ScreenCols) {
@@ -63,11 +82,11 @@ void DiffScreen(const DrawCaps& caps, ShownScreen& shown, const Cell (&want)[Scr
                 continue;
             }
             if (!changed && shown.cursorShape != _NOCURSOR) {
-                out += caps.civis;  // no cursor jumping about while drawing
+                AppendCap(caps, caps.civis, out);  // no cursor jumping about while drawing
                 shown.cursorShape = -1;
             }
             changed = true;
-            out += caps.Param(caps.cup, r, c);
+            AppendCap(caps, caps.Param(caps.cup, TermRow(shown, r), c), out);
             // The terminal may wrap or scroll after the last cell of the
             // bottom row; writing it is still safe with cup after it.
             while (c < ScreenCols && !Same(want[r][c], shown.cells[r][c])) {
@@ -79,10 +98,10 @@ void DiffScreen(const DrawCaps& caps, ShownScreen& shown, const Cell (&want)[Scr
         }
     }
     for (; beeps > 0; beeps--)
-        out += caps.bel;
+        AppendCap(caps, caps.bel, out);
     if (changed || shape != shown.cursorShape) {
-        out += caps.Param(caps.cup, row - 1, col - 1);
-        out += shape == _NOCURSOR ? caps.civis : caps.cnorm;
+        AppendCap(caps, caps.Param(caps.cup, TermRow(shown, row - 1), col - 1), out);
+        AppendCap(caps, shape == _NOCURSOR ? caps.civis : caps.cnorm, out);
         shown.cursorShape = shape;
     }
 }

@@ -8,20 +8,29 @@
 #include "platform/screen.h"
 
 // The terminal's control strings as the drawing uses them. Param expands a
-// parameterised one with one or two numbers (tparm for terminfo strings).
+// parameterised one with one or two numbers (tparm for terminfo strings);
+// Padded gives a string as it is sent, with the terminal's padding (none
+// when it is null).
 struct DrawCaps {
-    std::string cup, sgr0, setaf, setab, bold, civis, cnorm, bel;
+    std::string cup, sgr0, setaf, setab, bold, rev, civis, cnorm, bel;
     int colors = 8;
+    bool mono = false;   // no colours: the highlight in reverse video
     bool utf8 = false;
     std::string (*Param)(const std::string& cap, int a, int b) = nullptr;
+    std::string (*Padded)(const std::string& cap) = nullptr;
 };
 
+// A control string onto out, padded as the terminal wants.
+void AppendCap(const DrawCaps& caps, const std::string& cap, std::string& out);
+
 // What the terminal shows: its cells, its attribute and its cursor shape
-// (-1: not known).
+// (-1: not known), and the screen row (0-based) it leaves out when it has
+// one row less than the screen (-1: none).
 struct ShownScreen {
     Cell cells[ScreenRows][ScreenCols];
     int attr = -1;
     int cursorShape = -1;
+    int hiddenRow = -1;
 };
 
 // Nothing known about the terminal (after a clear): every cell differs from
@@ -37,9 +46,9 @@ void AppendChar(const DrawCaps& caps, unsigned char ch, std::string& out);
 void AppendAttr(const DrawCaps& caps, ShownScreen& shown, int attr, std::string& out);
 
 // Appends the bytes for the cells of want that differ from shown on the rows
-// marked in dirty (the cursor hidden while drawing), then beeps BELs, then
-// the cursor moved to (col, row), 1-based, in shape when anything was drawn
-// or the shape differs. shown then matches want.
+// marked in dirty but the hidden one (the cursor hidden while drawing), then
+// beeps BELs, then the cursor moved to (col, row), 1-based, in shape when
+// anything was drawn or the shape differs. shown then matches want.
 void DiffScreen(const DrawCaps& caps, ShownScreen& shown, const Cell (&want)[ScreenRows][ScreenCols],
                 const bool (&dirty)[ScreenRows], int col, int row, int shape, int beeps,
                 std::string& out);

@@ -1,6 +1,6 @@
 // The print server's job options onto the settings: each option's values,
 // the nearest valid value with its warning, and what is left alone.
-#include "app/cups_options.h"
+#include "app/cups/cups_options.h"
 #include "settings/settings.h"
 #include "support/fake_backend.h"
 

@@ -15,9 +15,9 @@ TEST(LineStream, TerminalAndPipe)
 {
     DrawCaps utf8, ascii;
     utf8.utf8 = true;
-    const LineTarget terminal = {true, "\r<el>", &utf8};
-    const LineTarget pipe = {false, "\n", &utf8};
-    const LineTarget asciiPipe = {false, "\n", &ascii};
+    const LineTarget terminal = {"<bel>", "\r<el>", &utf8};
+    const LineTarget pipe = {"", "\n", &utf8};
+    const LineTarget asciiPipe = {"", "\n", &ascii};
     struct {
         const char* what;
         const LineTarget* target;
@@ -31,7 +31,7 @@ TEST(LineStream, TerminalAndPipe)
         {"... on a pipe a line feed", &pipe, 0, "ab" + std::string(1, Fresh) + "c", "ab\nc", 1},
         {"no fresh line at column 1", &pipe, 0, std::string(1, Fresh) + "x\n" + Fresh, "x\n", 0},
         {"the column carries over from the last call", &pipe, 3, std::string(1, Fresh), "\n", 0},
-        {"BEL to a terminal only", &terminal, 0, "a\ab", "a\ab", 2},
+        {"BEL to a terminal only", &terminal, 0, "a\ab", "a<bel>b", 2},
         {"... never to a pipe", &pipe, 0, "a\ab", "ab", 2},
         {"BS moves back, not before column 1", &pipe, 1, "\b\b", "\b\b", 0},
         {"CR goes back to column 1", &pipe, 0, "abc\r" + std::string(1, Fresh), "abc\r", 0},

@@ -58,7 +58,7 @@ void BackendPresent()
     // easily.
     static DrawCaps caps;
     caps.utf8 = true;
-    static const LineTarget target = {true, "\n", &caps};
+    static const LineTarget target = {"\a", "\n", &caps};
     FakeBeeps += PendingBeeps;
     PendingBeeps = 0;
     DecodeLineStream(LineOut, LineOutLen, target, LineCol, FakeLines);

@@ -2,7 +2,7 @@
 // and never shown, the only key is the one that starts each job, the
 // printer stream goes to standard output, and each finished sheet is
 // reported to the spooler as a PAGE: line on standard error.
-#include "platform/cups_backend.h"
+#include "platform/cups/cups_backend.h"
 #include "platform/backend.h"
 #include "platform/printer_sink.h"
 #include "platform/screen.h"

@@ -1,5 +1,5 @@
 // terminfo look-ups for the terminal backend.
-#include "platform/terminfo.h"
+#include "platform/linux/terminfo.h"
 
 #include <curses.h>
 #include <term.h>

@@ -1,7 +1,7 @@
 // Job options of the print server's filter onto the print settings. The
 // limits are the ones the menu's editors keep; each option's rule is here
 // and nowhere else in the filter.
-#include "app/cups_options.h"
+#include "app/cups/cups_options.h"
 #include "settings/settings.h"
 
 #include <cups/cups.h>

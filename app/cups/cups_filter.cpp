@@ -3,11 +3,11 @@
 // output, the spooler's messages on standard error. The settings come from
 // the printer description's defaults and the job's options; there is no
 // terminal, no keyboard and no KOPRAX.PAR.
-#include "app/cups_filter.h"
+#include "app/cups/cups_filter.h"
 #include "app/app.h"
-#include "app/cups_options.h"
+#include "app/cups/cups_options.h"
 #include "platform/backend.h"
-#include "platform/cups_backend.h"
+#include "platform/cups/cups_backend.h"
 #include "platform/platform.h"
 #include "platform/printer_sink.h"
 #include "print/print.h"

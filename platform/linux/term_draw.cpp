@@ -1,0 +1,211 @@
+// The terminal backend's drawing: capabilities from terminfo, the in-memory
+// screen shown by its differences, and the line console's stream.
+#include "platform/backend.h"
+#include "platform/keydecode.h"
+#include "platform/line_stream.h"
+#include "platform/linux/term.h"
+#include "platform/linux/terminfo.h"
+#include "platform/screen.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+TermCaps C;
+std::string Out;
+int LineCol;
+
+namespace {
+
+bool HaveTerminfo;       // setupterm found this terminal
+
+// What the terminal shows now, to send only the differences.
+ShownScreen Shown;
+bool ShownValid;
+bool TooSmall;
+int TermCols = 80, TermRows = 25;
+
+std::string Cap(const char* name, const char* fallback)
+{
+    return HaveTerminfo ? TermString(name, fallback) : fallback;
+}
+
+void WriteAll(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        ssize_t k = write(fd, p, n);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0)
+            return;
+        p += k;
+        n -= (size_t)k;
+    }
+}
+
+void QuerySize()
+{
+    winsize ws;
+    if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        TermCols = ws.ws_col;
+        TermRows = ws.ws_row;
+    }
+}
+
+bool RowBlank(int r)
+{
+    for (int c = 0; c < ScreenCols; c++)
+        if (ScreenCells[r][c].ch != ' ' && ScreenCells[r][c].ch != 0)
+            return false;
+    return true;
+}
+
+// A terminal of 24 rows shows the screen without one row that is blank:
+// row 3 of the menu, row 1 of the About screen, else row 1.
+int RowToLeaveOut()
+{
+    if (TermRows != ScreenRows - 1)
+        return -1;
+    return RowBlank(2) ? 2 : 0;
+}
+
+void PresentLines()
+{
+    // A terminal gets its bell, and a fresh line as CR and clear-to-end.
+    const LineTarget target = {TtyOut ? TermPadded(C.bel) : std::string(),
+                               TtyOut ? "\r" + TermPadded(C.el) : std::string("\n"), &C};
+    DecodeLineStream(LineOut, LineOutLen, target, LineCol, Out);
+    LineOutLen = 0;
+    PendingBeeps = 0;
+    for (int r = 0; r < ScreenRows; r++)
+        RowDirty[r] = false;
+    FlushOut();
+}
+
+}  // namespace
+
+
+void LoadCaps()
+{
+    // Without a terminfo entry the ANSI forms below still serve.
+    bool have = TtyOut && TermInfoSetup();
+    HaveTerminfo = have;
+    C.utf8 = Utf8;
+    C.Param = TermParam;
+    C.Padded = TermPadded;
+    C.cup = Cap("cup", "\x1b[%i%p1%d;%p2%dH");
+    C.sgr0 = Cap("sgr0", "\x1b[m");
+    C.setaf = Cap("setaf", "\x1b[3%p1%dm");
+    C.setab = Cap("setab", "\x1b[4%p1%dm");
+    C.bold = Cap("bold", "\x1b[1m");
+    C.civis = Cap("civis", "\x1b[?25l");
+    C.cnorm = Cap("cnorm", "\x1b[?25h");
+    C.smcup = Cap("smcup", "\x1b[?1049h");
+    C.rmcup = Cap("rmcup", "\x1b[?1049l");
+    C.el = Cap("el", "\x1b[K");
+    C.clear = Cap("clear", "\x1b[H\x1b[2J");
+    C.bel = Cap("bel", "\a");
+    if (have) {
+        int n = TermNumber("colors");
+        C.colors = n > 0 ? n : 0;
+        // A terminal that says it has no colours (vt100, vt220, dumb) is
+        // sent none: the highlight is reverse video or standout instead.
+        C.mono = C.colors < 8 || TermString("setaf", "").empty() || TermString("setab", "").empty();
+        C.rev = TermString("rev", "");
+        if (C.rev.empty())
+            C.rev = TermString("smso", "\x1b[7m");
+        C.bce = TermFlag("bce");
+        // Keys as this terminal sends them (keypad transmit mode is never
+        // switched on, so the built-in cursor-mode forms also stay known).
+        static const struct { const char* cap; unsigned char scan; } keys[] = {
+            {"kcuu1", 72}, {"kcud1", 80}, {"kcub1", 75}, {"kcuf1", 77}, {"kcbt", 15},
+            {"khome", 71}, {"kend", 79}, {"kpp", 73}, {"knp", 81}, {"kich1", 82},
+            {"kdch1", 83}, {"kf1", 59}, {"kf2", 60}, {"kf3", 61}, {"kf4", 62},
+            {"kf5", 63}, {"kf6", 64}, {"kf7", 65}, {"kf8", 66}, {"kf9", 67}, {"kf10", 68},
+        };
+        for (auto& k : keys) {
+            std::string seq = TermString(k.cap, "");
+            if (!seq.empty())
+                AddKeySequence(seq.c_str(), k.scan);
+        }
+    }
+}
+
+// tparm with one or two numbers, also for the ANSI defaults.
+
+void FlushOut()
+{
+    if (!Out.empty()) {
+        WriteAll(1, Out.data(), Out.size());
+        Out.clear();
+    }
+}
+
+void ForgetTerminal()
+{
+    ShownValid = false;
+    Shown.attr = -1;
+    QuerySize();
+}
+
+void PresentScreen()
+{
+    if (ResizePending || ContinuePending) {
+        ResizePending = ContinuePending = 0;
+        QuerySize();
+        ShownValid = false;
+    }
+    bool small = TermCols < ScreenCols || TermRows < ScreenRows - 1;
+    if (small) {
+        if (!TooSmall || !ShownValid) {
+            Emit(C.sgr0);
+            Emit(C.clear);
+            char msg[160];
+            snprintf(msg, sizeof msg,
+                     "KOPRAX needs a terminal of at least 80 x 24; this one is %d x %d.\r\n"
+                     "Please enlarge the window.",
+                     TermCols, TermRows);
+            Out += msg;
+            Shown.attr = -1;
+            ShownValid = true;
+        }
+        TooSmall = true;
+        PendingBeeps = 0;
+        FlushOut();
+        return;
+    }
+    if (TooSmall) {
+        TooSmall = false;
+        ShownValid = false;
+    }
+    int hidden = RowToLeaveOut();
+    if (hidden != Shown.hiddenRow) {
+        Shown.hiddenRow = hidden;
+        ShownValid = false;
+    }
+    if (!ShownValid) {
+        Emit(C.sgr0);
+        Emit(C.clear);
+        ForgetShown(Shown);
+        for (int r = 0; r < ScreenRows; r++)
+            RowDirty[r] = true;
+        ShownValid = true;
+    }
+    DiffScreen(C, Shown, ScreenCells, RowDirty, CursorCol, CursorRow, CursorShape, PendingBeeps, Out);
+    PendingBeeps = 0;
+    for (int r = 0; r < ScreenRows; r++)
+        RowDirty[r] = false;
+    FlushOut();
+}
+
+void BackendPresent()
+{
+    if (!Started)
+        return;
+    if (LineMode)
+        PresentLines();
+    else
+        PresentScreen();
+}
