@@ -257,8 +257,9 @@ TEST_F(Editors, FontNamePromptAndRedrawnList)
         Run(SelectFontName, t.keys);
         EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
         EXPECT_EQ(t.left, FakeKeysLeft());
-        if (t.listAgain)
+        if (t.listAgain) {
             EXPECT_EQ(HiLiteAttr, ScreenAttr(47, 24)) << "the old font highlighted";
+        }
     }
 }
 

@@ -361,8 +361,9 @@ TEST_F(ValueEditors, PageRangeScreens)
         EndingPage = t.end;
         Run(t.editor, t.keys);
         EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
-        if (t.otherRow)
+        if (t.otherRow) {
             EXPECT_EQ(t.otherLine, Line(t.otherRow));
+        }
     }
 }
 
@@ -481,8 +482,9 @@ TEST_F(ValueEditors, TabWidth)
         EXPECT_EQ(t.result, TabWidth);
         EXPECT_EQ(0, FakeBeeps);
         EXPECT_EQ("", FakeKeysLeft());
-        if (t.row24)
+        if (t.row24) {
             EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
+        }
     }
 }
 
@@ -569,8 +571,9 @@ TEST_F(ValueEditors, FontDirectory)
         Run(EnterFontDirectory, t.keys);
         EXPECT_STREQ(t.dir, FontDir);
         EXPECT_EQ(ItemFontDir, Index);
-        if (t.row24)
+        if (t.row24) {
             EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
+        }
     }
 }
 

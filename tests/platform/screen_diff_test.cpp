@@ -73,7 +73,7 @@ TEST(ScreenDiff, SendsOnlyWhatDiffers)
         {"control bytes as pictures on UTF-8", {{1, 1, 0x1B, 31}, {1, 2, 0xB0, 31}}, {1},
          _NOCURSOR, _NOCURSOR, 0, 8, true, "<cup 0,0>\xE2\x86\x90\xE2\x96\x91<cup 0,0><civis>"},
         {"... as ? elsewhere", {{1, 1, 0x07, 31}, {1, 2, 0xB0, 31}}, {1}, _NOCURSOR, _NOCURSOR, 0,
-         8, false, "<cup 0,0>??<cup 0,0><civis>"},
+         8, false, "<cup 0,0>?" "?<cup 0,0><civis>"},
         {"the last cell of the screen", {{25, 80, 'z', 31}}, {25}, _NOCURSOR, _NOCURSOR, 0, 8,
          true, "<cup 24,79>z<cup 0,0><civis>"},
     };
