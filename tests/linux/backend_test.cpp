@@ -1,0 +1,259 @@
+// The real Linux backend, without the test fake: the printer destination
+// against files, pipes and paths that fail, and the terminal against a
+// pseudo terminal, signals arriving while it waits. Each case runs in a
+// child process, as a run of the program would: the destination is chosen
+// once per run.
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Runs body in a child; what it writes to the given descriptor comes back.
+// The child's exit status is *status.
+std::string InChild(const std::function<void(int out)>& body, int* status)
+{
+    int p[2];
+    if (pipe(p) != 0)
+        return "pipe failed";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(p[0]);
+        body(p[1]);
+        _exit(0);
+    }
+    close(p[1]);
+    std::string got;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(p[0], buf, sizeof buf)) > 0)
+        got.append(buf, (size_t)n);
+    close(p[0]);
+    waitpid(pid, status, 0);
+    return got;
+}
+
+void Say(int fd, const std::string& s) { (void)!write(fd, s.data(), s.size()); }
+
+class ScratchDir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/koprax-linux-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        dir = tmpl;
+    }
+    void TearDown() override { (void)!system(("rm -rf '" + dir + "'").c_str()); }
+    std::string dir;
+};
+
+// One print job of the given bytes to KOPRAX_PRN=dest; the child reports
+// whether the job failed and why.
+std::string PrintTo(const std::string& dest, const std::string& bytes)
+{
+    int status = 0;
+    std::string said = InChild(
+        [&](int out) {
+            setenv("KOPRAX_PRN", dest.c_str(), 1);
+            setenv("KOPRAX_TEST_PRINTER_TIMEOUT_MS", "300", 1);
+            PrinterStartJob();
+            PrinterStream((const unsigned char*)bytes.data(), bytes.size());
+            PrinterEndJob();
+            Say(out, PrinterFailed() ? std::string("failed: ") + PrinterErrorText() : "ok");
+        },
+        &status);
+    return said;
+}
+
+using Printer = ScratchDir;
+
+TEST_F(Printer, DestinationsThatTakeTheBytesOrSayWhyNot)
+{
+    std::string big(300000, 'x');   // more than a pipe holds
+    for (size_t i = 0; i < big.size(); i += 7)
+        big[i] = (char)(i & 0xFF);
+    struct {
+        const char* what;
+        std::string dest;       // under the scratch directory
+        std::string bytes;
+        std::string said;       // "ok", or the start of the failure
+    } cases[] = {
+        {"a new file", "/out.prn", "\x1b" "J\x24\r", "ok"},
+        {"a file longer than the job is cut to it", "/old.prn", "AB", "ok"},
+        {"a large job whole and in order", "/big.prn", big, "ok"},
+        {"a directory that is not there", "/no/such/out.prn", "x",
+         "failed: Cannot open the printer "},
+        {"a directory in the file's place", "/adir", "x", "failed: Cannot open the printer "},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        std::ofstream(dir + "/old.prn") << "old content, longer";
+        mkdir((dir + "/adir").c_str(), 0755);
+        std::string said = PrintTo(dir + t.dest, t.bytes);
+        EXPECT_EQ(t.said, said.substr(0, t.said.size())) << said;
+        if (t.said == "ok") {
+            EXPECT_EQ(t.bytes, Slurp(dir + t.dest));
+        }
+    }
+}
+
+// A printer pipe that fills up: the job waits for the reader and every byte
+// arrives in order; a reader that never comes fails the job at the time-out
+// with one message.
+TEST_F(Printer, APipeThatFillsIsWaitedForThenTimesOut)
+{
+    const std::string fifo = dir + "/prn";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    std::string job(200000, 'y');
+    for (size_t i = 0; i < job.size(); i++)
+        job[i] = (char)('a' + i % 26);
+
+    // A slow reader: it holds the pipe open at once and takes the bytes in
+    // small reads with pauses, so that the job meets a full pipe many times.
+    int status = 0;
+    pid_t reader = fork();
+    if (reader == 0) {
+        int fd = open(fifo.c_str(), O_RDONLY);
+        std::string got;
+        char buf[8192];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0) {
+            got.append(buf, (size_t)n);
+            usleep(500);
+        }
+        std::ofstream(dir + "/got") << got;
+        _exit(0);
+    }
+    EXPECT_EQ("ok", PrintTo(fifo, job));
+    waitpid(reader, &status, 0);
+    EXPECT_EQ(job, Slurp(dir + "/got"));
+
+    // Held open for writing only (no reader takes anything): the job fails
+    // once the pipe is full and the time-out has passed.
+    int hold = open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(hold, 0);
+    std::string said = PrintTo(fifo, job);
+    close(hold);
+    EXPECT_NE(std::string::npos, said.find("failed: ")) << said;
+}
+
+// The terminal: keys read through a pseudo terminal, decoded from the
+// terminal's sequences into DOS keys; a window-size change or a terminating
+// signal arriving while the read waits (the read returns with EINTR).
+TEST(Terminal, KeysAndSignalsWhileWaiting)
+{
+    struct {
+        const char* what;
+        int signal;            // sent while the key read waits; 0: none
+        std::string typed;     // then typed
+        std::string keys;      // what getch gives, as hex bytes; "end" after InputEnded
+    } cases[] = {
+        {"a letter", 0, "q", "71"},
+        {"an arrow is 0 and its scan code", 0, "\x1b[B", "00 50"},
+        {"a resize while waiting redraws and goes on", SIGWINCH, "q", "71"},
+        {"a terminating signal ends the input", SIGTERM, "", "1b end"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        int master = -1, slave = -1;
+        winsize ws = {25, 80, 0, 0};
+        ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, &ws));
+        int status = 0;
+        int p[2];
+        ASSERT_EQ(0, pipe(p));
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(master);
+            close(p[0]);
+            dup2(slave, 0);
+            dup2(slave, 1);
+            setenv("TERM", "xterm", 1);
+            PlatformStart(1);
+            Say(p[1], "R");   // ready: raw mode and the handlers are in place
+            std::string got;
+            char hex[4];
+            // As many reads as keys are expected (each two hex digits).
+            int n = 0;
+            for (size_t i = 0; i + 1 < t.keys.size(); i += 3)
+                n += t.keys.compare(i, 3, "end") != 0;
+            for (int i = 0; i < n; i++) {
+                snprintf(hex, sizeof hex, "%02x", getch());
+                got += (i ? " " : "") + std::string(hex);
+            }
+            if (InputEnded())
+                got += " end";
+            PlatformRestore();
+            Say(p[1], got);
+            _exit(0);
+        }
+        close(slave);
+        close(p[1]);
+        char ready = 0;
+        ASSERT_EQ(1, read(p[0], &ready, 1));
+        // Whatever the child draws is read on, so that it never blocks.
+        std::string screen;
+        auto pump = [&](int ms) {
+            pollfd pf = {master, POLLIN, 0};
+            while (poll(&pf, 1, ms) > 0) {
+                char buf[8192];
+                ssize_t k = read(master, buf, sizeof buf);
+                if (k <= 0)
+                    break;
+                screen.append(buf, (size_t)k);
+            }
+        };
+        pump(100);
+        if (t.signal) {
+            size_t before = screen.size();
+            kill(pid, t.signal);
+            if (t.signal == SIGWINCH) {
+                for (int i = 0; i < 250 && screen.size() == before; i++)
+                    pump(20);
+                EXPECT_GT(screen.size(), before) << "the screen is sent again";
+            }
+        }
+        if (!t.typed.empty()) {
+            ASSERT_EQ((ssize_t)t.typed.size(), write(master, t.typed.data(), t.typed.size()));
+        }
+        std::string got;
+        char buf[256];
+        ssize_t n;
+        for (;;) {
+            pump(20);
+            pollfd pf = {p[0], POLLIN, 0};
+            if (poll(&pf, 1, 20) > 0) {
+                n = read(p[0], buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                got.append(buf, (size_t)n);
+            }
+        }
+        waitpid(pid, &status, 0);
+        close(p[0]);
+        close(master);
+        EXPECT_EQ(t.keys, got);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+}  // namespace
