@@ -86,7 +86,6 @@ void PresentLines()
 
 }  // namespace
 
-
 void LoadCaps()
 {
     // Without a terminfo entry the ANSI forms below still serve.
@@ -120,10 +119,12 @@ void LoadCaps()
         // Keys as this terminal sends them (keypad transmit mode is never
         // switched on, so the built-in cursor-mode forms also stay known).
         static const struct { const char* cap; unsigned char scan; } keys[] = {
-            {"kcuu1", 72}, {"kcud1", 80}, {"kcub1", 75}, {"kcuf1", 77}, {"kcbt", 15},
-            {"khome", 71}, {"kend", 79}, {"kpp", 73}, {"knp", 81}, {"kich1", 82},
-            {"kdch1", 83}, {"kf1", 59}, {"kf2", 60}, {"kf3", 61}, {"kf4", 62},
-            {"kf5", 63}, {"kf6", 64}, {"kf7", 65}, {"kf8", 66}, {"kf9", 67}, {"kf10", 68},
+            {"kcuu1", KeyUp}, {"kcud1", KeyDown}, {"kcub1", KeyLeft}, {"kcuf1", KeyRight},
+            {"kcbt", KeyShiftTab}, {"khome", KeyHome}, {"kend", KeyEnd}, {"kpp", KeyPgUp},
+            {"knp", KeyPgDn}, {"kich1", KeyIns}, {"kdch1", KeyDel}, {"kf1", KeyF1},
+            {"kf2", KeyF1 + 1}, {"kf3", KeyF1 + 2}, {"kf4", KeyF1 + 3}, {"kf5", KeyF1 + 4},
+            {"kf6", KeyF1 + 5}, {"kf7", KeyF1 + 6}, {"kf8", KeyF1 + 7}, {"kf9", KeyF1 + 8},
+            {"kf10", KeyF10},
         };
         for (auto& k : keys) {
             std::string seq = TermString(k.cap, "");
@@ -132,8 +133,6 @@ void LoadCaps()
         }
     }
 }
-
-// tparm with one or two numbers, also for the ANSI defaults.
 
 void FlushOut()
 {
