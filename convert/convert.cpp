@@ -2,14 +2,13 @@
 // with CR LF line ends, lines broken after 77 bytes and tabs as spaces.
 #include "convert/convert.h"
 #include "menu/menu.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "print/print.h"
 #include "settings/settings.h"
 
 #include <strings.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -92,9 +91,7 @@ Outcome ConvertBytes(ZovaOutput& Out)
             StopTextDecoder(FileDecoder);
             return Interrupted;
         }
-        ssize_t got = read(fd, InBlock, sizeof InBlock);
-        if (got < 0 && errno == EINTR)
-            continue;
+        long got = ReadSome(fd, InBlock, sizeof InBlock);
         // A read error would leave a cut-off copy that looks complete.
         if (got < 0) {
             StopTextDecoder(FileDecoder);

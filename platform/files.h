@@ -40,6 +40,14 @@ int ReadWholeFile(const char* path, char* buf, size_t cap, size_t* len);
 // The new file keeps the old one's permission bits.
 int WriteFileReplacing(const char* path, const char* data, size_t len);
 
+// Reads what has arrived of an open file, up to n bytes, so that a pipe that
+// trickles is taken as it comes: the count, 0 at the end of the file, -1 on
+// an error. A read that a signal interrupted is tried again.
+long ReadSome(int fd, void* buf, size_t n);
+// The same at an offset, without moving the file's position; -1 also where
+// the file cannot be read at an offset (a pipe).
+long ReadAt(int fd, void* buf, size_t n, long long offset);
+
 // Directory of the running program (from /proc/self/exe), without a
 // trailing slash. Returns 0 when it cannot be found or does not fit n bytes.
 int ExecutableDir(char* out, size_t n);

@@ -4,14 +4,13 @@
 // the end of a job or a conversion.
 #include "print/print.h"
 #include "menu/menu.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
 #include <iconv.h>
 #include <strings.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -79,11 +78,9 @@ int DetectFromFile(int Fd)
     static uint8_t block[4096];
     CodeDetector c;
     StartDetector(c);
-    off_t at = 0;
+    long long at = 0;
     for (;;) {
-        ssize_t n = pread(Fd, block, sizeof block, at);
-        if (n < 0 && errno == EINTR)
-            continue;
+        long n = ReadAt(Fd, block, sizeof block, at);
         if (n < 0)
             return TextAuto;
         if (n == 0)

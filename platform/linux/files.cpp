@@ -188,6 +188,26 @@ int WriteFileReplacing(const char* path, const char* data, size_t len)
     return ok ? 1 : 0;
 }
 
+long ReadSome(int fd, void* buf, size_t n)
+{
+    for (;;) {
+        ssize_t got = read(fd, buf, n);
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got < 0 ? -1 : (long)got;
+    }
+}
+
+long ReadAt(int fd, void* buf, size_t n, long long offset)
+{
+    for (;;) {
+        ssize_t got = pread(fd, buf, n, (off_t)offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got < 0 ? -1 : (long)got;
+    }
+}
+
 int ExecutableDir(char* out, size_t n)
 {
     char path[4096];

@@ -38,6 +38,7 @@ std::string InChild(const std::function<void(int out)>& body, int* status)
         return "pipe failed";
     pid_t pid = fork();
     if (pid == 0) {
+        alarm(30);   // a child that hangs fails the test instead
         close(p[0]);
         body(p[1]);
         _exit(0);
@@ -128,12 +129,18 @@ TEST_F(Printer, APipeThatFillsIsWaitedForThenTimesOut)
     for (size_t i = 0; i < job.size(); i++)
         job[i] = (char)('a' + i % 26);
 
-    // A slow reader: it holds the pipe open at once and takes the bytes in
-    // small reads with pauses, so that the job meets a full pipe many times.
+    // A slow reader: it holds the pipe open before the job starts (the
+    // printer is there) and takes the bytes in small reads with pauses, so
+    // that the job meets a full pipe many times.
     int status = 0;
+    int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
     pid_t reader = fork();
     if (reader == 0) {
-        int fd = open(fifo.c_str(), O_RDONLY);
+        alarm(30);
+        fcntl(fd, F_SETFL, 0);
+        pollfd pf = {fd, POLLIN, 0};
+        poll(&pf, 1, 10000);   // the job's first bytes (a read now would see no writer: EOF)
         std::string got;
         char buf[8192];
         ssize_t n;
@@ -144,6 +151,7 @@ TEST_F(Printer, APipeThatFillsIsWaitedForThenTimesOut)
         std::ofstream(dir + "/got") << got;
         _exit(0);
     }
+    close(fd);
     EXPECT_EQ("ok", PrintTo(fifo, job));
     waitpid(reader, &status, 0);
     EXPECT_EQ(job, Slurp(dir + "/got"));
@@ -183,6 +191,7 @@ TEST(Terminal, KeysAndSignalsWhileWaiting)
         ASSERT_EQ(0, pipe(p));
         pid_t pid = fork();
         if (pid == 0) {
+            alarm(30);
             close(master);
             close(p[0]);
             dup2(slave, 0);
