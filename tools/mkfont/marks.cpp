@@ -150,6 +150,9 @@ const double MarginShort = 2;
 // base letter's own dots. Each of the two wanted that it lacks costs this.
 const int HornOut = 2;
 const double HornHidden = 40;
+// A dot of less ink than this (fine cells; a 9-pin dot covers about 70)
+// may be gathered into a round one.
+const double SmallMark = 160;
 
 // The pieces of one letter, found once for both grids.
 struct LetterPieces {
@@ -158,6 +161,7 @@ struct LetterPieces {
     FineRaster hornAsIs;  // the horn at the outline's own size
     std::vector<FineRaster> upper;
     int hasHorn = 0, hasLower = 0;
+    int dotted = 0;    // i or j: the mark above is a dot
     int bigHorn = -1;  // the horn the first grid chose, for the others to follow
     Blurred own;
     std::vector<Blurred> rivals;
@@ -170,8 +174,15 @@ LetterPieces Pieces;
 int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight) {
     LetterPieces& L = Pieces;
     L.ch = 0;
-    uint32_t baseCh = BaseLetter(ch);
+    // The dot of i and j is a mark too: the tones of i stand where it does.
+    uint32_t baseCh = ch == 'i' ? 0x131 : ch == 'j' ? 0x237 : BaseLetter(ch);
     if (!baseCh) return 0;
+    // A font without the dotless i gives the letter with its dot as base
+    // (the tone then covers less of it).
+    if (!HasCharacter(baseCh)) {
+        if (baseCh != 0x131 || ch == 'i') return 0;
+        baseCh = 'i';
+    }
     static FineRaster drawn;
     FineRaster& alone = L.alone;
     DrawCharacter(ch, layout, weight, L.whole);
@@ -306,6 +317,7 @@ int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight) {
         BlurOf(r, L.rivals.back());
     }
     L.bigHorn = -1;
+    L.dotted = ch == 'i' || ch == 'j';
     L.ch = ch;
     return 1;
 }
@@ -351,29 +363,90 @@ void PlaceLetter(const DotGrid& g, int adjacentDots, int last, GlyphDots& chosen
     double best = 1e30;
     int choice = 0;
     int first = L.bigHorn >= 0 ? L.bigHorn : 0, lastHorn = L.bigHorn >= 0 ? L.bigHorn : L.hasHorn;
-    for (int big = first; big <= lastHorn; big++) {
-        // The letter as the outline has it, the horn as it is or larger.
-        letter = L.whole;
-        const FineRaster& horn = big ? L.horn : L.hornAsIs;
-        Max(letter, horn);
-        PlaceGridDots(letter, g, adjacentDots, last, dots);
-        for (const FineRaster& u : L.upper) Ensure(u, 3);
-        if (L.hasLower) Ensure(L.lower, 2);
-        if (L.hasHorn) Ensure(horn, 2);
-        double score = Judge(dots);
-        if (L.hasHorn) {
-            int out = 0;
-            for (int p = 0; p < g.Passes; p++)
-                for (int k = 0; k < g.Pins; k++)
-                    for (int c = baseRight + 1; c < g.Columns; c++) out += dots.On[p][k][c];
-            if (out < HornOut) score += HornHidden * (HornOut - out);
+    for (int big = first; big <= lastHorn; big++)
+        for (int round = 0; round <= !neighbours; round++) {
+            // The letter as the outline has it, the horn as it is or larger.
+            letter = L.whole;
+            const FineRaster& horn = big ? L.horn : L.hornAsIs;
+            Max(letter, horn);
+            PlaceGridDots(letter, g, adjacentDots, last, dots);
+            // A small mark (a dot, a dot below) as its dots fall, or, where
+            // the neighbour rule keeps a pass from printing two dots side
+            // by side, gathered into the two dots of one column nearest its
+            // middle, which print round where a slanting pair would read
+            // as a tone.
+            bool gathered = false;
+            if (round) {
+                auto Gather = [&](const FineRaster& mark) {
+                    double area = 0, sx = 0, sy = 0;
+                    for (int y = 0; y < FineHeight; y++)
+                        for (int x = 0; x < FineWidth; x++) {
+                            float t = mark.Ink[y][x];
+                            area += t, sx += t * x, sy += t * y;
+                        }
+                    if (area <= 0 || area > SmallMark) return;
+                    // Off: the dots that cover the mark more than the rest.
+                    for (int p = 0; p < g.Passes; p++)
+                        for (int k = 0; k < g.Pins; k++)
+                            for (int c = 0; c < g.Columns; c++)
+                                if (dots.On[p][k][c] && GridDotInk(mark, g, p, k, c) > 0.1f &&
+                                    GridDotInk(mark, g, p, k, c) >= GridDotInk(L.whole, g, p, k, c) * 0.5f)
+                                    dots.On[p][k][c] = false;
+                    // On: the column nearest its middle, the pins nearest it.
+                    int bc = 0, bp = 0, bk = 0;
+                    double bd = 1e30;
+                    for (int p = 0; p < g.Passes; p++)
+                        for (int k = 0; k < g.Pins; k++)
+                            for (int c = 0; c <= last; c++) {
+                                int x, y;
+                                GridDotCentre(g, p, k, c, x, y);
+                                double d = std::fabs(x - sx / area) * 4 + std::fabs(y - sy / area);
+                                if (d < bd) bd = d, bc = c, bp = p, bk = k;
+                            }
+                    int x0, y0;
+                    GridDotCentre(g, bp, bk, bc, x0, y0);
+                    int np = 0, nk = 0;
+                    double nd = 1e30;
+                    for (int p = 0; p < g.Passes; p++)
+                        for (int k = 0; k < g.Pins; k++) {
+                            if (p == bp && k == bk) continue;
+                            int x, y;
+                            GridDotCentre(g, p, k, bc, x, y);
+                            double d = std::fabs(y - sy / area);
+                            if (d < nd) nd = d, np = p, nk = k;
+                        }
+                    for (auto pk : {std::make_pair(bp, bk), std::make_pair(np, nk)}) {
+                        dots.On[pk.first][pk.second][bc] = true;
+                        if (!neighbours)
+                            for (int d : {bc - 1, bc + 1})
+                                if (d >= 0 && d < g.Columns) dots.On[pk.first][pk.second][d] = false;
+                    }
+                    gathered = true;
+                };
+                // Only marks that are dots: the dot below and the dot of i
+                // and j (a tone gathered so would read as another).
+                if (L.dotted)
+                    for (const FineRaster& u : L.upper) Gather(u);
+                if (L.hasLower) Gather(L.lower);
+                if (!gathered) continue;
+            }
+            for (const FineRaster& u : L.upper) Ensure(u, round ? 2 : 3);
+            if (L.hasLower) Ensure(L.lower, 2);
+            if (L.hasHorn) Ensure(horn, 2);
+            double score = Judge(dots);
+            if (L.hasHorn) {
+                int out = 0;
+                for (int p = 0; p < g.Passes; p++)
+                    for (int k = 0; k < g.Pins; k++)
+                        for (int c = baseRight + 1; c < g.Columns; c++) out += dots.On[p][k][c];
+                if (out < HornOut) score += HornHidden * (HornOut - out);
+            }
+            if (score < best) {
+                best = score;
+                chosen = dots;
+                if (L.hasHorn) choice = big;
+            }
         }
-        if (score < best) {
-            best = score;
-            chosen = dots;
-            if (L.hasHorn) choice = big;
-        }
-    }
     // Every head prints the same letter: the next grid takes this horn.
     if (L.hasHorn) L.bigHorn = choice;
 }

@@ -99,6 +99,8 @@ int OpenSourceFont(const std::string& path, std::string& error);
 void CloseSourceFont();
 // Size, baseline and cell from the options and the open font.
 MkfontLayout PlanLayout(const MkfontOptions& options);
+// 1 when the open font has character ch.
+int HasCharacter(uint32_t ch);
 // Draws character ch of the open font into raster as the layout places it.
 // Returns 1 when some ink fell outside the rows or columns a glyph can hold.
 int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaster& raster);
@@ -124,11 +126,13 @@ void DotsToGlyph24(const GlyphDots& dots, Glyph24& glyph);
 void PlaceDots(const FineRaster& raster, int adjacentDots, int lastColumn, GlyphBits& glyph);
 void PaintDots(const GlyphBits& glyph, FineRaster& raster);
 
-// Vietnamese letters with marks are drawn for legibility. SplitLetter
-// finds the base, the marks and the horn of ch (0 when ch has no marks);
+// Vietnamese letters with marks, and i and j, whose dot a reader must
+// not take for a tone, are drawn for legibility. SplitLetter finds the
+// base, the marks and the horn of ch (0 when ch has no marks);
 // PlaceLetter then places that letter on a grid with at least the dots
 // each mark needs of its own, choosing among the candidates (the horn as
-// drawn or larger) by how much like its own outline and how unlike every
+// drawn or larger, a small mark as it falls or gathered into a round dot
+// of two) by how much like its own outline and how unlike every
 // other vowel a reader would find it, and whether the horn stands out.
 // The first grid a letter is placed on makes the choice, the others follow
 // it, so that both heads print the same letter.

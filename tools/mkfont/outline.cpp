@@ -145,6 +145,10 @@ MkfontLayout PlanLayout(const MkfontOptions& options) {
     return layout;
 }
 
+int HasCharacter(uint32_t ch) {
+    return Face && FT_Get_Char_Index(Face, ch) != 0;
+}
+
 int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaster& raster) {
     memset(&raster, 0, sizeof raster);
     FT_Outline* outline = LoadOutline(ch);

@@ -140,3 +140,38 @@ TEST(Marks, TheHornStandsOutOfTheBowl) {
     }
     CloseSourceFont();
 }
+
+TEST(Marks, TheDotOfIPrintsRoundNotAsATone) {
+    // Where no pin may fire in neighbouring columns, a round dot falls as a
+    // slanting pair, which reads as the acute of í; it is gathered into one
+    // column. The 24-pin head prints side by side and keeps the outline's.
+    std::string src = TexGyre("pagella-regular");
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    std::string error;
+    ASSERT_TRUE(OpenSourceFont(src, error)) << error;
+    MkfontOptions o;
+    o.WidthPct = 72;
+    o.Weight = 1;
+    MkfontLayout layout = PlanLayout(o);
+    static FineRaster r;
+    static GlyphDots dotless, letter;
+    for (uint32_t ch : {(uint32_t)'i', (uint32_t)'j'}) {
+        SCOPED_TRACE(testing::Message() << (char)ch);
+        DrawCharacter(ch == 'i' ? 0x131 : 0x237, layout, 1, r);
+        PlaceGridDots(r, Grid9, 0, layout.LastColumn, dotless);
+        ASSERT_TRUE(SplitLetter(ch, layout, 1));
+        PlaceLetter(Grid9, 0, layout.LastColumn, letter);
+        Rows stem = RowsOf(Grid9, dotless);
+        int dots = 0, left = GlyphColumns, right = -1;
+        for (int p = 0; p < 2; p++)
+            for (int k = 0; k < GlyphPins; k++)
+                for (int c = 0; c < GlyphColumns; c++) {
+                    int x, y;
+                    GridDotCentre(Grid9, p, k, c, x, y);
+                    if (letter.On[p][k][c] && y < stem.top) dots++, left = std::min(left, c), right = std::max(right, c);
+                }
+        EXPECT_GE(dots, 2);
+        EXPECT_EQ(left, right) << "the dot spreads over columns " << left << "-" << right;
+    }
+    CloseSourceFont();
+}
