@@ -18,6 +18,8 @@ std::string Readable(const std::string& cap, int a, int b)
 DrawCaps TestCaps(int colors, bool utf8)
 {
     DrawCaps c;
+    c.rev = "<rev>";
+    c.mono = colors == 0;
     c.cup = "cup";
     c.setaf = "fg";
     c.setab = "bg";
@@ -76,6 +78,8 @@ TEST(ScreenDiff, SendsOnlyWhatDiffers)
          8, false, "<cup 0,0>?" "?<cup 0,0><civis>"},
         {"the last cell of the screen", {{25, 80, 'z', 31}}, {25}, _NOCURSOR, _NOCURSOR, 0, 8,
          true, "<cup 24,79>z<cup 0,0><civis>"},
+        {"no colours: the highlight in reverse video", {{1, 1, 'x', 113}, {1, 2, 'y', 7}}, {1},
+         _NOCURSOR, _NOCURSOR, 0, 0, true, "<cup 0,0><sgr0><rev>x<sgr0>y<cup 0,0><civis>"},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
@@ -127,6 +131,31 @@ TEST(ScreenDiff, AForgottenScreenIsSentWhole)
     }
     expected += "<cup 23,4><cnorm>";
     EXPECT_EQ(expected, out);
+}
+
+// A terminal of one row less leaves a screen row out: its cells are never
+// sent and the rows below it go one up; every string goes out padded.
+TEST(ScreenDiff, ARowLeftOutAndPadding)
+{
+    static Cell want[ScreenRows][ScreenCols];
+    static ShownScreen shown;
+    for (int r = 0; r < ScreenRows; r++)
+        for (int c = 0; c < ScreenCols; c++)
+            want[r][c] = shown.cells[r][c] = Cell{' ', 31};
+    shown.attr = 31;
+    shown.cursorShape = _NOCURSOR;
+    shown.hiddenRow = 2;
+    want[1][0] = Cell{'a', 31};
+    want[2][0] = Cell{'b', 31};   // on the row left out
+    want[3][0] = Cell{'c', 31};
+    bool dirty[ScreenRows];
+    for (bool& d : dirty)
+        d = true;
+    DrawCaps caps = TestCaps(8, true);
+    caps.Padded = [](const std::string& cap) { return cap + "$"; };
+    std::string out;
+    DiffScreen(caps, shown, want, dirty, 1, 5, _NOCURSOR, 1, out);
+    EXPECT_EQ("<cup 1,0>$a<cup 2,0>$c<bel>$<cup 3,0>$<civis>$", out);
 }
 
 }  // namespace
