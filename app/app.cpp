@@ -1,13 +1,13 @@
 // Start-up, the two run modes and the exit sequence.
 #include "app/app.h"
 #include "menu/menu.h"
+#include "platform/files.h"
 #include "platform/printer_sink.h"
 #include "platform/screen.h"
 #include "print/print.h"
 #include "settings/settings.h"
 
 #include <strings.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -27,7 +27,7 @@ void NoteSafely(const char* s)
         buf[n++] = (ch >= 0x20 && ch < 0x7f) || ch == '\n' ? (char)ch : '?';
     }
     if (n > 0)
-        (void)!write(2, buf, n);
+        WriteStandardError(buf, n);
 }
 
 // Auto-print mode takes one file name; a shell may expand a pattern into

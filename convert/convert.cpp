@@ -24,7 +24,7 @@ enum Outcome { Converted, ReadFailed, WriteFailed, Interrupted };
 
 // The conversion in progress, fed by the decoder.
 struct Writing {
-    ZovaOutput* Out;
+    Replacement* Out;
     size_t o;
     int16_t XPosition;
     bool Failed;          // a write failed: the rest is not written
@@ -32,7 +32,7 @@ struct Writing {
 
 bool FlushOut(Writing& W)
 {
-    if (!W.Failed && W.o > 0 && !WriteZovaOutput(*W.Out, OutBlock, W.o))
+    if (!W.Failed && W.o > 0 && !WriteReplacement(*W.Out, OutBlock, W.o))
         W.Failed = true;
     W.o = 0;
     return !W.Failed;
@@ -76,8 +76,25 @@ void TakeDecoded(void* Context, const uint8_t* Bytes, size_t Len)
     }
 }
 
+// The output file named Name, mapped the DOS way: a regular file is written
+// beside itself and put in place when complete, a device or pipe directly.
+int OpenOutput(Replacement& Out, const char* Name)
+{
+    char path[4096];
+    return Name[0] && MapDosPath(Name, path, sizeof path) &&
+           StartReplacing(Out, path, ReplaceUserFile);
+}
+
+// 1 when Name, mapped the DOS way, is the same file on disk as the one open
+// on InputFd, whatever way the name reaches it.
+int IsTheTextFile(const char* Name, int InputFd)
+{
+    char path[4096];
+    return MapDosPath(Name, path, sizeof path) && IsSameFile(path, InputFd);
+}
+
 // Every byte of the open TextFile through the decoder into Out.
-Outcome ConvertBytes(ZovaOutput& Out)
+Outcome ConvertBytes(Replacement& Out)
 {
     Writing W = {&Out, 0, 0, false};
     if (!StartFileDecoder(TakeDecoded, &W))
@@ -168,18 +185,18 @@ void Convert2ZOVA()
         NoESC = AskAgain(ZOFileName);
     }
 
-    ZovaOutput Out;
-    if (!OpenZovaOutput(Out, ZOFileName)) {
+    Replacement Out;
+    if (!OpenOutput(Out, ZOFileName)) {
         CloseTextFile();
         ShowFailure("C)  Convert file to ZOVA format (can't open output file!)\a\n\r");
         return;
     }
 
     Outcome result = ConvertBytes(Out);
-    if (result == Converted && !FinishZovaOutput(Out))
+    if (result == Converted && !CommitReplacement(Out))
         result = WriteFailed;
     if (result != Converted)
-        DiscardZovaOutput(Out);
+        DiscardReplacement(Out);
     CloseTextFile();
     if (result == WriteFailed)
         ShowFailure("C)  Convert file to ZOVA format (can't write output file!)\a\n\r");

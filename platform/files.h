@@ -34,11 +34,48 @@ enum { FileMissing = 0, FileRead = 1, FileUnreadable = -1, FileNotRegular = -2 }
 // no permission, a read error) or FileNotRegular.
 int ReadWholeFile(const char* path, char* buf, size_t cap, size_t* len);
 
-// Writes data as the new content of path: a temporary file in the same
-// directory, flushed to disk, then renamed over the old one. Returns 1 on
-// success; on any failure the old file is left as it was and 0 is returned.
-// The new file keeps the old one's permission bits.
+// ---- replacing a file ----
+// The new content goes to a temporary file beside the old one and takes its
+// place by rename only when it is complete and on the disk (Commit): a
+// crash, a full disk or a signal never leaves a file half written, and
+// Discard leaves the old one as it was. The new file keeps the old one's
+// permission bits. Commit flushes to the disk (fsync) before the rename, for
+// KOPRAX.PAR and converted files alike: each is written once a run, and a
+// power cut after the rename must not leave an empty file in its place.
+enum ReplaceHow {
+    ReplaceOwnFile,    // the program's own file (KOPRAX.PAR): replaced as it
+                       // stands (a link by a file), never a directory,
+                       // device or pipe
+    ReplaceUserFile,   // a file the user named: links followed, a device or
+                       // pipe written directly, a file the user may not
+                       // write refused, the owner kept where allowed
+};
+struct Replacement {
+    int Fd = -1;
+    char Path[4096];   // the file replaced (links followed for a user file)
+    char Temp[4096];   // the temporary beside it; empty when written directly
+    ReplaceHow How;
+};
+// Starts replacing path (a Linux path): 1, or 0 when it cannot be written.
+int StartReplacing(Replacement& r, const char* path, ReplaceHow how);
+// Every byte: 1, or 0 on a write error.
+int WriteReplacement(Replacement& r, const void* data, size_t len);
+// Puts the new content in place: 1, or 0 on failure (nothing of the new
+// content is then left behind).
+int CommitReplacement(Replacement& r);
+// Closes and removes the unfinished new content.
+void DiscardReplacement(Replacement& r);
+
+// Writes data as the new content of the program's own file at path:
+// 1, or 0 with the old file left as it was.
 int WriteFileReplacing(const char* path, const char* data, size_t len);
+
+// 1 when path names the file open on fd, whatever way the name reaches it.
+int IsSameFile(const char* path, int fd);
+
+// Writes text to standard error, all of it (a write a signal interrupted is
+// tried again).
+void WriteStandardError(const char* text, size_t n);
 
 // Reads what has arrived of an open file, up to n bytes, so that a pipe that
 // trickles is taken as it comes: the count, 0 at the end of the file, -1 on

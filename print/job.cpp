@@ -7,7 +7,6 @@
 #include "platform/platform.h"
 #include "settings/settings.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,5 @@
-// DOS-style paths on a Linux file system, whole-file reads and safe
-// replacement of a file.
+// DOS-style paths on a Linux file system, whole-file reads, reads that a
+// signal does not cut short, and standard error.
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -140,52 +140,17 @@ int ReadWholeFile(const char* path, char* buf, size_t cap, size_t* len)
     return result;
 }
 
-int WriteFileReplacing(const char* path, const char* data, size_t len)
+void WriteStandardError(const char* text, size_t n)
 {
-    // The new content goes to a temporary name beside the file; only a
-    // complete, flushed file is renamed over the old one.
-    char tmp[4096];
-    if (snprintf(tmp, sizeof tmp, "%s.XXXXXX", path) >= (int)sizeof tmp)
-        return 0;
-    int fd = mkstemp(tmp);
-    if (fd < 0)
-        return 0;
-    // The old file's permission bits (a private 0600 stays private), else
-    // those a new file gets.
-    struct stat old;
-    if (stat(path, &old) == 0 && S_ISREG(old.st_mode)) {
-        fchmod(fd, old.st_mode & 07777);
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < len) {
-        ssize_t n = write(fd, data + done, len - done);
-        if (n < 0 && errno == EINTR)
+    while (n > 0) {
+        ssize_t k = write(2, text, n);
+        if (k < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += (size_t)n;
+        if (k <= 0)
+            return;
+        text += k;
+        n -= (size_t)k;
     }
-    if (ok && fsync(fd) != 0)
-        ok = false;
-    if (close(fd) != 0)
-        ok = false;
-    if (ok) {
-        // Never replace something that is not a regular file.
-        struct stat st;
-        if (lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-            ok = false;
-    }
-    if (ok && rename(tmp, path) != 0)
-        ok = false;
-    if (!ok)
-        unlink(tmp);
-    return ok ? 1 : 0;
 }
 
 long ReadSome(int fd, void* buf, size_t n)

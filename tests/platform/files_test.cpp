@@ -142,4 +142,55 @@ TEST_F(Files, AFailedReplaceLeavesTheOldFileAndNoLitter)
     EXPECT_EQ("KOPRAX.PAR\n", std::string(buf, n));
 }
 
+// The program's own file and a file the user named differ where a link or
+// a pipe stands in the place (and a read-only file the user named is
+// refused, which a run as root cannot show); each case starts from
+// "target" (0644, "old") and the name "name".
+TEST_F(Files, TheOwnFileAndAUserFileAreReplacedEachTheirWay)
+{
+    struct {
+        const char* what;
+        ReplaceHow how;
+        void (*setup)();
+        int started;
+        const char* name;      // after a commit: "name" as read
+        const char* target;    // and "target"
+        bool nameIsLink;
+    } cases[] = {
+        {"own file: a link is replaced by a file", ReplaceOwnFile,
+         [] { (void)!symlink("target", "name"); }, 1, "new", "old", false},
+        {"user file: a link gets its file replaced", ReplaceUserFile,
+         [] { (void)!symlink("target", "name"); }, 1, "new", "new", true},
+        {"own file: a read-only file is replaced, read-only", ReplaceOwnFile,
+         [] { WriteFile("name", "old"); chmod("name", 0444); }, 1, "new", "old", false},
+        {"own file: a pipe is refused at once", ReplaceOwnFile,
+         [] { (void)!mkfifo("name", 0644); }, 0, nullptr, "old", false},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        (void)!system("rm -rf name target name.*");
+        Write("target", "old");
+        chmod("target", 0644);
+        t.setup();
+        Replacement r;
+        ASSERT_EQ(t.started, StartReplacing(r, "name", t.how));
+        if (t.started) {
+            ASSERT_EQ(1, WriteReplacement(r, "new", 3));
+            ASSERT_EQ(1, CommitReplacement(r));
+        }
+        if (t.name) {
+            EXPECT_EQ(t.name, Read("name"));
+        }
+        EXPECT_EQ(t.target, Read("target"));
+        struct stat st;
+        ASSERT_EQ(0, lstat("name", &st));
+        EXPECT_EQ(t.nameIsLink, S_ISLNK(st.st_mode));
+        FILE* p = popen("ls -A | grep -c '^name\\.'", "r");
+        char buf[16] = {0};
+        (void)!fread(buf, 1, sizeof buf - 1, p);
+        pclose(p);
+        EXPECT_EQ("0\n", std::string(buf)) << "no temporary left";
+    }
+}
+
 }  // namespace

@@ -34,6 +34,15 @@ DrawCaps TestCaps(int colors, bool utf8)
     return c;
 }
 
+// Both sides blank in attribute 31, the terminal's attribute 31.
+void BlankBoth(Cell (&want)[ScreenRows][ScreenCols], ShownScreen& shown)
+{
+    for (int r = 0; r < ScreenRows; r++)
+        for (int c = 0; c < ScreenCols; c++)
+            want[r][c] = shown.cells[r][c] = Cell{' ', 31};
+    shown.attr = 31;
+}
+
 struct Put {
     int row, col;              // 1-based
     unsigned char ch;
@@ -85,10 +94,7 @@ TEST(ScreenDiff, SendsOnlyWhatDiffers)
         SCOPED_TRACE(t.what);
         static Cell want[ScreenRows][ScreenCols];
         static ShownScreen shown;
-        for (int r = 0; r < ScreenRows; r++)
-            for (int c = 0; c < ScreenCols; c++)
-                want[r][c] = shown.cells[r][c] = Cell{' ', 31};
-        shown.attr = 31;
+        BlankBoth(want, shown);
         shown.cursorShape = t.shownShape;
         bool dirty[ScreenRows] = {};
         for (int r : t.dirty)
@@ -139,10 +145,7 @@ TEST(ScreenDiff, ARowLeftOutAndPadding)
 {
     static Cell want[ScreenRows][ScreenCols];
     static ShownScreen shown;
-    for (int r = 0; r < ScreenRows; r++)
-        for (int c = 0; c < ScreenCols; c++)
-            want[r][c] = shown.cells[r][c] = Cell{' ', 31};
-    shown.attr = 31;
+    BlankBoth(want, shown);
     shown.cursorShape = _NOCURSOR;
     shown.hiddenRow = 2;
     want[1][0] = Cell{'a', 31};
