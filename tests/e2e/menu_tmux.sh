@@ -9,14 +9,7 @@ set -u
 BUILD=$(cd "$1" && pwd)
 KOPRAX=$BUILD/koprax
 
-require_tmux
-WORK=$(mktemp -d /tmp/koprax-tmux-XXXXXX)
-SOCK=koprax-menu-$$-$RANDOM
-cleanup() {
-    tmux -L "$SOCK" kill-server > /dev/null 2>&1
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+tmux_workspace menu
 
 NORMAL=97/44    # attribute 31: bright white on blue
 HILITE=34/47    # attribute 113: blue on light grey

@@ -10,14 +10,7 @@ set -u
 BUILD=$(cd "$1" && pwd)
 KOPRAX=$BUILD/koprax
 
-require_tmux
-WORK=$(mktemp -d /tmp/koprax-terms-XXXXXX)
-SOCK=koprax-terms-$$-$RANDOM
-cleanup() {
-    tmux -L "$SOCK" kill-server > /dev/null 2>&1
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+tmux_workspace terms
 cat > "$WORK/tmux.conf" <<'EOF2'
 set -g status off
 set -g default-terminal tmux-256color

@@ -57,3 +57,12 @@ colours_at() {
     done < <(printf '%s' "$prefix" | grep -oE $'\e''\[[0-9;]*m')
     echo "$fg/$bg$rev"
 }
+
+# tmux_workspace NAME: needs tmux; a scratch directory $WORK and a private
+# server on $SOCK, both gone when the script ends.
+tmux_workspace() {
+    require_tmux
+    WORK=$(mktemp -d "/tmp/koprax-$1-XXXXXX")
+    SOCK=koprax-$1-$$-$RANDOM
+    trap 'tmux -L "$SOCK" kill-server > /dev/null 2>&1; rm -rf "$WORK"' EXIT
+}
