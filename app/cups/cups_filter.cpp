@@ -14,13 +14,8 @@
 #include "settings/settings.h"
 
 #include <cups/ppd.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -34,7 +29,7 @@ const char* const DescribedOptions[] = {
 
 void ApplyPrinterDefaults()
 {
-    const char* path = getenv("PPD");
+    const char* path = CupsBackendPrinterDescription();
     if (!path || !*path)
         return;
     ppd_file_t* ppd = ppdOpenFile(path);
@@ -59,76 +54,15 @@ void ApplyPrinterDefaults()
     ppdClose(ppd);
 }
 
-enum Input { InputOpen, InputFailed, InputStopped };
-
-// Standard input that is not a file is kept in an unnamed temporary file,
-// so that every copy and every page range can read it from its start.
-Input KeepStandardInput(int* fdOut)
+// The job's text, opened by the filter's backend; the job reads it by the
+// name the backend gives it.
+CupsInput OpenInput(const char* path)
 {
-    const char* dir = getenv("TMPDIR");
-    char path[4096];
-    snprintf(path, sizeof path, "%s/koprax-cups-XXXXXX", dir && *dir ? dir : "/tmp");
-    int fd = mkstemp(path);
-    if (fd < 0) {
-        CupsMessage("ERROR", "cannot keep the job's text in %s: %s", path, strerror(errno));
-        return InputFailed;
-    }
-    unlink(path);
-    static char buf[1 << 16];
-    for (;;) {
-        if (TerminateRequested) {
-            close(fd);
-            return InputStopped;
-        }
-        ssize_t n = read(0, buf, sizeof buf);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            CupsMessage("ERROR", "cannot read the job's text: %s", strerror(errno));
-            close(fd);
-            return InputFailed;
-        }
-        for (ssize_t done = 0; done < n;) {
-            ssize_t k = write(fd, buf + done, (size_t)(n - done));
-            if (k < 0 && errno == EINTR)
-                continue;
-            if (k <= 0) {
-                CupsMessage("ERROR", "cannot keep the job's text: %s", strerror(errno));
-                close(fd);
-                return InputFailed;
-            }
-            done += k;
-        }
-    }
-    *fdOut = fd;
-    return InputOpen;
-}
-
-// The job reads its text by name; /dev/fd/N names the open file in a few
-// bytes, however long its own path is.
-Input OpenInput(const char* path)
-{
-    int fd = -1;
-    if (path) {
-        fd = open(path, O_RDONLY);
-        if (fd < 0) {
-            CupsMessage("ERROR", "cannot open %s: %s", path, strerror(errno));
-            return InputFailed;
-        }
-    } else {
-        struct stat st;
-        if (fstat(0, &st) == 0 && S_ISREG(st.st_mode)) {
-            fd = 0;
-        } else {
-            Input in = KeepStandardInput(&fd);
-            if (in != InputOpen)
-                return in;
-        }
-    }
-    snprintf(FileName, sizeof FileName, "/dev/fd/%d", fd);
-    return InputOpen;
+    char why[300];
+    CupsInput in = CupsBackendOpenText(path, FileName, sizeof FileName, why, sizeof why);
+    if (in == CupsInputFailed)
+        CupsMessage("ERROR", "%s", why);
+    return in;
 }
 
 // The chosen font, or the first bundled one with a warning.
@@ -236,10 +170,10 @@ int RunCupsFilter(int argc, char** argv)
     int copies = ParseCupsCopies(argv[4]);
     FinishCupsOptions();
 
-    Input in = OpenInput(argc == 7 ? argv[6] : nullptr);
-    if (in == InputStopped)
+    CupsInput in = OpenInput(argc == 7 ? argv[6] : nullptr);
+    if (in == CupsInputStopped)
         return 0;
-    if (in == InputFailed || !CheckFont())
+    if (in == CupsInputFailed || !CheckFont())
         return 1;
 
     int pages = CupsRangeCount > 0 ? DocumentPages() : 0;

@@ -9,11 +9,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -51,6 +53,84 @@ void CupsBackendStart()
     int fl = fcntl(1, F_GETFL);
     if (fl >= 0)
         fcntl(1, F_SETFL, fl | O_NONBLOCK);
+}
+
+const char* CupsBackendPrinterDescription()
+{
+    const char* path = getenv("PPD");
+    return path && *path ? path : nullptr;
+}
+
+namespace {
+
+CupsInput KeepStandardInput(int* fdOut, char* why, size_t whyn)
+{
+    const char* dir = getenv("TMPDIR");
+    char path[4096];
+    snprintf(path, sizeof path, "%s/koprax-cups-XXXXXX", dir && *dir ? dir : "/tmp");
+    int fd = mkstemp(path);
+    if (fd < 0) {
+        snprintf(why, whyn, "cannot keep the job's text in %s: %s", path, strerror(errno));
+        return CupsInputFailed;
+    }
+    unlink(path);
+    static char buf[1 << 16];
+    for (;;) {
+        if (TerminateRequested) {
+            close(fd);
+            return CupsInputStopped;
+        }
+        ssize_t n = read(0, buf, sizeof buf);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;  // the loop's top looks at a stop
+            snprintf(why, whyn, "cannot read the job's text: %s", strerror(errno));
+            close(fd);
+            return CupsInputFailed;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t k = write(fd, buf + done, (size_t)(n - done));
+            if (k < 0 && errno == EINTR)
+                continue;
+            if (k <= 0) {
+                snprintf(why, whyn, "cannot keep the job's text: %s",
+                         k < 0 ? strerror(errno) : "nothing written");
+                close(fd);
+                return CupsInputFailed;
+            }
+            done += k;
+        }
+    }
+    *fdOut = fd;
+    return CupsInputOpen;
+}
+
+}  // namespace
+
+// /dev/fd/N names the open file in a few bytes, however long its own path.
+CupsInput CupsBackendOpenText(const char* path, char* name, size_t n, char* why, size_t whyn)
+{
+    int fd = -1;
+    if (path) {
+        fd = open(path, O_RDONLY);
+        if (fd < 0) {
+            snprintf(why, whyn, "cannot open %s: %s", path, strerror(errno));
+            return CupsInputFailed;
+        }
+    } else {
+        struct stat st;
+        if (fstat(0, &st) == 0 && S_ISREG(st.st_mode)) {
+            fd = 0;
+        } else {
+            CupsInput in = KeepStandardInput(&fd, why, whyn);
+            if (in != CupsInputOpen)
+                return in;
+        }
+    }
+    snprintf(name, n, "/dev/fd/%d", fd);
+    return CupsInputOpen;
 }
 
 void CupsBackendPressStartKey() { StartKey = true; }

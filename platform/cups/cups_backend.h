@@ -2,6 +2,8 @@
 // printer stream on standard output, sheets counted for the spooler.
 #pragma once
 
+#include <cstddef>
+
 // Starts the filter's run: signals (SIGTERM stops the job at its next
 // pass), standard output as the printer.
 void CupsBackendStart();
@@ -16,3 +18,14 @@ void CupsBackendDryRun(int on);
 int CupsBackendStoppedAtSheet();
 // Sheets reported so far (PAGE: lines).
 int CupsBackendSheets();
+
+// The printer description the spooler gives the filter (PPD), or null.
+const char* CupsBackendPrinterDescription();
+
+enum CupsInput { CupsInputOpen, CupsInputFailed, CupsInputStopped };
+// Opens the job's text: the file PATH, or standard input when PATH is null.
+// Standard input that is not a file is kept in an unnamed temporary file,
+// so that every copy and every page range can read it from its start. NAME
+// gets a name the print job can open it by; WHY the reason of a failure.
+// Stopped: a stop was asked for while standard input was being kept.
+CupsInput CupsBackendOpenText(const char* path, char* name, size_t n, char* why, size_t whyn);
