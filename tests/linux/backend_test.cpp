@@ -265,4 +265,87 @@ TEST(Terminal, KeysAndSignalsWhileWaiting)
     }
 }
 
+
+// Frames written while the terminal takes nothing (the program's output
+// pipe to the pseudo terminal full), resize signals arriving while the write
+// waits: once the terminal reads again, every frame has reached it whole.
+TEST(Terminal, FramesHeldUpByTheTerminalArriveWholeThroughSignals)
+{
+    const int frames = 260;
+    int master = -1, slave = -1;
+    winsize ws = {25, 80, 0, 0};
+    ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, &ws));
+    int p[2];
+    ASSERT_EQ(0, pipe(p));
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(30);
+        close(master);
+        close(p[0]);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        setenv("TERM", "xterm", 1);
+        PlatformStart(1);
+        Say(p[1], "R");
+        // Each frame fills the screen with one letter (79 columns, so that
+        // nothing wraps or scrolls), every cell changed from the last.
+        for (int i = 0; i < frames; i++) {
+            std::string row(79, (char)('A' + i % 26));
+            for (int r = 1; r <= 25; r++) {
+                gotoxy(1, r);
+                cputs(row.c_str());
+            }
+            kbhit();  // the frame goes out before the keyboard is looked at
+        }
+        PlatformRestore();
+        Say(p[1], "D");
+        _exit(0);
+    }
+    close(slave);
+    close(p[1]);
+    char ready = 0;
+    ASSERT_EQ(1, read(p[0], &ready, 1));
+    // The terminal reads nothing for a while: the child's writes wait, and
+    // the signals break into them.
+    usleep(300 * 1000);
+    for (int i = 0; i < 5; i++) {
+        kill(pid, SIGWINCH);
+        usleep(50 * 1000);
+    }
+    std::string screen;
+    bool done = false;
+    for (;;) {
+        pollfd pf[2] = {{master, POLLIN, 0}, {p[0], POLLIN, 0}};
+        if (poll(pf, 2, done ? 200 : 5000) <= 0)
+            break;
+        char buf[65536];
+        if (pf[0].revents & POLLIN) {
+            ssize_t k = read(master, buf, sizeof buf);
+            if (k > 0)
+                screen.append(buf, (size_t)k);
+        }
+        if (pf[1].revents & (POLLIN | POLLHUP)) {
+            ssize_t k = read(p[0], buf, sizeof buf);
+            done = done || k <= 0 || memchr(buf, 'D', (size_t)k);
+        }
+        if (pf[0].revents & POLLHUP)
+            break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(p[0]);
+    close(master);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Every row of every frame came through (a redraw after a resize may
+    // send a frame's rows once more).
+    for (int letter = 0; letter < 26; letter++) {
+        std::string row(79, (char)('A' + letter));
+        int want = 25 * ((frames - letter + 25) / 26), got = 0;
+        for (size_t at = screen.find(row); at != std::string::npos; at = screen.find(row, at + 79))
+            got++;
+        EXPECT_GE(got, want) << "rows of " << (char)('A' + letter) << " lost";
+    }
+}
+
 }  // namespace
