@@ -18,6 +18,6 @@ if [ ! -d "$src" ]; then
     echo "make-fonts.sh: $src not found; install fonts-texgyre" >&2
     exit 1
 fi
-"$mkfont" --width 85 "$src/texgyrecursor-regular.otf" "$out/ZO-Couri.prf"
+"$mkfont" --width 85 --weight 1 --weight-24 0 "$src/texgyrecursor-regular.otf" "$out/ZO-Couri.prf"
 "$mkfont" --width 95 --weight 1 "$src/texgyrechorus-mediumitalic.otf" "$out/ZO-Chanc.prf"
-"$mkfont" --width 72 --weight 1 "$src/texgyrepagella-regular.otf" "$out/ZO-Palat.prf"
+"$mkfont" --width 78 --weight 1 "$src/texgyrepagella-regular.otf" "$out/ZO-Palat.prf"

@@ -18,6 +18,7 @@ static const char* Usage =
     "  -b, --baseline ROW  baseline row, 0 (top) to 46, in 1/216 inch (default:\n"
     "                      the letters centred between the top and bottom dots)\n"
     "  -W, --weight N      bolder strokes: thicken by N/720 inch a side (0-6, default 0)\n"
+    "      --weight-24 N   the same for the 24-pin companion only (default: as --weight)\n"
     "  -a, --adjacent-dots every dot of the .prf as rendered, also in neighbouring\n"
     "                      columns: only for printers that print every dot of ESC Z\n"
     "                      (some laser and ink-jet emulations); dot-matrix printers,\n"
@@ -66,6 +67,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.Weight = (int)v;
+        } else if (!strcmp(a, "--weight-24")) {
+            if (!NumberArg("--weight-24", i + 1 < argc ? argv[++i] : nullptr, 0, 6, v)) return 2;
+            if (v != (int)v) {
+                fprintf(stderr, "koprax-mkfont: --weight-24 needs a whole number\n");
+                return 2;
+            }
+            options.Weight24 = (int)v;
         } else if (!strcmp(a, "-a") || !strcmp(a, "--adjacent-dots")) {
             options.AdjacentDots = 1;
         } else if (a[0] == '-' && a[1]) {

@@ -171,8 +171,9 @@ LetterPieces Pieces;
 
 }  // namespace
 
-int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight) {
+int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) {
     LetterPieces& L = Pieces;
+    const int keptHorn = again && L.ch == ch ? L.bigHorn : -1;
     L.ch = 0;
     // The dot of i and j is a mark too: the tones of i stand where it does.
     uint32_t baseCh = ch == 'i' ? 0x131 : ch == 'j' ? 0x237 : BaseLetter(ch);
@@ -316,7 +317,7 @@ int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight) {
         L.rivals.emplace_back();
         BlurOf(r, L.rivals.back());
     }
-    L.bigHorn = -1;
+    L.bigHorn = keptHorn;
     L.dotted = ch == 'i' || ch == 'j';
     L.ch = ch;
     return 1;

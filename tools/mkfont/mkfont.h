@@ -67,6 +67,7 @@ struct MkfontOptions {
     double WidthPct = 100;  // horizontal scale, percent of the em height
     double Baseline = -1;   // baseline row 0-46 from the top; < 0: centred on the letters
     int Weight = 0;         // strokes thickened by Weight/720 inch on each side
+    int Weight24 = -1;      // the same for the 24-pin companion; < 0: as Weight
     int AdjacentDots = 0;   // 1: every dot as rendered, for printers that fire neighbours
 };
 
@@ -135,8 +136,9 @@ void PaintDots(const GlyphBits& glyph, FineRaster& raster);
 // of two) by how much like its own outline and how unlike every
 // other vowel a reader would find it, and whether the horn stands out.
 // The first grid a letter is placed on makes the choice, the others follow
-// it, so that both heads print the same letter.
-int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight);
+// it, so that both heads print the same letter; splitting the same letter
+// again (at another weight, for the other head) with again set keeps it.
+int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again = 0);
 void PlaceLetter(const DotGrid& grid, int adjacentDots, int lastColumn, GlyphDots& dots);
 
 // The whole store: glyph Translate[v] for each VISCII byte with a picture,

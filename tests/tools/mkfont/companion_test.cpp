@@ -119,6 +119,41 @@ TEST(Companion, LettersInkedDistinctAndWhereTheirTwinsAre) {
     }
 }
 
+// A weight of the companion's own changes the companion only: the .prf is
+// the one of its --weight, and the companion drawn at the other weight has
+// as much less ink as thinner strokes give, each glyph still in its place.
+TEST(Companion, WeightOfItsOwnLeavesThePrfAlone) {
+    std::string src = TexGyre("cursor-regular");
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    ScratchDir dir;
+    auto Make = [&](const char* name, int weight, int weight24) {
+        MkfontOptions o;
+        o.Input = src;
+        o.WidthPct = 85;
+        o.Weight = weight;
+        o.Weight24 = weight24;
+        o.Output = dir.File(name);
+        std::string message;
+        EXPECT_EQ(0, RunMkfont(o, message)) << message;
+        return Made{name, ReadBytes(o.Output), ReadBytes(CompanionPath(o.Output))};
+    };
+    Made bold = Make("bold.prf", 1, -1), split = Make("split.prf", 1, 0);
+    EXPECT_EQ(bold.prf, split.prf) << "the .prf follows --weight alone";
+    std::vector<GlyphBits> twins = PrfGlyphs(split.prf);
+    long boldDots = 0, splitDots = 0;
+    for (int v = 0; v < 256; v++) {
+        if (!VisciiHasPicture(v)) continue;
+        int g = Translate[v];
+        Box b = Box24(bold.p24, g), s = Box24(split.p24, g), t = Box9(twins[g]);
+        boldDots += b.dots;
+        splitDots += s.dots;
+        ASSERT_GT(s.dots, 0) << "VISCII " << v;
+        EXPECT_NEAR(t.top, s.top, 1 / 72.0) << "VISCII " << v;
+        EXPECT_NEAR(t.left, s.left, 1 / 72.0) << "VISCII " << v;
+    }
+    EXPECT_LT(splitDots, boldDots * 0.9) << "thinner strokes in the companion";
+}
+
 // The 24-pin grid reads the raster where the sheet has it: a bar of ink
 // gives dots just inside its edges, and solid inside.
 TEST(Companion, GridDotsStandWhereTheInkIs) {

@@ -128,7 +128,7 @@ TEST(PlaceDots, StrokesKeepTheirWeight) {
     struct Case {
         const char* font;
         double width;
-    } cases[] = {{"cursor-regular", 85}, {"chorus-mediumitalic", 95}, {"pagella-regular", 72}};
+    } cases[] = {{"cursor-regular", 85}, {"chorus-mediumitalic", 95}, {"pagella-regular", 78}};
     double covSpaced = 0, covFree = 0;
     long areaSpaced = 0, areaFree = 0, areaFreePrinted = 0;
     int n = 0;

@@ -118,6 +118,8 @@ TEST(CommandLine, HelpAndBadArguments) {
         {"--size a.otf " + out, 2, "--size needs a number"},
         {"--size 40 a.otf " + out, 2, "--size needs a number from 4 to 16"},
         {"--weight 1.5 a.otf " + out, 2, "whole number"},
+        {"--weight-24 0.5 a.otf " + out, 2, "--weight-24 needs a whole number"},
+        {"--weight-24 7 a.otf " + out, 2, "--weight-24 needs a number from 0 to 6"},
         {"--baseline 47 a.otf " + out, 2, "--baseline needs a number from 0 to 46"},
         {"a.otf b.otf " + out, 2, "too many"},
     };
@@ -130,7 +132,7 @@ TEST(CommandLine, HelpAndBadArguments) {
     RunCommand(Quote(Tool) + " --help > /tmp/mkfont-help.txt");
     help = ReadBytes("/tmp/mkfont-help.txt");
     unlink("/tmp/mkfont-help.txt");
-    for (const char* option : {"--size", "--width", "--baseline", "--weight", "--adjacent-dots"})
+    for (const char* option : {"--size", "--width", "--baseline", "--weight", "--weight-24", "--adjacent-dots"})
         EXPECT_NE(std::string::npos, help.find(option)) << option;
     struct stat st;
     EXPECT_NE(0, stat(out.c_str(), &st));

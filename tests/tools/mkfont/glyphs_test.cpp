@@ -220,7 +220,7 @@ TEST(Layout, TallestCapitalsAndDescendersFitWithTheBundledSettings) {
         const char* font;
         double width;
         int weight;
-    } cases[] = {{"cursor-regular", 85, 0}, {"chorus-mediumitalic", 95, 1}, {"pagella-regular", 72, 1}};
+    } cases[] = {{"cursor-regular", 85, 1}, {"chorus-mediumitalic", 95, 1}, {"pagella-regular", 78, 1}};
     // Two stacked marks, a hook over a circumflex, descenders, a dot below one.
     const uint32_t tall[] = {0x1EA4, 0x1EB4, 0x1ED6, 0x1EA8, 'g', 'y', 0x1EF5, 0x1EF4};
     for (auto& c : cases) {

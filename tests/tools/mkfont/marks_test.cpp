@@ -150,7 +150,7 @@ TEST(Marks, TheDotOfIPrintsRoundNotAsATone) {
     std::string error;
     ASSERT_TRUE(OpenSourceFont(src, error)) << error;
     MkfontOptions o;
-    o.WidthPct = 72;
+    o.WidthPct = 78;
     o.Weight = 1;
     MkfontLayout layout = PlanLayout(o);
     static FineRaster r;
