@@ -314,22 +314,27 @@ TEST(Terminal, FramesHeldUpByTheTerminalArriveWholeThroughSignals)
     }
     std::string screen;
     bool done = false;
+    int control = p[0];
     for (;;) {
-        pollfd pf[2] = {{master, POLLIN, 0}, {p[0], POLLIN, 0}};
+        pollfd pf[2] = {{master, POLLIN, 0}, {control, POLLIN, 0}};
         if (poll(pf, 2, done ? 200 : 5000) <= 0)
             break;
         char buf[65536];
-        if (pf[0].revents & POLLIN) {
+        if (pf[0].revents & (POLLIN | POLLHUP)) {
+            // After the child has gone the terminal still holds what it
+            // wrote last: read until it says there is no more.
             ssize_t k = read(master, buf, sizeof buf);
-            if (k > 0)
-                screen.append(buf, (size_t)k);
+            if (k <= 0)
+                break;
+            screen.append(buf, (size_t)k);
         }
         if (pf[1].revents & (POLLIN | POLLHUP)) {
-            ssize_t k = read(p[0], buf, sizeof buf);
-            done = done || k <= 0 || memchr(buf, 'D', (size_t)k);
+            ssize_t k = read(control, buf, sizeof buf);
+            if (k <= 0 || memchr(buf, 'D', (size_t)k))
+                done = true;
+            if (k <= 0)
+                control = -1;
         }
-        if (pf[0].revents & POLLHUP)
-            break;
     }
     int status = 0;
     waitpid(pid, &status, 0);
