@@ -68,8 +68,10 @@ long Step(int wait_ms, size_t most = (size_t)-1)
 // wait (not the bytes) when a key is waiting. esc_abandons: while the
 // printer takes nothing for StalledMs, Esc or a terminating signal abandons
 // the job (the end of a job, where no stop prompt follows); a printer that
-// takes bytes still gets the rest, so the job ends with its CR.
-const long StalledMs = 500;
+// takes bytes still gets the rest, so the job ends with its CR. Two
+// seconds: a printer that is only slow to take the next bytes (a busy
+// machine, a spooler starting up) is not mistaken for one that hangs.
+const long StalledMs = 2000;
 
 void WaitDrain(size_t target, bool watch_keys, bool esc_abandons = false)
 {
