@@ -77,12 +77,16 @@ void WaitDrain(size_t target, bool watch_keys, bool esc_abandons = false)
 {
     long last = NowMs();
     while (Len > target && !JobFailed) {
-        bool moved = Step(100) > 0;
+        // With a key already there the printer gets one try without a
+        // wait: a stalled printer would otherwise cost every key of a
+        // paste 100 ms.
+        bool key = watch_keys && (TerminateRequested || BackendKeyWaiting());
+        bool moved = Step(key ? 0 : 100) > 0;
         if (moved)
             last = NowMs();
         else if (NowMs() - last >= PrinterTimeoutMs)
             Fail("The printer is not taking any data (time-out).");
-        if (watch_keys && (TerminateRequested || BackendKeyWaiting()))
+        if (key || (watch_keys && (TerminateRequested || BackendKeyWaiting())))
             return;
         if (esc_abandons && !moved && !JobFailed && NowMs() - last >= StalledMs &&
             (TerminateRequested || BackendPeekKey() == 27)) {

@@ -73,21 +73,23 @@ ended() {
     check "$name: colours reset" no_blue
 }
 # The printer FIFO: held open without reading (a stalled printer), then
-# read to its end once the printer "comes back".
+# read to its end once the printer "comes back". The reader is started
+# ahead, holding the FIFO but stopped, and comes back the moment it is
+# resumed: one started only after a signal may take longer on a loaded
+# machine than a job at its end waits on a stalled printer before the
+# signal abandons it (the job would then rightly end without its CR).
 stall() { exec 5<> prn; }
-drain() {  # drain FILE: reads the FIFO into FILE in the background
-    cat prn > "$1" 5>&- &
+is_stopped() { grep -q '^State:[[:space:]]*T' "/proc/$1/status"; }
+reader() {  # reader FILE: the stopped reader, writing into FILE
+    (kill -STOP "$BASHPID"; exec cat) < prn > "$1" 5>&- &
     CATPID=$!
     # Our end closes only once the reader holds the FIFO: a moment with no
     # reader at all would be a printer that went away.
-    # Under a loaded machine the reader may take seconds to start.
-    local i
-    for ((i = 0; i < 500; i++)); do
-        ls -l /proc/$CATPID/fd 2> /dev/null | grep -q '/prn$' && break
-        sleep 0.02
-    done
+    wait_until 10 is_stopped "$CATPID" || echo "---- the printer's reader did not start"
     exec 5>&-
 }
+resume() { kill -CONT "$CATPID"; }
+drain() { reader "$1"; resume; }
 drained() {  # waits for the reader; a job that never opened the FIFO ends it
     local i
     for ((i = 0; i < 100; i++)); do
@@ -124,8 +126,9 @@ wait_for "name prompt" shows "Enter file name:"
 tmx send-keys big.txt Enter P Space
 wait_for "printing" shows "Printing...."
 wait_for "the printer pipe full" printer_full "$(cat pid)"
+reader got.prn
 kill -TERM "$(cat pid)"
-drain got.prn
+resume
 ended "menu print SIGTERM" 0
 drained
 check "menu print SIGTERM: settings saved" grep -q ' big.txt ' KOPRAX.PAR
@@ -143,8 +146,9 @@ wait_for "start prompt" shows "Press any key to start printing"
 tmx send-keys Space
 wait_for "printing" shows "Printing...."
 wait_for "the printer pipe full" printer_full "$(cat pid)"
+reader got.prn
 tmx send-keys C-c
-drain got.prn
+resume
 ended "auto-print Ctrl-C" 1
 drained
 check "auto-print Ctrl-C: settings saved" grep -q ' big.txt ' KOPRAX.PAR

@@ -96,4 +96,24 @@ TEST_F(Sink, KeyTestSeesKeysWithoutTakingThem)
     EXPECT_EQ(1, InputEnded());
 }
 
+// A paste while the printer is stalled with a full window: each key is
+// seen and read at once, without a wait on the printer (a paste of a few
+// hundred keys would otherwise take a minute), and nothing is dropped.
+TEST_F(Sink, KeysWaitingAreNeverHeldUpByAStalledPrinter)
+{
+    FakePrinterBusyWrites = 1 << 30;
+    std::string job(PrinterWindowBytes + 10, 'j');
+    PrinterBlock((const unsigned char*)job.data(), job.size());
+    FakeKeys("xyz");
+    for (char k : std::string("xyz")) {
+        EXPECT_EQ(1, kbhit());
+        EXPECT_EQ(k, getch());
+    }
+    EXPECT_EQ(0, FakePrinterWaitedMs);
+    EXPECT_EQ(job.size(), PrinterPending());
+    FakePrinterBusyWrites = 0;
+    PrinterEndJob();
+    EXPECT_TRUE(FakePrinter == job);
+}
+
 }  // namespace

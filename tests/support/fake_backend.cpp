@@ -12,6 +12,7 @@
 
 std::string FakePrinter;
 int FakePrinterBusyWrites;
+long FakePrinterWaitedMs;
 bool FakePrinterBroken;
 int FakePrinterJobsEnded;
 std::vector<size_t> FakeSheetEnds;
@@ -37,6 +38,7 @@ void FakeReset()
     ResetProgramState();
     FakePrinter.clear();
     FakePrinterBusyWrites = 0;
+    FakePrinterWaitedMs = 0;
     FakePrinterBroken = false;
     FakePrinterJobsEnded = 0;
     FakeSheetEnds.clear();
@@ -78,12 +80,13 @@ int BackendKeyWaiting() { return KeyPos < Keys.size(); }
 
 int BackendPeekKey() { return KeyPos < Keys.size() ? (unsigned char)Keys[KeyPos] : -1; }
 
-long BackendPrinterWrite(const unsigned char* p, size_t n, int)
+long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
 {
     if (FakePrinterBroken)
         return -1;
     if (FakePrinterBusyWrites > 0) {
         FakePrinterBusyWrites--;
+        FakePrinterWaitedMs += wait_ms > 0 ? wait_ms : 0;
         return 0;
     }
     FakePrinter.append((const char*)p, n);

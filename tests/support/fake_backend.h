@@ -21,6 +21,8 @@ extern std::string FakePrinter;
 // Printer behaviour: busy for this many write attempts (takes nothing),
 // then normal; or failing for good with an error.
 extern int FakePrinterBusyWrites;
+// The waits the sink asked of a busy printer, in milliseconds in all.
+extern long FakePrinterWaitedMs;
 extern bool FakePrinterBroken;
 extern int FakePrinterJobsEnded;
 // Where each finished sheet ended: the printer byte count at that moment.
