@@ -12,7 +12,7 @@ KOPRAX=$BUILD/koprax
 WORK=$(mktemp -d /tmp/koprax-faults-sec-XXXXXX)
 SOCK=koprax-sec-$$-$RANDOM
 cleanup() {
-    tmux -L "$SOCK" kill-server > /dev/null 2>&1
+    stop_server
     cd /
     rm -rf "$WORK"
 }

@@ -18,7 +18,7 @@ WORK=$(mktemp -d /tmp/koprax-faults-sig-XXXXXX)
 SOCK=koprax-faults-$$-$RANDOM
 cleanup() {
     exec 5>&- 2> /dev/null
-    tmux -L "$SOCK" kill-server > /dev/null 2>&1
+    stop_server
     cd /
     rm -rf "$WORK"
 }

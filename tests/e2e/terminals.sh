@@ -18,7 +18,7 @@ EOF2
 
 # start TERM ROWS: KOPRAX in a fresh window of 80 x ROWS with that TERM.
 start() {
-    tmux -L "$SOCK" kill-server > /dev/null 2>&1
+    stop_server
     rm -rf "$WORK/run"
     mkdir "$WORK/run"
     tmx -f "$WORK/tmux.conf" new-session -d -x 80 -y "$2" -c "$WORK/run" \

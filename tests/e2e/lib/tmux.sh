@@ -58,11 +58,28 @@ colours_at() {
     echo "$fg/$bg$rev"
 }
 
+# stop_server: the private server ended. What still runs in its panes is
+# ended first with SIGTERM and waited for (10 seconds at most): a terminal
+# hung up under a running program sends it SIGHUP and SIGCONT at once, and
+# the leak checker of a sanitizer build, stopping the threads at exit, can
+# then wait for ever (the SIGCONT drops its SIGSTOP) and spin.
+stop_server() {
+    local pane kids k n=200
+    kids=$(for pane in $(tmx list-panes -a -F '#{pane_pid}' 2> /dev/null); do
+        ps -o pid= --ppid "$pane"
+    done)
+    for k in $kids; do kill -TERM "$k" 2> /dev/null; done
+    for k in $kids; do
+        while kill -0 "$k" 2> /dev/null && ((n-- > 0)); do sleep 0.05; done
+    done
+    tmx kill-server > /dev/null 2>&1
+}
+
 # tmux_workspace NAME: needs tmux; a scratch directory $WORK and a private
 # server on $SOCK, both gone when the script ends.
 tmux_workspace() {
     require_tmux
     WORK=$(mktemp -d "/tmp/koprax-$1-XXXXXX")
     SOCK=koprax-$1-$$-$RANDOM
-    trap 'tmux -L "$SOCK" kill-server > /dev/null 2>&1; rm -rf "$WORK"' EXIT
+    trap 'stop_server; rm -rf "$WORK"' EXIT
 }

@@ -105,7 +105,9 @@ TEST(Output, WrittenWholeOrNotAtAll) {
 
 TEST(CommandLine, HelpAndBadArguments) {
     std::string err;
-    std::string out = "/tmp/mkfont-cli-never.prf";
+    // A private directory: other suites run this test at the same time.
+    ScratchDir dir;
+    std::string out = dir.File("never.prf");
     struct Case {
         std::string args;
         int status;
@@ -129,9 +131,8 @@ TEST(CommandLine, HelpAndBadArguments) {
         EXPECT_NE(std::string::npos, err.find(c.message)) << err;
     }
     std::string help;
-    RunCommand(Quote(Tool) + " --help > /tmp/mkfont-help.txt");
-    help = ReadBytes("/tmp/mkfont-help.txt");
-    unlink("/tmp/mkfont-help.txt");
+    RunCommand(Quote(Tool) + " --help > " + Quote(dir.File("help.txt")));
+    help = ReadBytes(dir.File("help.txt"));
     for (const char* option : {"--size", "--width", "--baseline", "--weight", "--weight-24", "--adjacent-dots"})
         EXPECT_NE(std::string::npos, help.find(option)) << option;
     struct stat st;
