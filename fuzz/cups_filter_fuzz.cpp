@@ -5,6 +5,7 @@
 // page ranges are sound, and the printer stream is well formed: only the
 // commands the renderers send, none cut short, and its feeds add up to
 // whole sheets, one for every sheet reported.
+#include "app/cups/cups_fonts.h"
 #include "app/cups/cups_options.h"
 #include "fuzz/fuzz_backend.h"
 #include "platform/platform.h"
@@ -128,6 +129,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     options[optLen] = '\0';
 
     ResetCupsOptions();
+    // The scratch directory stands for the administrator's font directory,
+    // so that a job may name f.prf (or a path to it).
+    static char here[1024];
+    if (!here[0] && !getcwd(here, sizeof here))
+        FuzzFail("cannot tell the scratch directory");
+    snprintf(CupsFontPath, sizeof CupsFontPath, "%s", here);
     PrintHead = (data[0] & 1) ? Head24 : Head9;
     // The warnings are the filter's business, not the fuzzer's log.
     static int quiet = open("/dev/null", O_WRONLY);

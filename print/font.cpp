@@ -48,30 +48,18 @@ int BuildFontPath(char* buf, size_t n, const char* ext, const char** base)
 }
 
 // The places a font file is looked for, in order: the font directory, then
-// the fonts that come with KOPRAX, beside the program (the build tree), in
-// the data directory of the prefix it was installed under, and in the one
-// it was built for.
-enum { InFontDir, BesideProgram, UnderPrefix, UnderFilterPrefix, Installed, Places };
+// the fonts that come with KOPRAX (BundledFontDir's places).
+enum { InFontDir, FirstBundled, Places = FirstBundled + BundledFontPlaces };
 
 FILE* OpenAt(int where, const char* path, const char* base)
 {
     if (where == InFontDir)
         return DosOpen(path, "rb");
-    char full[4096];
-    if (where == Installed) {
-        snprintf(full, sizeof full, "%s/%s", KOPRAX_INSTALL_FONT_DIR, base);
-        return DosOpen(full, "rb");
-    }
     char dir[4000];
-    if (!ExecutableDir(dir, sizeof dir))
+    if (!BundledFontDir(where - FirstBundled, dir, sizeof dir))
         return nullptr;
-    // The build tree keeps them beside the binary; an installed tree,
-    // wherever its prefix went, under share/ beside bin/, or three levels
-    // above the print server's filter in lib/cups/filter.
-    const char* form = where == BesideProgram ? "%s/fonts/%s"
-                       : where == UnderPrefix ? "%s/../share/koprax/fonts/%s"
-                                              : "%s/../../../share/koprax/fonts/%s";
-    snprintf(full, sizeof full, form, dir, base);
+    char full[4096];
+    snprintf(full, sizeof full, "%s/%s", dir, base);
     return DosOpen(full, "rb");
 }
 
@@ -130,6 +118,21 @@ void ReportFontNotFound(const char* base)
 }
 
 }  // namespace
+
+int BundledFontDir(int place, char* out, size_t n)
+{
+    if (place == BundledFontPlaces - 1)
+        return snprintf(out, n, "%s", KOPRAX_INSTALL_FONT_DIR) < (int)n;
+    char dir[4000];
+    if (place < 0 || place >= BundledFontPlaces || !ExecutableDir(dir, sizeof dir))
+        return 0;
+    // The build tree keeps them beside the binary; an installed tree,
+    // wherever its prefix went, under share/ beside bin/, or three levels
+    // above the print server's filter in lib/cups/filter.
+    static const char* const below[] = {"/fonts", "/../share/koprax/fonts",
+                                        "/../../../share/koprax/fonts"};
+    return snprintf(out, n, "%s%s", dir, below[place]) < (int)n;
+}
 
 int LoadFont()
 {

@@ -25,6 +25,14 @@ extern char FontFileName[80];
 // Loads the font of the settings into PFont: 1, or 0 after telling the user.
 // With the 24-pin head it also fills PFont24 from the font's companion file.
 int LoadFont();
+// The directories of the fonts that come with KOPRAX, looked in after the
+// font directory, in the order of place (0 to BundledFontPlaces - 1):
+// beside the program, under the prefix it was installed under (from bin/
+// and from the print server's lib/cups/filter), and the one it was built
+// for. Writes the Linux path (not resolved) and returns 1, or 0 when it
+// cannot be told or does not fit n bytes.
+enum { BundledFontPlaces = 4 };
+int BundledFontDir(int place, char* out, size_t n);
 
 // ---- print head ----
 // The printer's head: 9 (ESC Z, paper in 1/216 inch) or 24 (ESC * 40, paper

@@ -5,6 +5,7 @@
 // terminal, no keyboard and no KOPRAX.PAR.
 #include "app/cups/cups_filter.h"
 #include "app/app.h"
+#include "app/cups/cups_fonts.h"
 #include "app/cups/cups_options.h"
 #include "platform/backend.h"
 #include "platform/cups/cups_backend.h"
@@ -38,10 +39,19 @@ void ApplyPrinterDefaults()
                     path);
         return;
     }
+    // The administrator's font directories, beside KOPRAX's own.
+    if (ppd_attr_t* fonts = ppdFindAttr(ppd, "KopraxFontPath", nullptr)) {
+        const char* list = fonts->value ? fonts->value : "";
+        if (snprintf(CupsFontPath, sizeof CupsFontPath, "%s", list) >= (int)sizeof CupsFontPath) {
+            CupsMessage("WARNING", "the printer description's KopraxFontPath is longer than %d "
+                        "characters; only KOPRAX's own fonts are used", (int)sizeof CupsFontPath - 1);
+            CupsFontPath[0] = '\0';
+        }
+    }
     for (const char* name : DescribedOptions) {
         ppd_option_t* o = ppdFindOption(ppd, name);
         if (o && o->defchoice[0])
-            ApplyCupsOption(name, o->defchoice);
+            ApplyCupsDefault(name, o->defchoice);
     }
     // The print head is the printer's, not the job's.
     if (ppd_attr_t* head = ppdFindAttr(ppd, "KopraxHead", nullptr)) {

@@ -2,6 +2,7 @@
 // limits are the ones the menu's editors keep; each option's rule is here
 // and nowhere else in the filter.
 #include "app/cups/cups_options.h"
+#include "app/cups/cups_fonts.h"
 #include "settings/settings.h"
 
 #include <cups/cups.h>
@@ -304,10 +305,46 @@ void SetRanges(const char* name, const char* value)
 
 // ---- the font ----
 
-bool EndsWithPrf(const char* s)
+// Set while a value of the printer description is applied: the
+// administrator's, which may name a font file anywhere (a bare name: in
+// the current directory, as the font loader takes it).
+bool Trusted;
+
+const char* FontKept()
 {
-    size_t n = strlen(s);
-    return n > 4 && strcasecmp(s + n - 4, ".prf") == 0;
+    return Fonts.Index < 3 ? Fonts.DefString[Fonts.Index] : "the font";
+}
+
+void UseOtherFont(const char* dir, const char* stem)
+{
+    snprintf(FontDir, sizeof FontDir, "%s", dir);
+    snprintf(Fonts.DefString[3], sizeof Fonts.DefString[3], "%s", stem);
+    Fonts.Index = 3;
+}
+
+// A path of the administrator's: its directory becomes FontDir as given.
+bool SetFontPath(const char* value)
+{
+    const char* slash = strrchr(value, '/');
+    const char* base = slash ? slash + 1 : value;
+    size_t baseLen = strlen(base);
+    size_t dirLen = slash ? (size_t)(slash - value) : 0;
+    if (baseLen <= 4 || baseLen - 4 > 8 || strcasecmp(base + baseLen - 4, ".prf") != 0 ||
+        dirLen >= sizeof FontDir)
+        return false;
+    char dir[sizeof FontDir], stem[9];
+    if (!slash)
+        strcpy(dir, ".");
+    else if (dirLen == 0)
+        strcpy(dir, "/");
+    else {
+        memcpy(dir, value, dirLen);
+        dir[dirLen] = '\0';
+    }
+    memcpy(stem, base, baseLen - 4);
+    stem[baseLen - 4] = '\0';
+    UseOtherFont(dir, stem);
+    return true;
 }
 
 void SetFont(const char* name, const char* value)
@@ -320,29 +357,33 @@ void SetFont(const char* name, const char* value)
             return;
         }
     }
-    // A path to a font file: its directory becomes FontDir and its name
-    // (eight characters at most, as font files are named) "Others".
-    const char* slash = strrchr(value, '/');
-    const char* base = slash ? slash + 1 : value;
-    size_t baseLen = strlen(base);
-    size_t dirLen = slash ? (size_t)(slash - value) : 0;
-    if (!EndsWithPrf(value) || baseLen - 4 > 8 || baseLen <= 4 || dirLen >= sizeof FontDir) {
-        CupsMessage("WARNING", "%s=%s is neither a bundled font nor a .prf file of at most 8 "
-                    "characters before .prf; %s kept", name, Shown(value),
-                    Fonts.Index < 3 ? Fonts.DefString[Fonts.Index] : "the font");
+    // A font file (eight characters at most before .prf, as font files are
+    // named) is "Others", from the server's font directories; a value of
+    // the printer description that is not there is still taken as given.
+    char dir[sizeof FontDir], stem[sizeof Fonts.DefString[3]];
+    FontLookup found = FindServerFont(value, dir, sizeof dir, stem, sizeof stem);
+    if (found == FontFound) {
+        UseOtherFont(dir, stem);
         return;
     }
-    if (!slash)
-        strcpy(FontDir, ".");
-    else if (dirLen == 0)
-        strcpy(FontDir, "/");
-    else {
-        memcpy(FontDir, value, dirLen);
-        FontDir[dirLen] = '\0';
+    if (Trusted && SetFontPath(value))
+        return;
+    switch (found) {
+    case FontFound:
+        break;
+    case FontBadName:
+        CupsMessage("WARNING", "%s=%s is neither a bundled font nor a .prf file of at most 8 "
+                    "characters before .prf; %s kept", name, Shown(value), FontKept());
+        return;
+    case FontOutside:
+        CupsMessage("WARNING", "%s=%s is not a font file in the server's font directories; %s kept",
+                    name, Shown(value), FontKept());
+        return;
+    case FontTooLong:
+        CupsMessage("WARNING", "%s=%s lies in a directory whose path is too long for a font; "
+                    "%s kept", name, Shown(value), FontKept());
+        return;
     }
-    memcpy(Fonts.DefString[3], base, baseLen - 4);
-    Fonts.DefString[3][baseLen - 4] = '\0';
-    Fonts.Index = 3;
 }
 
 void SetPaging(const char* name, const char* value)
@@ -379,6 +420,7 @@ void ResetCupsOptions()
     AutoPrint = 1;
     Pausing = 0;
     CupsRangeCount = 0;
+    CupsFontPath[0] = '\0';
 }
 
 void ApplyCupsOption(const char* name, const char* value)
@@ -409,6 +451,13 @@ void ApplyCupsOption(const char* name, const char* value)
         SetCount(name, value, &TabWidth, "spaces");
     else if (!strncasecmp(name, "koprax-", 7))
         CupsMessage("WARNING", "%s is not an option of this printer; ignored", Shown(name));
+}
+
+void ApplyCupsDefault(const char* name, const char* value)
+{
+    Trusted = true;
+    ApplyCupsOption(name, value);
+    Trusted = false;
 }
 
 void ApplyCupsOptionString(const char* options)

@@ -23,6 +23,11 @@ void ResetCupsOptions();
 // are left alone; a value that cannot be used gives a WARNING: line.
 void ApplyCupsOption(const char* name, const char* value);
 
+// Applies a default of the printer description: the administrator's, so
+// a font file may be named by any path (a job's comes from the server's
+// font directories only).
+void ApplyCupsDefault(const char* name, const char* value);
+
 // Applies every option of a spooler option string ("a=1 b='x y' c").
 void ApplyCupsOptionString(const char* options);
 

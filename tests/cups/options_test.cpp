@@ -1,11 +1,17 @@
 // The print server's job options onto the settings: each option's values,
 // the nearest valid value with its warning, and what is left alone.
 #include "app/cups/cups_options.h"
+#include "app/cups/cups_fonts.h"
 #include "settings/settings.h"
 #include "support/fake_backend.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -58,8 +64,6 @@ TEST(CupsOptions, ValuesOfEveryOption)
          "2 1 10 0 7 9999 7 216 216 1 50 0 8 0 1 none . "},
         {"koprax-font=chancery koprax-page-numbers=True koprax-tab-width=Custom.0",
          "1 1 10 0 1 9999 1 216 216 1 32 0 0 0 1 none . "},
-        {"koprax-font=/srv/fonts/MYFONT.prf", "3 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none /srv/fonts MYFONT"},
-        {"koprax-font=abc.PRF", "3 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . abc"},
         // The spooler's own attributes are none of the filter's business.
         {"job-uuid=urn:uuid:1 finishings=3 number-up=1 cpi=12",
          Initial},
@@ -155,6 +159,170 @@ TEST(CupsOptions, PageRanges)
     many.pop_back();
     Apply(("page-ranges=" + many).c_str());
     EXPECT_EQ(0, CupsRangeCount);
+}
+
+// A server's font directories in a private temporary directory:
+//   admin/MYFONT.prf, admin/sub/DEEP.prf, admin/INSIDE.prf -> MYFONT.prf,
+//   admin/LINK.prf -> ../outside/SECRET.prf, admin/sub -> a long name,
+//   adminx/EVIL.prf (a sibling whose name starts like admin's),
+//   outside/SECRET.prf.
+class CupsFonts : public testing::Test {
+protected:
+    std::string root;
+
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/koprax-cupsfonts-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        char real[PATH_MAX];
+        ASSERT_NE(nullptr, realpath(tmpl, real));
+        root = real;
+        for (const char* d : {"admin", "admin/sub", "adminx", "outside"})
+            ASSERT_EQ(0, mkdir((root + "/" + d).c_str(), 0755)) << d;
+        for (const std::string& f : {std::string("admin/MYFONT.prf"), std::string("admin/sub/DEEP.prf"),
+                                     std::string("adminx/EVIL.prf"), std::string("outside/SECRET.prf"),
+                                     "admin/" + Long() + "/F.prf"})
+            Write(f);
+        ASSERT_EQ(0, symlink("MYFONT.prf", (root + "/admin/INSIDE.prf").c_str()));
+        ASSERT_EQ(0, symlink("../outside/SECRET.prf", (root + "/admin/LINK.prf").c_str()));
+    }
+
+    void TearDown() override
+    {
+        std::string cmd = "rm -rf '" + root + "'";
+        EXPECT_EQ(0, system(cmd.c_str()));
+    }
+
+    // A directory name that takes a font's directory past what the
+    // settings hold.
+    static std::string Long() { return std::string(70, 'd'); }
+
+    void Write(const std::string& rel)
+    {
+        std::string path = root + "/" + rel;
+        mkdir(path.substr(0, path.rfind('/')).c_str(), 0755);
+        std::ofstream(path) << "font";
+    }
+};
+
+TEST_F(CupsFonts, AJobsFontComesFromTheServersFontDirectoriesOnly)
+{
+    // The administrator's list may hold directories that are not there.
+    struct Case { std::string value; int index; std::string dir, stem, warning; };
+    const std::string admin = root + "/admin";
+    const std::string outside = "is not a font file in the server's font directories; ZO-Courier kept";
+    const std::string badName = "is neither a bundled font nor a .prf file";
+    const Case cases[] = {
+        {"ZO-Palatino", 2, ".", "", ""},
+        {"courier", 0, ".", "", ""},
+        // By name: looked up in the directories, letter case as the loader
+        // matches it; the file's own name is kept.
+        {"MYFONT.prf", 3, admin, "MYFONT", ""},
+        {"myfont.PRF", 3, admin, "MYFONT", ""},
+        {"INSIDE.prf", 3, admin, "MYFONT", ""},
+        // By path: its real path decides.
+        {admin + "/sub/DEEP.prf", 3, admin + "/sub", "DEEP", ""},
+        {admin + "/sub/../MYFONT.prf", 3, admin, "MYFONT", ""},
+        {admin + "//./INSIDE.prf", 3, admin, "MYFONT", ""},
+        {admin + "/../outside/SECRET.prf", 0, ".", "", outside},
+        {admin + "/sub/../../outside/SECRET.prf", 0, ".", "", outside},
+        {admin + "/LINK.prf", 0, ".", "", outside},
+        {"LINK.prf", 0, ".", "", outside},
+        {root + "/outside/SECRET.prf", 0, ".", "", outside},
+        {root + "/adminx/EVIL.prf", 0, ".", "", outside},
+        {"SECRET.prf", 0, ".", "", outside},
+        {"DEEP.prf", 0, ".", "", outside},
+        {admin + "/NOFONT.prf", 0, ".", "", outside},
+        {"NOFONT.prf", 0, ".", "", outside},
+        {"/etc/passwd", 0, ".", "", badName},
+        {admin + "/MYFONT.txt", 0, ".", "", badName},
+        {"TOOLONGNAME.prf", 0, ".", "", badName},
+        {admin + "/TOOLONGNAME.prf", 0, ".", "", badName},
+        {".prf", 0, ".", "", badName},
+        {"sub\\DEEP.prf", 0, ".", "", badName},
+        {admin + "/" + Long() + "/F.prf", 0, ".", "", "lies in a directory whose path is too long"},
+    };
+    for (const Case& c : cases) {
+        FakeReset();
+        ResetCupsOptions();
+        snprintf(CupsFontPath, sizeof CupsFontPath, "%s/none:%s", root.c_str(), admin.c_str());
+        testing::internal::CaptureStderr();
+        ApplyCupsOption("koprax-font", c.value.c_str());
+        std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(c.index, Fonts.Index) << c.value;
+        EXPECT_EQ(c.dir, FontDir) << c.value;
+        if (c.index == 3) {
+            EXPECT_EQ(c.stem, Fonts.DefString[3]) << c.value;
+        }
+        if (c.warning.empty()) {
+            EXPECT_EQ("", messages) << c.value;
+        } else {
+            EXPECT_EQ(0u, messages.find("WARNING: koprax-font=")) << messages;
+        }
+        EXPECT_NE(std::string::npos, messages.find(c.warning)) << c.value << "\n" << messages;
+    }
+}
+
+TEST_F(CupsFonts, WithoutTheAdministratorsListOnlyKoPraxsOwnFonts)
+{
+    FakeReset();
+    ResetCupsOptions();
+    EXPECT_STREQ("", CupsFontPath);
+    testing::internal::CaptureStderr();
+    ApplyCupsOption("koprax-font", (root + "/admin/MYFONT.prf").c_str());
+    ApplyCupsOption("koprax-font", "MYFONT.prf");
+    std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0, Fonts.Index);
+    EXPECT_EQ(2, std::count(messages.begin(), messages.end(), '\n')) << messages;
+    // A font as it stood is what a refused value leaves.
+    testing::internal::CaptureStderr();
+    ApplyCupsOption("koprax-font", "ZO-Chancery");
+    ApplyCupsOption("koprax-font", (root + "/outside/SECRET.prf").c_str());
+    messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, Fonts.Index);
+    EXPECT_NE(std::string::npos, messages.find("; ZO-Chancery kept")) << messages;
+}
+
+TEST_F(CupsFonts, TheDescriptionsDefaultFontIsLookedUpFirst)
+{
+    // A name in the administrator's directory is found there, not in the
+    // filter's current directory.
+    FakeReset();
+    ResetCupsOptions();
+    snprintf(CupsFontPath, sizeof CupsFontPath, "%s/admin", root.c_str());
+    ApplyCupsDefault("koprax-font", "myfont.prf");
+    EXPECT_EQ(3, Fonts.Index);
+    EXPECT_EQ(root + "/admin", FontDir);
+    EXPECT_STREQ("MYFONT", Fonts.DefString[3]);
+}
+
+TEST(CupsOptions, ThePrinterDescriptionsDefaultFontMayBeAnyPath)
+{
+    // The administrator's own value, taken as it stands.
+    struct Case { const char* value; const char* dir; const char* stem; };
+    const Case cases[] = {{"/srv/fonts/MYFONT.prf", "/srv/fonts", "MYFONT"},
+                          {"abc.PRF", ".", "abc"},
+                          {"/x.prf", "/", "x"}};
+    for (const Case& c : cases) {
+        FakeReset();
+        ResetCupsOptions();
+        testing::internal::CaptureStderr();
+        ApplyCupsDefault("koprax-font", c.value);
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << c.value;
+        EXPECT_EQ(3, Fonts.Index) << c.value;
+        EXPECT_STREQ(c.dir, FontDir) << c.value;
+        EXPECT_STREQ(c.stem, Fonts.DefString[3]) << c.value;
+    }
+    testing::internal::CaptureStderr();
+    ApplyCupsDefault("koprax-font", "/srv/fonts/TOOLONGNAME.prf");
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("WARNING:"));
+    // After the defaults a job's path is checked again, and refused it
+    // leaves the description's font.
+    testing::internal::CaptureStderr();
+    ApplyCupsOption("koprax-font", "/srv/fonts/MYFONT.prf");
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("WARNING:"));
+    EXPECT_STREQ("/", FontDir);
+    EXPECT_STREQ("x", Fonts.DefString[3]);
 }
 
 TEST(CupsOptions, Copies)

@@ -79,13 +79,41 @@ check "nearest values = koprax" cmp -s k.prn c.prn
 check "three warnings" test "$(grep -c '^WARNING: .*=' c.prn.err)" -eq 3
 check "warning names the value used" grep -q '^WARNING: page-left=10000 is out of range; 684 points used$' c.prn.err
 
-# A font given by its path.
-mkdir fonts
+# A job's font file comes from the server's font directories only: the
+# administrator's (KopraxFontPath of the description) and KOPRAX's own.
+mkdir fonts other
 head -c 24576 /dev/zero | tr '\0' '\125' > fonts/MYFONT.prf
+head -c 24576 /dev/zero | tr '\0' '\252' > other/SECRET.prf
+ln -s ../other/SECRET.prf fonts/LINK.prf
+sed "s|^\*KopraxHead:.*|&\n*KopraxFontPath: \"$WORK/none:$WORK/fonts\"|" \
+    "$BUILD/ppd/koprax-9pin.ppd" > fonts.ppd
 koprax_prints k.prn 3 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt "$WORK/fonts" MYFONT
+for font in "$WORK/fonts/MYFONT.prf" myfont.prf "$WORK/other/../fonts/MYFONT.prf"; do
+    PPD=fonts.ppd filter_prints c.prn "koprax-font=$font"
+    check "font $font = koprax" cmp -s k.prn c.prn
+    check "font $font: no warning" test -z "$(grep koprax-font c.prn.err)"
+done
+koprax_prints k.prn 2 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt .
+PPD=fonts.ppd filter_prints c.prn "koprax-font=ZO-Palat.prf"
+check "a bundled font by its file name" cmp -s k.prn c.prn
+koprax_prints k.prn 0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt .
+for font in "$WORK/other/SECRET.prf" "$WORK/fonts/../other/SECRET.prf" "$WORK/fonts/LINK.prf" \
+            LINK.prf SECRET.prf "$WORK/fonts/NOFONT.prf" /etc/passwd; do
+    PPD=fonts.ppd filter_prints c.prn "koprax-font=$font"
+    check "refused font $font: the description's font" cmp -s k.prn c.prn
+    check "refused font $font: warned" grep -q "^WARNING: koprax-font=.*; ZO-Courier kept\$" c.prn.err
+done
+# Without the administrator's list only KOPRAX's own fonts.
 filter_prints c.prn "koprax-font=$WORK/fonts/MYFONT.prf"
-check "font path = koprax" cmp -s k.prn c.prn
-filter_prints c.prn "koprax-font=$WORK/fonts/NOFONT.prf"
+check "no font directories: refused" cmp -s k.prn c.prn
+# The description's own default is the administrator's: a name is looked
+# up in the font directories, and taken as it stands when it is not there.
+sed "s|^\*Defaultkoprax-font:.*|*Defaultkoprax-font: MYFONT.prf|" fonts.ppd > default.ppd
+koprax_prints k.prn 3 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt "$WORK/fonts" MYFONT
+PPD=default.ppd filter_prints c.prn ""
+check "the description's default font file" cmp -s k.prn c.prn
+sed "s|^\*Defaultkoprax-font:.*|*Defaultkoprax-font: NOFONT.prf|" fonts.ppd > default.ppd
+PPD=default.ppd filter_prints c.prn ""
 koprax_prints k.prn 0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt .
 check "missing font: the first bundled one" cmp -s k.prn c.prn
 check "missing font: warned" grep -q '^WARNING: font file .*NOFONT.prf not found; ZO-Courier used' c.prn.err
