@@ -4,7 +4,6 @@
 #include "app/cups/cups_fonts.h"
 #include "platform/files.h"
 #include "print/print.h"
-#include "settings/settings.h"
 
 #include <limits.h>
 #include <strings.h>
