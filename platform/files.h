@@ -88,3 +88,10 @@ long ReadAt(int fd, void* buf, size_t n, long long offset);
 // Directory of the running program (from /proc/self/exe), without a
 // trailing slash. Returns 0 when it cannot be found or does not fit n bytes.
 int ExecutableDir(char* out, size_t n);
+
+// The real path of an existing file (links, "." and ".." resolved, from
+// the root) when it is of the kind asked for: a regular file or a
+// directory. Returns 0 when it is not there, is of another kind, or its
+// real path does not fit n bytes.
+enum RealKind { RealRegularFile, RealDirectory };
+int RealPathOf(const char* path, RealKind kind, char* out, size_t n);

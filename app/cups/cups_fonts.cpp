@@ -5,12 +5,9 @@
 #include "platform/files.h"
 #include "print/print.h"
 
-#include <limits.h>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 char CupsFontPath[1024];
@@ -19,7 +16,7 @@ namespace {
 
 // The administrator's directories, then KOPRAX's own; more entries in the
 // list than this are not looked at.
-enum { MaxAdminDirs = 16, MaxDirs = MaxAdminDirs + BundledFontPlaces };
+enum { MaxAdminDirs = 16, MaxDirs = MaxAdminDirs + BundledFontPlaces, PathBytes = 4096 };
 
 // The characters before ".prf" of a font file's name: 1 to 8, as the font
 // name of the settings holds them; 0 when the name is not of that form.
@@ -31,16 +28,14 @@ size_t FontStem(const char* name)
     return n - 4;
 }
 
-// The real path of a directory, or false when it is none.
-bool RealDir(const char* path, char (&out)[PATH_MAX])
+bool RealDir(const char* path, char (&out)[PathBytes])
 {
-    struct stat st;
-    return *path && realpath(path, out) && stat(out, &st) == 0 && S_ISDIR(st.st_mode);
+    return RealPathOf(path, RealDirectory, out, sizeof out);
 }
 
 // Every font directory of the server by its real path; the ones that do
 // not exist are left out. Returns their count.
-int ServerDirs(char (*dirs)[PATH_MAX])
+int ServerDirs(char (*dirs)[PathBytes])
 {
     int n = 0;
     char list[sizeof CupsFontPath];
@@ -49,7 +44,7 @@ int ServerDirs(char (*dirs)[PATH_MAX])
          d = strtok_r(nullptr, ":", &save))
         if (RealDir(d, dirs[n]))
             n++;
-    char bundled[PATH_MAX];
+    char bundled[PathBytes];
     for (int k = 0; k < BundledFontPlaces; k++)
         if (BundledFontDir(k, bundled, sizeof bundled) && RealDir(bundled, dirs[n]))
             n++;
@@ -66,12 +61,11 @@ bool Inside(const char* real, const char* dir)
 
 // The real path of a file as the font loader would open it (a name part
 // that is not there as written matches without letter case).
-bool RealFile(const char* path, char (&out)[PATH_MAX])
+bool RealFile(const char* path, char (&out)[PathBytes])
 {
-    char mapped[PATH_MAX];
-    struct stat st;
-    return MapDosPath(path, mapped, sizeof mapped) && realpath(mapped, out) &&
-           stat(out, &st) == 0 && S_ISREG(st.st_mode);
+    char mapped[PathBytes];
+    return MapDosPath(path, mapped, sizeof mapped) &&
+           RealPathOf(mapped, RealRegularFile, out, sizeof out);
 }
 
 }  // namespace
@@ -85,15 +79,15 @@ FontLookup FindServerFont(const char* value, char* dir, size_t dirSize, char* st
     if (!FontStem(base) || (!slash && strchr(value, '\\')))
         return FontBadName;
 
-    static char dirs[MaxDirs][PATH_MAX];
+    static char dirs[MaxDirs][PathBytes];
     int count = ServerDirs(dirs);
-    char real[PATH_MAX];
+    char real[PathBytes];
     bool found = false;
     if (slash) {
         found = RealFile(value, real);
     } else {
         for (int i = 0; i < count && !found; i++) {
-            char path[PATH_MAX];
+            char path[PathBytes];
             found = snprintf(path, sizeof path, "%s/%s", dirs[i], value) < (int)sizeof path &&
                     RealFile(path, real);
         }

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,5 +190,19 @@ int ExecutableDir(char* out, size_t n)
     if (strlen(path) + 1 > n)
         return 0;
     strcpy(out, path);
+    return 1;
+}
+
+int RealPathOf(const char* path, RealKind kind, char* out, size_t n)
+{
+    char real[PATH_MAX];
+    struct stat st;
+    if (!*path || !realpath(path, real) || stat(real, &st) != 0)
+        return 0;
+    if (kind == RealRegularFile ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode))
+        return 0;
+    if (strlen(real) + 1 > n)
+        return 0;
+    strcpy(out, real);
     return 1;
 }
