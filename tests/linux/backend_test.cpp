@@ -165,6 +165,46 @@ TEST_F(Printer, APipeThatFillsIsWaitedForThenTimesOut)
     EXPECT_NE(std::string::npos, said.find("failed: ")) << said;
 }
 
+// A child running the menu's terminal on a fresh 80x25 pseudo terminal:
+// body runs once raw mode and the handlers are in place, with the write end
+// of the control pipe; the parent gets the terminal's master side, the
+// control pipe's read end (after the child's "ready" byte) and the child.
+struct TerminalChild {
+    pid_t pid = -1;
+    int master = -1;
+    int control = -1;
+};
+
+TerminalChild StartOnTerminal(const std::function<void(int control)>& body)
+{
+    TerminalChild t;
+    int slave = -1;
+    winsize ws = {25, 80, 0, 0};
+    int p[2];
+    if (openpty(&t.master, &slave, nullptr, nullptr, &ws) != 0 || pipe(p) != 0)
+        return t;
+    t.pid = fork();
+    if (t.pid == 0) {
+        alarm(30);
+        close(t.master);
+        close(p[0]);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        setenv("TERM", "xterm", 1);
+        PlatformStart(1);
+        Say(p[1], "R");
+        body(p[1]);
+        _exit(0);
+    }
+    close(slave);
+    close(p[1]);
+    t.control = p[0];
+    char ready = 0;
+    if (read(t.control, &ready, 1) != 1)
+        t.pid = -1;
+    return t;
+}
+
 // The terminal: keys read through a pseudo terminal, decoded from the
 // terminal's sequences into DOS keys; a window-size change or a terminating
 // signal arriving while the read waits (the read returns with EINTR).
@@ -183,22 +223,8 @@ TEST(Terminal, KeysAndSignalsWhileWaiting)
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
-        int master = -1, slave = -1;
-        winsize ws = {25, 80, 0, 0};
-        ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, &ws));
         int status = 0;
-        int p[2];
-        ASSERT_EQ(0, pipe(p));
-        pid_t pid = fork();
-        if (pid == 0) {
-            alarm(30);
-            close(master);
-            close(p[0]);
-            dup2(slave, 0);
-            dup2(slave, 1);
-            setenv("TERM", "xterm", 1);
-            PlatformStart(1);
-            Say(p[1], "R");   // ready: raw mode and the handlers are in place
+        TerminalChild child = StartOnTerminal([&](int control) {
             std::string got;
             char hex[4];
             // As many reads as keys are expected (each two hex digits).
@@ -212,13 +238,12 @@ TEST(Terminal, KeysAndSignalsWhileWaiting)
             if (InputEnded())
                 got += " end";
             PlatformRestore();
-            Say(p[1], got);
-            _exit(0);
-        }
-        close(slave);
-        close(p[1]);
-        char ready = 0;
-        ASSERT_EQ(1, read(p[0], &ready, 1));
+            Say(control, got);
+        });
+        ASSERT_NE(-1, child.pid);
+        pid_t pid = child.pid;
+        int master = child.master;
+        int control = child.control;
         // Whatever the child draws is read on, so that it never blocks.
         std::string screen;
         auto pump = [&](int ms) {
@@ -249,16 +274,16 @@ TEST(Terminal, KeysAndSignalsWhileWaiting)
         ssize_t n;
         for (;;) {
             pump(20);
-            pollfd pf = {p[0], POLLIN, 0};
+            pollfd pf = {control, POLLIN, 0};
             if (poll(&pf, 1, 20) > 0) {
-                n = read(p[0], buf, sizeof buf);
+                n = read(control, buf, sizeof buf);
                 if (n <= 0)
                     break;
                 got.append(buf, (size_t)n);
             }
         }
         waitpid(pid, &status, 0);
-        close(p[0]);
+        close(control);
         close(master);
         EXPECT_EQ(t.keys, got);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -272,21 +297,7 @@ TEST(Terminal, KeysAndSignalsWhileWaiting)
 TEST(Terminal, FramesHeldUpByTheTerminalArriveWholeThroughSignals)
 {
     const int frames = 260;
-    int master = -1, slave = -1;
-    winsize ws = {25, 80, 0, 0};
-    ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, &ws));
-    int p[2];
-    ASSERT_EQ(0, pipe(p));
-    pid_t pid = fork();
-    if (pid == 0) {
-        alarm(30);
-        close(master);
-        close(p[0]);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        setenv("TERM", "xterm", 1);
-        PlatformStart(1);
-        Say(p[1], "R");
+    TerminalChild child = StartOnTerminal([&](int control) {
         // Each frame fills the screen with one letter (79 columns, so that
         // nothing wraps or scrolls), every cell changed from the last.
         for (int i = 0; i < frames; i++) {
@@ -298,13 +309,11 @@ TEST(Terminal, FramesHeldUpByTheTerminalArriveWholeThroughSignals)
             kbhit();  // the frame goes out before the keyboard is looked at
         }
         PlatformRestore();
-        Say(p[1], "D");
-        _exit(0);
-    }
-    close(slave);
-    close(p[1]);
-    char ready = 0;
-    ASSERT_EQ(1, read(p[0], &ready, 1));
+        Say(control, "D");
+    });
+    ASSERT_NE(-1, child.pid);
+    pid_t pid = child.pid;
+    int master = child.master;
     // The terminal reads nothing for a while: the child's writes wait, and
     // the signals break into them.
     usleep(300 * 1000);
@@ -314,7 +323,7 @@ TEST(Terminal, FramesHeldUpByTheTerminalArriveWholeThroughSignals)
     }
     std::string screen;
     bool done = false;
-    int control = p[0];
+    int control = child.control;
     for (;;) {
         pollfd pf[2] = {{master, POLLIN, 0}, {control, POLLIN, 0}};
         if (poll(pf, 2, done ? 200 : 5000) <= 0)
@@ -338,7 +347,7 @@ TEST(Terminal, FramesHeldUpByTheTerminalArriveWholeThroughSignals)
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    close(p[0]);
+    close(child.control);
     close(master);
     EXPECT_TRUE(done);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
