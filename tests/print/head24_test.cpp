@@ -20,19 +20,8 @@ protected:
     {
         FakeReset();
         PrintHead = Head24;
-        WriteFile(dir.path + "/ZO-Couri.prf", FixtureFontBytes());
+        UseSmallSheet(dir.path);  // the sheet of the 9-pin job tests
         WriteFile(dir.path + "/ZO-Couri.p24", FixtureCompanionBytes());
-        snprintf(FontDir, sizeof FontDir, "%s", dir.path.c_str());
-        snprintf(FileName, sizeof FileName, "%s/text.txt", dir.path.c_str());
-        // The small sheet of the 9-pin job tests: 288 long, margins 36 and
-        // 108, four lines of 36.
-        PaperSize.Index = 4;
-        PaperSize.LengthVMI[4] = 288;
-        TopMargin = 36;
-        BottomMargin = 108;
-        LeftOffset = 2;
-        PageNumColumn = 3;
-        Pitch.Index = 1;
     }
 
     std::string Run(const std::string& text, const std::string& keys = " ")

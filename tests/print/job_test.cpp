@@ -22,16 +22,7 @@ protected:
     void SetUp() override
     {
         FakeReset();
-        WriteFile(dir.path + "/ZO-Couri.prf", FixtureFontBytes());
-        snprintf(FontDir, sizeof FontDir, "%s", dir.path.c_str());
-        snprintf(FileName, sizeof FileName, "%s/text.txt", dir.path.c_str());
-        PaperSize.Index = 4;
-        PaperSize.LengthVMI[4] = 288;
-        TopMargin = 36;
-        BottomMargin = 108;
-        LeftOffset = 2;
-        PageNumColumn = 3;
-        Pitch.Index = 1;
+        UseSmallSheet(dir.path);
     }
 
     void AutoPrintMode()

@@ -48,6 +48,23 @@ inline void WriteFile(const std::string& path, const std::string& content)
     fclose(f);
 }
 
+// The small sheet of the job tests, the fixture font in dir, the text file
+// dir/text.txt: 288 long, margins 36 and 108, so four lines of 36; left
+// offset 2, page numbers at 3, elite.
+inline void UseSmallSheet(const std::string& dir)
+{
+    WriteFile(dir + "/ZO-Couri.prf", FixtureFontBytes());
+    snprintf(FontDir, sizeof FontDir, "%s", dir.c_str());
+    snprintf(FileName, sizeof FileName, "%s/text.txt", dir.c_str());
+    PaperSize.Index = 4;
+    PaperSize.LengthVMI[4] = 288;
+    TopMargin = 36;
+    BottomMargin = 108;
+    LeftOffset = 2;
+    PageNumColumn = 3;
+    Pitch.Index = 1;
+}
+
 // One pass as the renderer sends it.
 inline std::string PassBytes(const std::string& glyphs, int indent, int pass, bool upper, int D)
 {
