@@ -54,37 +54,24 @@ const char UsageText[] =
     "With FILE: prints it at once with the settings of the last run (KOPRAX.PAR\n"
     "in the current directory); a key starts the job, Esc gives up.\n"
     "Printer: KOPRAX_PRN=lp, lp:QUEUE, a device or a file.\n"
-    "  --head 9|24     the printer's print head (default KOPRAX_HEAD, else 9)\n"
     "  -h, --help      this help\n"
     "  -V, --version   the version\n"
     "See man koprax.\n";
 
 }  // namespace
 
-const char* HeadOption;
-
 CommandLineAction ParseCommandLine(int argc, char** argv, int* first_word)
 {
-    int i = 1;
-    HeadOption = nullptr;
-    if (i < argc && !strncmp(argv[i], "--head=", 7)) {
-        HeadOption = argv[i] + 7;
-        i++;
-    } else if (i < argc && !strcmp(argv[i], "--head")) {
-        // Without its value the choice names no head: the job says so.
-        HeadOption = i + 1 < argc ? argv[i + 1] : "?";
-        i += 2;
-    }
-    *first_word = i;
-    if (i >= argc)
+    *first_word = 1;
+    if (argc < 2)
         return CommandLineAction::Run;
-    const char* a = argv[i];
+    const char* a = argv[1];
     if (!strcmp(a, "-h") || !strcmp(a, "--help"))
         return CommandLineAction::Help;
     if (!strcmp(a, "-V") || !strcmp(a, "--version"))
         return CommandLineAction::Version;
     if (!strcmp(a, "--"))
-        *first_word = i + 1;
+        *first_word = 2;
     return CommandLineAction::Run;
 }
 
@@ -98,7 +85,6 @@ void ResetProgramState()
     ResetPrintState();
     screen_info = text_info();
     NameTooLong = false;
-    HeadOption = nullptr;
 }
 
 void Initialize(int argc, char** argv)
@@ -106,7 +92,7 @@ void Initialize(int argc, char** argv)
     gettextinfo(&screen_info);
     LoadEnvironment();
     // A wrong choice is reported when a job would print.
-    ChoosePrintHead(HeadOption ? HeadOption : PrinterHeadChoice());
+    ChoosePrintHead(PrinterHeadChoice());
     NameTooLong = false;
     if (argc < 2) {
         NormalBackground();
@@ -147,12 +133,12 @@ int RunKoprax(int argc, char** argv)
     case CommandLineAction::Run:
         break;
     }
-    // After the options the words that follow are the command line as
-    // Initialize knows it: the program name stays first.
-    if (first > 1) {
-        argv[first - 1] = argv[0];
-        argv += first - 1;
-        argc -= first - 1;
+    // After "--" the words that follow are the command line as Initialize
+    // knows it: the program name stays first.
+    if (first == 2) {
+        argv[1] = argv[0];
+        argv++;
+        argc--;
     }
     PlatformStart(argc < 2 ? 1 : 0);
     Initialize(argc, argv);

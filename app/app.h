@@ -12,12 +12,8 @@ void ResetProgramState();
 // The whole run, as main performs it; returns the exit status.
 int RunKoprax(int argc, char** argv);
 
-// -h/--help, -V/--version and "--head N" (or --head=N) are the options;
-// "--" ends them, so the next word is a file name even when it begins with
-// "-". --head comes first and may be followed by the others; every other
+// -h/--help and -V/--version are the only options; "--" ends the options,
+// so the next word is a file name even when it begins with "-". Every other
 // word is a file name. first_word: where the file name stands in argv.
 enum class CommandLineAction { Run, Help, Version };
 CommandLineAction ParseCommandLine(int argc, char** argv, int* first_word);
-// The print head named by --head, which goes before KOPRAX_HEAD; null when
-// the command line names none.
-extern const char* HeadOption;

@@ -44,8 +44,8 @@ const char* const PrintingNote = " Printing.... (press anykey to stop)";
 // A head choice that named neither head: nothing is printed.
 void ReportUnknownHead()
 {
-    const char* msg = " The print head (KOPRAX_HEAD or --head) must be 9 (9-pin printers)"
-                      " or 24 (24-pin printers); nothing printed.";
+    const char* msg = " KOPRAX_HEAD must be 9 (9-pin printers) or 24 (24-pin printers);"
+                      " nothing printed.";
     if (AutoPrint) {
         oputs("\a\n\n");
         oputs(msg);

@@ -1,7 +1,7 @@
 #!/bin/bash
-# The print head from outside: KOPRAX_HEAD=24 or --head 24 gives the 24-pin
-# stream and leaves KOPRAX.PAR as it was, 9 or nothing the 9-pin one,
-# anything else one message, nothing printed and exit 1.
+# The print head from outside: KOPRAX_HEAD=24 gives the 24-pin stream and
+# leaves KOPRAX.PAR as it was, 9 or nothing the 9-pin one, anything else
+# one message, nothing printed and exit 1.
 set -u
 . "$(dirname "$0")/lib/check.sh"
 BUILD=$(cd "$1" && pwd)
@@ -35,21 +35,5 @@ rm -f bad.prn
 printf ' ' | KOPRAX_HEAD=12 KOPRAX_PRN=bad.prn "$KOPRAX" one.txt > out.txt 2>&1
 check "head 12: exit 1" test $? -eq 1
 check "head 12: nothing printed" test ! -s bad.prn
-check "head 12: names the two choices" grep -q "must be 9 (9-pin printers) or 24 (24-pin printers)" out.txt
-# The command line's --head goes before KOPRAX_HEAD, so a program that runs
-# KOPRAX chooses the head without its environment.
-printf ' ' | KOPRAX_PRN=opt24.prn "$KOPRAX" --head 24 one.txt > /dev/null 2>&1
-check "--head 24: exit 0" test $? -eq 0
-check "--head 24 is the 24-pin stream" cmp -s p24.prn opt24.prn
-printf ' ' | KOPRAX_HEAD=24 KOPRAX_PRN=opt9.prn "$KOPRAX" --head=9 one.txt > /dev/null 2>&1
-check "--head=9 over KOPRAX_HEAD=24 is the 9-pin stream" cmp -s nine.prn opt9.prn
-check "--head: the file name stored, not the option" grep -q ' one.txt \. $' KOPRAX.PAR
-rm -f bad.prn
-printf ' ' | KOPRAX_HEAD=24 KOPRAX_PRN=bad.prn "$KOPRAX" --head 12 one.txt > out.txt 2>&1
-check "--head 12: exit 1" test $? -eq 1
-check "--head 12: nothing printed" test ! -s bad.prn
-check "--head 12: names the two choices" grep -q "must be 9 (9-pin printers) or 24" out.txt
-"$KOPRAX" --head 24 --help > out.txt 2>&1
-check "--head then --help shows the usage" grep -q '^Usage: koprax' out.txt
-check "the usage names --head" grep -q -- '--head 9|24' out.txt
+check "head 12: names the two choices" grep -q "KOPRAX_HEAD must be 9 (9-pin printers) or 24 (24-pin printers)" out.txt
 exit $((fails > 0))

@@ -389,7 +389,7 @@ TEST_F(Pins24, HeadChoiceOtherThan9Or24PrintsNothing)
         } else {
             shown = ScreenRow(24);
         }
-        EXPECT_NE(std::string::npos, shown.find("must be 9 (9-pin printers) or 24")) << shown;
+        EXPECT_NE(std::string::npos, shown.find("KOPRAX_HEAD must be 9 (9-pin printers) or 24")) << shown;
         EXPECT_EQ(std::string::npos, shown.find("Press any key to start")) << shown;
     }
 }
