@@ -19,5 +19,5 @@ if [ ! -d "$src" ]; then
     exit 1
 fi
 "$mkfont" --width 85 --weight 1 --weight-24 0 "$src/texgyrecursor-regular.otf" "$out/ZO-Couri.prf"
-"$mkfont" --width 95 --weight 1 "$src/texgyrechorus-mediumitalic.otf" "$out/ZO-Chanc.prf"
+"$mkfont" --width 95 --weight 1 --capitals-as-drawn "$src/texgyrechorus-mediumitalic.otf" "$out/ZO-Chanc.prf"
 "$mkfont" --width 78 --weight 1 "$src/texgyrepagella-regular.otf" "$out/ZO-Palat.prf"

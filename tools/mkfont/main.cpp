@@ -19,6 +19,9 @@ static const char* Usage =
     "                      the letters centred between the top and bottom dots)\n"
     "  -W, --weight N      bolder strokes: thicken by N/720 inch a side (0-6, default 0)\n"
     "      --weight-24 N   the same for the 24-pin companion only (default: as --weight)\n"
+    "      --capitals-as-drawn  capitals with marks as tall as the outline has\n"
+    "                      them (default: a little shorter where their marks would\n"
+    "                      reach the descenders of the line above at 6 lines per inch)\n"
     "  -a, --adjacent-dots every dot of the .prf as rendered, also in neighbouring\n"
     "                      columns: only for printers that print every dot of ESC Z\n"
     "                      (some laser and ink-jet emulations); dot-matrix printers,\n"
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.Weight24 = (int)v;
+        } else if (!strcmp(a, "--capitals-as-drawn")) {
+            options.CapitalsAsDrawn = 1;
         } else if (!strcmp(a, "-a") || !strcmp(a, "--adjacent-dots")) {
             options.AdjacentDots = 1;
         } else if (a[0] == '-' && a[1]) {

@@ -169,6 +169,82 @@ struct LetterPieces {
 
 LetterPieces Pieces;
 
+// At six lines per inch a glyph's top rows lie under the line above, where
+// its descenders reach: marks of a capital standing there are read as the
+// dots below of the line above. They are kept this many rows below the
+// deepest descender of that line; the capital shrinks to make the room.
+const double ClearOfDescenders = 1.5;
+const double LineRows = 36;  // rows from one line to the next at 6 lpi
+// The base may give up at most this share of its height.
+const double MostShrink = 0.2;
+
+void LowerCapitalMarks(LetterPieces& L, const MkfontLayout& layout, int weight) {
+    if (L.upper.empty()) return;
+    // The deepest descender, in fine cells from the top of the raster.
+    static FineRaster r;
+    int deepest = -1;
+    for (uint32_t d : {'g', 'j', 'p', 'q', 'y'}) {
+        DrawCharacter(d, layout, weight, r);
+        for (int y = FineHeight - 1; y > deepest; y--) {
+            bool ink = false;
+            for (int x = 0; x < FineWidth && !ink; x++) ink = r.Ink[y][x] > 0.3f;
+            if (ink) deepest = y;
+        }
+    }
+    if (deepest < 0) return;
+    const double limit = deepest - 3.0 * LineRows + 3.0 * ClearOfDescenders;
+    int markTop = FineHeight, baseTop = FineHeight;
+    for (const FineRaster& u : L.upper)
+        for (int y = 0; y < FineHeight; y++)
+            for (int x = 0; x < FineWidth; x++)
+                if (u.Ink[y][x] > 0.2f) markTop = std::min(markTop, y);
+    for (int y = 0; y < FineHeight && baseTop == FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++)
+            if (L.alone.Ink[y][x] > 0.3f) {
+                baseTop = y;
+                break;
+            }
+    const double baseline = 3.0 * (FineMargin + layout.Baseline);
+    const double height = baseline - baseTop;
+    double drop = std::min(limit - markTop, MostShrink * height);
+    if (drop < 1 || height <= 0) return;
+    const int shift = (int)std::lround(drop);
+    // Above the baseline the base is squeezed down by shift at its top.
+    const double k = (height - shift) / height;
+    auto Squeeze = [&](FineRaster& f) {
+        static FineRaster from;
+        from = f;
+        for (int y = 0; y < FineHeight && y < baseline; y++) {
+            double sy = baseline - (baseline - y) / k;
+            int y0 = (int)std::floor(sy);
+            double t = sy - y0;
+            for (int x = 0; x < FineWidth; x++) {
+                float a = y0 >= 0 && y0 < FineHeight ? from.Ink[y0][x] : 0;
+                float b = y0 + 1 >= 0 && y0 + 1 < FineHeight ? from.Ink[y0 + 1][x] : 0;
+                f.Ink[y][x] = (float)((1 - t) * a + t * b);
+            }
+        }
+    };
+    auto Lower = [&](FineRaster& f) {
+        for (int y = FineHeight - 1; y >= 0; y--)
+            for (int x = 0; x < FineWidth; x++) f.Ink[y][x] = y >= shift ? f.Ink[y - shift][x] : 0;
+    };
+    static FineRaster marks;
+    memset(&marks, 0, sizeof marks);
+    for (FineRaster& u : L.upper) {
+        for (int y = 0; y < FineHeight; y++)
+            for (int x = 0; x < FineWidth; x++)
+                if (u.Ink[y][x] > 0) L.whole.Ink[y][x] = 0;
+        Lower(u);
+        Max(marks, u);
+    }
+    Squeeze(L.whole);
+    Max(L.whole, marks);
+    Squeeze(L.alone);
+    Squeeze(L.horn);
+    Squeeze(L.hornAsIs);
+}
+
 }  // namespace
 
 int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) {
@@ -300,6 +376,7 @@ int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) 
                 to->Ink[y][x] = std::max(to->Ink[y][x], whole.Ink[y][x]);
             }
     }
+    if (baseCh < 'a' && layout.LowerCapitalMarks) LowerCapitalMarks(L, layout, weight);
     // The letters it must not be taken for: the other vowels of its case,
     // with or without marks, drawn from the outline.
     static FineRaster r;

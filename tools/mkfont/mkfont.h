@@ -69,6 +69,7 @@ struct MkfontOptions {
     int Weight = 0;         // strokes thickened by Weight/720 inch on each side
     int Weight24 = -1;      // the same for the 24-pin companion; < 0: as Weight
     int AdjacentDots = 0;   // 1: every dot as rendered, for printers that fire neighbours
+    int CapitalsAsDrawn = 0;  // 1: capitals with marks as tall as the outline has them
 };
 
 // The layout that a run worked out from the options and the font.
@@ -79,6 +80,7 @@ struct MkfontLayout {
     double CellCentre;   // column on which each glyph is centred
     double HalfWidth;    // ink may reach this far either side of the centre
     int LastColumn;      // highest column that may hold a dot
+    int LowerCapitalMarks;  // 1: capitals with marks shorter, their marks lower
 };
 
 // ---- fine raster of one glyph ----

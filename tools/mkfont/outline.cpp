@@ -142,6 +142,7 @@ MkfontLayout PlanLayout(const MkfontOptions& options) {
         layout.CellCentre = 9.0;
     }
     layout.HalfWidth = 10.2;
+    layout.LowerCapitalMarks = !options.CapitalsAsDrawn;
     return layout;
 }
 

@@ -133,7 +133,7 @@ TEST(CommandLine, HelpAndBadArguments) {
     std::string help;
     RunCommand(Quote(Tool) + " --help > " + Quote(dir.File("help.txt")));
     help = ReadBytes(dir.File("help.txt"));
-    for (const char* option : {"--size", "--width", "--baseline", "--weight", "--weight-24", "--adjacent-dots"})
+    for (const char* option : {"--size", "--width", "--baseline", "--weight", "--weight-24", "--capitals-as-drawn", "--adjacent-dots"})
         EXPECT_NE(std::string::npos, help.find(option)) << option;
     struct stat st;
     EXPECT_NE(0, stat(out.c_str(), &st));

@@ -175,3 +175,61 @@ TEST(Marks, TheDotOfIPrintsRoundNotAsATone) {
     }
     CloseSourceFont();
 }
+
+TEST(Marks, CapitalsKeepTheirMarksClearOfTheLineAbove) {
+    // At six lines per inch (36 rows) a glyph's top rows lie under the line
+    // above, where its descenders reach: a capital's marks printed there
+    // read as the dots below of that line. Capitals with marks are made a
+    // little shorter so that their marks come down: ZO-Courier's all stand
+    // below the deepest descender's dot (as the outline has them, up to 3
+    // rows above it), ZO-Palatino's, whose stacked marks are taller than
+    // the room, at most 6 rows above it (the outline's up to 10). Drawn
+    // as the outline has them on request, they reach above it.
+    const struct {
+        const char* font;
+        double width;
+        int weight;
+        int asDrawn;
+        int lowest;  // fine cells (3 a row) below the descender's dot
+    } cases[] = {{"cursor-regular", 85, 1, 0, 3}, {"pagella-regular", 78, 1, 0, -18},
+                 {"cursor-regular", 85, 1, 1, 3}};
+    for (auto& f : cases) {
+        SCOPED_TRACE(testing::Message() << f.font << (f.asDrawn ? " as drawn" : ""));
+        std::string src = TexGyre(f.font);
+        if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+        std::string error;
+        ASSERT_TRUE(OpenSourceFont(src, error)) << error;
+        MkfontOptions o;
+        o.WidthPct = f.width;
+        o.Weight = f.weight;
+        o.CapitalsAsDrawn = f.asDrawn;
+        MkfontLayout layout = PlanLayout(o);
+        static FineRaster r;
+        static GlyphDots dots;
+        int deepest = -1;
+        for (uint32_t d : {'g', 'j', 'p', 'q', 'y'}) {
+            DrawCharacter(d, layout, f.weight, r);
+            PlaceGridDots(r, Grid9, 0, layout.LastColumn, dots);
+            deepest = std::max(deepest, RowsOf(Grid9, dots).bottom);
+        }
+        const int above = deepest - 3 * 36;
+        int capitals = 0, worst = 1 << 20;
+        for (int v = 0; v < 256; v++) {
+            uint32_t u = VisciiUnicode[v], b = BaseLetter(u);
+            if (!b || b >= 'a') continue;
+            ASSERT_TRUE(SplitLetter(u, layout, f.weight));
+            PlaceLetter(Grid9, 0, layout.LastColumn, dots);
+            int below = RowsOf(Grid9, dots).top - above;
+            worst = std::min(worst, below);
+            if (!f.asDrawn) {
+                EXPECT_GE(below, f.lowest) << std::hex << "U+" << u;
+            }
+            capitals++;
+        }
+        EXPECT_EQ(66, capitals);
+        if (f.asDrawn) {
+            EXPECT_LT(worst, f.lowest) << "the option should leave the capitals as tall as drawn";
+        }
+        CloseSourceFont();
+    }
+}
