@@ -323,19 +323,22 @@ TEST(Terminal, FramesHeldUpByTheTerminalArriveWholeThroughSignals)
     }
     std::string screen;
     bool done = false;
-    int control = child.control;
-    for (;;) {
-        pollfd pf[2] = {{master, POLLIN, 0}, {control, POLLIN, 0}};
+    int control = child.control, term = master;
+    // Until both have ended: the terminal's end may be seen in the same
+    // wait as the child's last word, and must not hide it.
+    while (term >= 0 || control >= 0) {
+        pollfd pf[2] = {{term, POLLIN, 0}, {control, POLLIN, 0}};
         if (poll(pf, 2, done ? 200 : 5000) <= 0)
             break;
         char buf[65536];
-        if (pf[0].revents & (POLLIN | POLLHUP)) {
+        if (pf[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             // After the child has gone the terminal still holds what it
             // wrote last: read until it says there is no more.
-            ssize_t k = read(master, buf, sizeof buf);
+            ssize_t k = read(term, buf, sizeof buf);
             if (k <= 0)
-                break;
-            screen.append(buf, (size_t)k);
+                term = -1;
+            else
+                screen.append(buf, (size_t)k);
         }
         if (pf[1].revents & (POLLIN | POLLHUP)) {
             ssize_t k = read(control, buf, sizeof buf);
