@@ -1,7 +1,8 @@
-// The Convert command over arbitrary text files and tab widths, with the
-// output name typed in several forms: the output is exactly what the
-// conversion rules make of the input, no file stays open, the text file is
-// never harmed, and nothing is left behind when no output is made.
+// The Convert command over arbitrary text files in several text codes and
+// tab widths, with the output name typed in several forms: the output is
+// exactly what the conversion rules make of the input, no file stays open,
+// the text file is never harmed, and nothing is left behind when no output
+// is made.
 #include "convert/convert.h"
 #include "fuzz/fuzz_backend.h"
 #include "print/print.h"
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -62,20 +64,23 @@ void Collect(void* Context, const uint8_t* Bytes, size_t Len)
     ((std::string*)Context)->append((const char*)Bytes, Len);
 }
 
-// The text as the converter reads it: VISCII as it stands, or UTF-8
-// decoded, as the file's content decides.
-std::string Decoded(const uint8_t* in, size_t n)
+// The text as the converter reads it: in the code named, or else VISCII
+// as it stands or UTF-8 decoded, as the file's content decides.
+std::string Decoded(const uint8_t* in, size_t n, const char* charset)
 {
-    CodeDetector c;
-    StartDetector(c);
-    int code = DetectStep(c, in, n);
-    if (code == TextAuto)
-        code = DetectEnd(c);
+    int code = TextCodeOfName(charset);
+    if (code == TextAuto) {
+        CodeDetector c;
+        StartDetector(c);
+        code = DetectStep(c, in, n);
+        if (code == TextAuto)
+            code = DetectEnd(c);
+    }
     if (code == TextViscii)
         return std::string((const char*)in, n);
     static TextDecoder D;
     std::string out;
-    StartTextDecoder(D, code, nullptr, Collect, &out);
+    StartTextDecoder(D, code, charset, Collect, &out);
     DecodeText(D, in, n);
     FinishTextDecoder(D);
     return out;
@@ -103,6 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     unlink("o.zo");
     mkdir("adir", 0755);
     uint8_t mode = data[0] % 5;
+    // The text code the platform may ask for: unset, one through iconv, a
+    // code of two-byte units, UTF-8 by name.
+    static const char* const charsets[] = {nullptr, "CP1258", "UTF-16LE", "utf-8"};
+    const char* charset = charsets[data[0] / 5 % 4];
+    if (charset)
+        setenv("KOPRAX_CHARSET", charset, 1);
+    else
+        unsetenv("KOPRAX_CHARSET");
     TabWidth = (int16_t)(data[1] % 76);
     strcpy(FileName, "t.txt");
     const uint8_t* text = data + 2;
@@ -128,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string name = mode == 0 ? "o.zo" : std::string(names[4]).substr(0, 79);
         std::string out = ReadAll(name.c_str(), &found);
         FUZZ_CHECK(found);
-        std::string decoded = Decoded(text, n);
+        std::string decoded = Decoded(text, n, charset);
         FUZZ_CHECK(out == Expected((const uint8_t*)decoded.data(), decoded.size(), TabWidth));
         unlink(name.c_str());
     } else {

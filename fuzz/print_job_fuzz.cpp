@@ -1,6 +1,7 @@
 // A whole print job over arbitrary file bytes, with arbitrary values for
 // the eighteen stored settings (read the way KOPRAX.PAR is read) and
-// arbitrary keys, on either print head: the job ends, closes its file,
+// arbitrary keys, on either print head, the text read in any of several
+// codes and wrapped at several widths: the job ends, closes its file,
 // leaves no file handle open, and a job that went to its end leaves the
 // paper at the end of a sheet.
 #include "fuzz/fuzz_backend.h"
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -63,6 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ParseParams(par, (size_t)n);
     AutoPrint = (flags & 1) ? 1 : 0;
     PrintHead = (flags & 8) ? Head24 : Head9;
+    // The text code and the paper width the platform may ask for: unset,
+    // or one that needs iconv, a code of two-byte units, UTF-8 by name; no
+    // wrapping, a narrow line, a line of a few glyphs.
+    static const char* const charsets[] = {nullptr, "CP1258", "UTF-16LE", "utf-8"};
+    static const char* const wraps[] = {nullptr, "off", "2.5", "0.3"};
+    const char* charset = charsets[(flags >> 4) & 3];
+    const char* wrap = wraps[(flags >> 6) & 3];
+    if (charset)
+        setenv("KOPRAX_CHARSET", charset, 1);
+    else
+        unsetenv("KOPRAX_CHARSET");
+    if (wrap)
+        setenv("KOPRAX_WRAP", wrap, 1);
+    else
+        unsetenv("KOPRAX_WRAP");
 
     size_t K = data[Header - 1] % 16;
     if (Header + K > size)
