@@ -49,7 +49,7 @@ bool NameTooLong;
 const char UsageText[] =
     "Usage: koprax [FILE]\n"
     "       koprax -- FILE     (a file whose name begins with -)\n"
-    "Prints a VISCII text file on an ESC/P dot-matrix printer.\n"
+    "Prints a text file (UTF-8, VISCII or another code) on an ESC/P dot-matrix printer.\n"
     "Without FILE: the full-screen menu of settings and commands.\n"
     "With FILE: prints it at once with the settings of the last run (KOPRAX.PAR\n"
     "in the current directory); a key starts the job, Esc gives up.\n"
@@ -99,7 +99,7 @@ void Initialize(int argc, char** argv)
         return;
     }
     AutoPrint = 1;
-    oputs("\n           KOPRAX: VISCII text on dot-matrix printers, by the KOPRAX developers");
+    oputs("\n           KOPRAX: Vietnamese text on dot-matrix printers, by the KOPRAX developers");
     oputs("\n                 For menu, type KOPRAX with no file name.\n\n");
     if (ParamFileTrouble[0]) {
         NoteSafely("koprax: ");
