@@ -12,30 +12,33 @@ void ResampleFont24()
 {
     // Reach of a 9-pin dot: a little inside its 1/144 inch radius across
     // (1/240-inch columns), the whole radius down (1/216-inch rows), so that
-    // a column of dots 1/72 inch apart stays unbroken.
+    // a column of dots 1/72 inch apart stays unbroken. Each inked dot marks
+    // the 24-pin cells it reaches: a glyph's few dots, not its every cell,
+    // are visited.
     const double rx = 0.8 * 240.0 / 144.0, ry = 216.0 / 144.0;
     memset(PFont24, 0, sizeof PFont24);
     for (int g = 0; g < 256; g++) {
-        for (int c = 0; c < Columns24; c++) {
-            double x = c / 1.5;                      // 1/360 inch to 1/240
-            for (int r = 0; r < Rows24; r++) {
-                double y = r * 1.2;                  // 1/180 inch to 1/216
-                bool on = false;
-                for (int c9 = (int)(x - rx); c9 <= (int)(x + rx) + 1 && !on; c9++) {
-                    if (c9 < 0 || c9 >= 24)
+        for (int c9 = 0; c9 < 24; c9++) {
+            for (int p = 0; p < 2; p++) {
+                uint16_t w = PFont[g][p][c9];
+                for (int k = 0; w && k < 16; k++) {
+                    if (!(w & (0x8000u >> k)))
                         continue;
-                    for (int p = 0; p < 2 && !on; p++) {
-                        uint16_t w = PFont[g][p][c9];
-                        for (int k = 0; k < 16 && !on; k++) {
-                            if (!(w & (0x8000u >> k)))
-                                continue;
-                            double dx = (x - c9) / rx, dy = (y - (3 * k + p)) / ry;
-                            on = dx * dx + dy * dy <= 1.0;
+                    int row9 = 3 * k + p;
+                    // 1/240 inch to 1/360, 1/216 to 1/180; one cell more on
+                    // each side than the reach, the distance decides.
+                    int c0 = (int)((c9 - rx) * 1.5) - 1, c1 = (int)((c9 + rx) * 1.5) + 1;
+                    int r0 = (int)((row9 - ry) / 1.2) - 1, r1 = (int)((row9 + ry) / 1.2) + 1;
+                    for (int c = c0 < 0 ? 0 : c0; c <= c1 && c < Columns24; c++) {
+                        double x = c / 1.5;
+                        for (int r = r0 < 0 ? 0 : r0; r <= r1 && r < Rows24; r++) {
+                            double y = r * 1.2;
+                            double dx = (x - c9) / rx, dy = (y - row9) / ry;
+                            if (dx * dx + dy * dy <= 1.0)
+                                PFont24[g][c][r / 8] |= (uint8_t)(0x80 >> (r % 8));
                         }
                     }
                 }
-                if (on)
-                    PFont24[g][c][r / 8] |= (uint8_t)(0x80 >> (r % 8));
             }
         }
     }
