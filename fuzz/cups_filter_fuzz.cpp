@@ -97,19 +97,10 @@ void Setup()
     if (done)
         return;
     done = true;
-    static uint8_t font[256 * 96];
-    for (size_t i = 0; i < sizeof font; i++)
-        font[i] = (uint8_t)(i * 29 + 3);
-    for (const char* name : {"ZO-Couri.prf", "ZO-Chanc.prf", "ZO-Palat.prf", "f.prf"})
-        FuzzWriteFile(name, font, sizeof font);
     // 24-pin companions for the bundled names; f.prf has none and is drawn
     // from the .prf.
-    static uint8_t companion[CompanionBytes];
-    memcpy(companion, CompanionHeader, CompanionHeaderBytes);
-    for (size_t i = CompanionHeaderBytes; i < sizeof companion; i++)
-        companion[i] = (uint8_t)(i * 41 + 5);
-    for (const char* name : {"ZO-Couri.p24", "ZO-Chanc.p24", "ZO-Palat.p24"})
-        FuzzWriteFile(name, companion, sizeof companion);
+    FuzzWriteFonts({"ZO-Couri.prf", "ZO-Chanc.prf", "ZO-Palat.prf", "f.prf"},
+                   {"ZO-Couri.p24", "ZO-Chanc.p24", "ZO-Palat.p24"});
 }
 
 }  // namespace

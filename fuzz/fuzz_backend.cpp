@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "print/print.h"
 #include "settings/settings.h"
 
 #include <dirent.h>
@@ -87,6 +88,21 @@ void FuzzWriteFile(const char* name, const uint8_t* data, size_t n)
         n -= (size_t)k;
     }
     close(fd);
+}
+
+void FuzzWriteFonts(std::initializer_list<const char*> prf, std::initializer_list<const char*> p24)
+{
+    static uint8_t font[256 * 96];
+    for (size_t i = 0; i < sizeof font; i++)
+        font[i] = (uint8_t)(i * 37 + 11);
+    for (const char* name : prf)
+        FuzzWriteFile(name, font, sizeof font);
+    static uint8_t companion[CompanionBytes];
+    memcpy(companion, CompanionHeader, CompanionHeaderBytes);
+    for (size_t i = CompanionHeaderBytes; i < sizeof companion; i++)
+        companion[i] = (uint8_t)(i * 53 + 7);
+    for (const char* name : p24)
+        FuzzWriteFile(name, companion, sizeof companion);
 }
 
 int FuzzOpenScratchFiles()

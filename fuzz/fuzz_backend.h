@@ -3,6 +3,8 @@
 // directory that every target works in.
 #pragma once
 
+#include <initializer_list>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +30,11 @@ void FuzzReset();
 // Writes a file in the scratch directory; aborts when it cannot (the fuzz
 // run would be meaningless).
 void FuzzWriteFile(const char* name, const uint8_t* data, size_t n);
+
+// Writes a font with some ink in every column under each .prf name, and a
+// 24-pin companion under each .p24 name; a font without one is drawn from
+// its .prf.
+void FuzzWriteFonts(std::initializer_list<const char*> prf, std::initializer_list<const char*> p24);
 
 // How many files of the scratch directory this process holds open.
 int FuzzOpenScratchFiles();

@@ -26,20 +26,10 @@ void WriteFonts()
     if (done)
         return;
     done = true;
-    // A font with some ink in every column, under each name the settings
-    // can ask for.
-    static uint8_t font[256 * 96];
-    for (size_t i = 0; i < sizeof font; i++)
-        font[i] = (uint8_t)(i * 37 + 11);
-    for (const char* name : {"ZO-Couri.prf", "ZO-Chanc.prf", "ZO-Palat.prf", "c.prf"})
-        FuzzWriteFile(name, font, sizeof font);
-    // 24-pin companions for two of them; the others are drawn from the .prf.
-    static uint8_t companion[CompanionBytes];
-    memcpy(companion, CompanionHeader, CompanionHeaderBytes);
-    for (size_t i = CompanionHeaderBytes; i < sizeof companion; i++)
-        companion[i] = (uint8_t)(i * 53 + 7);
-    for (const char* name : {"ZO-Couri.p24", "c.p24"})
-        FuzzWriteFile(name, companion, sizeof companion);
+    // Every name the settings can ask for; 24-pin companions for two of
+    // them, the others drawn from the .prf.
+    FuzzWriteFonts({"ZO-Couri.prf", "ZO-Chanc.prf", "ZO-Palat.prf", "c.prf"},
+                   {"ZO-Couri.p24", "c.p24"});
     mkdir("adir", 0755);
 }
 
