@@ -8,9 +8,6 @@ KOPRAX=$BUILD/koprax
 WORK=$(mktemp -d /tmp/koprax-e2e-print-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
-hexat() {  # hexat FILE OFFSET COUNT: the bytes as one hex string
-    od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'
-}
 
 # A font of 256 glyphs whose every column byte is 0x55.
 head -c 24576 /dev/zero | tr '\0' '\125' > ZO-Couri.prf

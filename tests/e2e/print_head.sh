@@ -9,9 +9,6 @@ KOPRAX=$BUILD/koprax
 WORK=$(mktemp -d /tmp/koprax-e2e-head-XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
-hexat() {  # hexat FILE OFFSET COUNT: the bytes as one hex string
-    od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'
-}
 head -c 24576 /dev/zero | tr '\0' '\125' > ZO-Couri.prf
 printf 'AB\n' > one.txt
 

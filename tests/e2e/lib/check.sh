@@ -6,6 +6,11 @@ check() {
     if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
 }
 
+# hexat FILE OFFSET COUNT: the bytes as one hex string.
+hexat() {
+    od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'
+}
+
 # wait_until SECONDS COMMAND...: polls until the command succeeds; 1 when it
 # never does in time.
 wait_until() {
