@@ -20,8 +20,6 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$WORK" || exit 1
-running() { kill -0 "$1" 2> /dev/null; }
-stopped() { ! kill -0 "$1" 2> /dev/null; }
 # koprax ARGS...: one auto-print run, started by a space. A file size limit
 # and a time limit keep a run that writes into its own input from filling
 # the disk.

@@ -20,8 +20,6 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$WORK" || exit 1
-running() { kill -0 "$1" 2> /dev/null; }
-stopped() { ! kill -0 "$1" 2> /dev/null; }
 
 # A font and a text file long enough to fill any pipe many times over.
 head -c 24576 /dev/urandom > ZO-Couri.prf

@@ -26,7 +26,6 @@ wait_until() {
     done
     return 1
 }
-stopped() { ! kill -0 "$1" 2> /dev/null; }
 lp_gone() { [ -s lp.pid ] && ! kill -0 "$(cat lp.pid)" 2> /dev/null; }
 
 mkdir bin

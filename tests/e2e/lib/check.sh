@@ -11,6 +11,10 @@ hexat() {
     od -An -v -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'
 }
 
+# running PID / stopped PID: whether the process is still there.
+running() { kill -0 "$1" 2> /dev/null; }
+stopped() { ! kill -0 "$1" 2> /dev/null; }
+
 # wait_until SECONDS COMMAND...: polls until the command succeeds; 1 when it
 # never does in time.
 wait_until() {
