@@ -68,6 +68,21 @@ int Beyond(const DotGrid& g, const GlyphDots& d, const Rows& base, int above) {
 
 }  // namespace
 
+// The letter ch with its marks and, apart, the base letter it stands on,
+// both placed on one grid; false when ch has no marks to split off.
+bool PlaceBaseAndLetter(uint32_t ch, uint32_t base, const MkfontLayout& layout, int weight,
+                        const DotGrid& grid, int adjacent, int last, GlyphDots& baseDots,
+                        GlyphDots& letter)
+{
+    static FineRaster r;
+    DrawCharacter(base, layout, weight, r);
+    PlaceGridDots(r, grid, adjacent, last, baseDots);
+    if (!SplitLetter(ch, layout, weight))
+        return false;
+    PlaceLetter(grid, adjacent, last, letter);
+    return true;
+}
+
 TEST(Marks, KeepDotsOfTheirOwnOnBothGridsAtSmallSizes) {
     // At 7 points the strokes of a sans serif's marks are thinner than a
     // third of a dot: the ink measure alone drops many of them.
@@ -93,15 +108,12 @@ TEST(Marks, KeepDotsOfTheirOwnOnBothGridsAtSmallSizes) {
         const DotGrid* grid;
         int adjacent, last, above, below;
     } grids[] = {{&Grid9, 0, 18, 3, 2}, {&Grid24, 1, 29, 9, 6}};
-    static FineRaster r;
     static GlyphDots letter, base;
     for (auto& g : grids) {
         for (auto& c : cases) {
             SCOPED_TRACE(testing::Message() << std::hex << "U+" << c.ch << " on " << g.grid->Pins << " pins");
-            DrawCharacter(c.base, layout, 0, r);
-            PlaceGridDots(r, *g.grid, g.adjacent, g.last, base);
-            ASSERT_TRUE(SplitLetter(c.ch, layout, 0));
-            PlaceLetter(*g.grid, g.adjacent, g.last, letter);
+            ASSERT_TRUE(PlaceBaseAndLetter(c.ch, c.base, layout, 0, *g.grid, g.adjacent, g.last,
+                                           base, letter));
             Rows rows = RowsOf(*g.grid, base);
             EXPECT_GE(Beyond(*g.grid, letter, rows, c.above), c.above ? g.above : g.below);
         }
@@ -119,14 +131,11 @@ TEST(Marks, TheHornStandsOutOfTheBowl) {
     MkfontOptions o;
     o.WidthPct = 85;
     MkfontLayout layout = PlanLayout(o);
-    static FineRaster r;
     static GlyphDots letter, base;
     for (uint32_t ch : {0x01A1u, 0x01B0u, 0x01A0u, 0x01AFu}) {
         SCOPED_TRACE(testing::Message() << std::hex << "U+" << ch);
-        DrawCharacter(BaseLetter(ch), layout, 0, r);
-        PlaceGridDots(r, Grid9, 0, layout.LastColumn, base);
-        ASSERT_TRUE(SplitLetter(ch, layout, 0));
-        PlaceLetter(Grid9, 0, layout.LastColumn, letter);
+        ASSERT_TRUE(PlaceBaseAndLetter(ch, BaseLetter(ch), layout, 0, Grid9, 0, layout.LastColumn,
+                                       base, letter));
         int baseRight = -1, out = 0;
         for (int p = 0; p < 2; p++)
             for (int k = 0; k < GlyphPins; k++)
@@ -153,14 +162,11 @@ TEST(Marks, TheDotOfIPrintsRoundNotAsATone) {
     o.WidthPct = 78;
     o.Weight = 1;
     MkfontLayout layout = PlanLayout(o);
-    static FineRaster r;
     static GlyphDots dotless, letter;
     for (uint32_t ch : {(uint32_t)'i', (uint32_t)'j'}) {
         SCOPED_TRACE(testing::Message() << (char)ch);
-        DrawCharacter(ch == 'i' ? 0x131 : 0x237, layout, 1, r);
-        PlaceGridDots(r, Grid9, 0, layout.LastColumn, dotless);
-        ASSERT_TRUE(SplitLetter(ch, layout, 1));
-        PlaceLetter(Grid9, 0, layout.LastColumn, letter);
+        ASSERT_TRUE(PlaceBaseAndLetter(ch, ch == 'i' ? 0x131 : 0x237, layout, 1, Grid9, 0,
+                                       layout.LastColumn, dotless, letter));
         Rows stem = RowsOf(Grid9, dotless);
         int dots = 0, left = GlyphColumns, right = -1;
         for (int p = 0; p < 2; p++)
