@@ -44,19 +44,8 @@ const char* const PrintingNote = " Printing.... (press anykey to stop)";
 // A head choice that named neither head: nothing is printed.
 void ReportUnknownHead()
 {
-    const char* msg = " KOPRAX_HEAD must be 9 (9-pin printers) or 24 (24-pin printers);"
-                      " nothing printed.";
-    if (AutoPrint) {
-        oputs("\a\n\n");
-        oputs(msg);
-        oputs("\n");
-        return;
-    }
-    ErasePrompt();
-    oputs("\a");
-    oputs(msg);
-    oputs("  Press any key....");
-    AbsorbChar((uint8_t)getch());
+    ShowJobProblem(" KOPRAX_HEAD must be 9 (9-pin printers) or 24 (24-pin printers);"
+                   " nothing printed.");
 }
 
 // Once per job: the 24-pin glyphs come from the .prf, for want of its
@@ -281,21 +270,13 @@ void TakeDecoded(void*, const uint8_t* Bytes, size_t Len)
 // The one message for a printer that could not be reached.
 void ReportPrinterFailure()
 {
-    if (AutoPrint) {
-        oputs("\a\n\n ");
-        oputs_text(PrinterErrorText());   // it may name the device path
-        oputs("\n");
-        return;
-    }
-    // Kept within the two rows of the prompt area, and held there until a
-    // key, since the menu clears the area as soon as the job returns.
-    char msg[160];
-    snprintf(msg, sizeof msg, " %.138s", PrinterErrorText());
-    ErasePrompt();
-    oputs("\a");
-    oputs_text(msg);                       // it may name the device path
-    oputs("  Press any key....");
-    AbsorbChar((uint8_t)getch());
+    // In the menu kept within the two rows of the prompt area.
+    char msg[210];
+    if (AutoPrint)
+        snprintf(msg, sizeof msg, " %s", PrinterErrorText());
+    else
+        snprintf(msg, sizeof msg, " %.138s", PrinterErrorText());
+    ShowJobProblem(msg);
 }
 
 // Every way out once the printer has been started.
@@ -316,17 +297,25 @@ void EndJob(int completed)
 // The text could not be read to its end: the job is not complete.
 void ReportReadFailure()
 {
-    if (AutoPrint) {
-        oputs("\a\n\n Can't read text file to its end.  Printing stopped.\n");
-        return;
-    }
-    // Held in the prompt area until a key, as the printer's failure is.
-    ErasePrompt();
-    oputs("\a Can't read text file to its end.  Printing stopped.  Press any key....");
-    AbsorbChar((uint8_t)getch());
+    ShowJobProblem(" Can't read text file to its end.  Printing stopped.");
 }
 
 }  // namespace
+
+void ShowJobProblem(const char* msg)
+{
+    if (AutoPrint) {
+        oputs("\a\n\n");
+        oputs_text(msg);
+        oputs("\n");
+        return;
+    }
+    ErasePrompt();
+    oputs("\a");
+    oputs_text(msg);
+    oputs("  Press any key....");
+    AbsorbChar((uint8_t)getch());
+}
 
 int OpenTextFile()
 {

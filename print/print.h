@@ -89,6 +89,11 @@ extern FILE* TextFile;
 void PrintText();
 int16_t PrintPageNumOK(int16_t PageNum);
 int OpenTextFile();
+// A problem that ends or stops a job, told once: in auto-print mode on its
+// own line; in the menu in the prompt area, held there until a key, since
+// the menu clears the area as soon as the job returns. msg begins with a
+// space; control bytes in it show as pictures (it may name a device path).
+void ShowJobProblem(const char* msg);
 // 1 when the last print job went to the end of its file or its ending page;
 // the exit status of auto-print mode.
 extern int16_t PrintCompleted;

@@ -116,8 +116,7 @@ inline void TakeCodePoint(TextDecoder& D, uint32_t Cp, const uint8_t* Bytes, int
         if (Cp == 0xFEFF)   // the byte-order mark opening the text
             return;
     }
-    // ASCII is itself but for the six control bytes VISCII gives to letters.
-    int v = Cp >= 0x80 ? UnicodeToViscii(Cp) : (Cp >= 0x20 || VisciiCodePoint((uint8_t)Cp) == Cp) ? (int)Cp : -1;
+    int v = UnicodeToViscii(Cp);
     // A new letter (combining class 0) closes the one before; every letter
     // VISCII has is one. A run of marks too long to hold is composed in
     // pieces.

@@ -55,17 +55,7 @@ void ShowSettingProblem(const char* Variable, const char* Value, const char* Why
 {
     char msg[160];
     snprintf(msg, sizeof msg, " %s=%.40s: %s", Variable, Value, Why);
-    if (AutoPrint) {
-        oputs("\a\n\n");
-        oputs_text(msg);
-        oputs("\n");
-        return;
-    }
-    ErasePrompt();
-    oputs("\a");
-    oputs_text(msg);
-    oputs("  Press any key....");
-    AbsorbChar((uint8_t)getch());
+    ShowJobProblem(msg);
 }
 
 // Looks at the start of a file that can be read at any offset, without
