@@ -118,8 +118,7 @@ int DocumentPages()
     CupsBackendDryRun(0);
     StartingPage = start;
     EndingPage = end;
-    int pages = FileEndPage > 0 ? FileEndPage - FirstPage + 1 : 0;
-    return pages > 0 ? pages : 0;
+    return FileEndPage >= FirstPage ? FileEndPage - FirstPage + 1 : 0;
 }
 
 // After a stop: the sheet in the printer is fed out, so that the next job
@@ -141,7 +140,7 @@ enum Result { Printed, Stopped, Failed };
 Result PrintRange(int16_t first, int16_t last)
 {
     StartingPage = (int16_t)(FirstPage + first - 1);
-    EndingPage = last ? (int16_t)(FirstPage + last - 1) : 9999;
+    EndingPage = last ? (int16_t)(FirstPage + last - 1) : (int16_t)LastPage;
     RunJob();
     if (TerminateRequested) {
         FinishStoppedSheet();

@@ -18,16 +18,6 @@ namespace {
 // list than this are not looked at.
 enum { MaxAdminDirs = 16, MaxDirs = MaxAdminDirs + BundledFontPlaces, PathBytes = 4096 };
 
-// The characters before ".prf" of a font file's name: 1 to 8, as the font
-// name of the settings holds them; 0 when the name is not of that form.
-size_t FontStem(const char* name)
-{
-    size_t n = strlen(name);
-    if (n <= 4 || n - 4 > 8 || strcasecmp(name + n - 4, ".prf") != 0)
-        return 0;
-    return n - 4;
-}
-
 bool RealDir(const char* path, char (&out)[PathBytes])
 {
     return RealPathOf(path, RealDirectory, out, sizeof out);
@@ -69,6 +59,16 @@ bool RealFile(const char* path, char (&out)[PathBytes])
 }
 
 }  // namespace
+
+// The characters before ".prf" of a font file's name: 1 to 8, as the font
+// name of the settings holds them; 0 when the name is not of that form.
+size_t FontStem(const char* name)
+{
+    size_t n = strlen(name);
+    if (n <= 4 || n - 4 > 8 || strcasecmp(name + n - 4, ".prf") != 0)
+        return 0;
+    return n - 4;
+}
 
 FontLookup FindServerFont(const char* value, char* dir, size_t dirSize, char* stem,
                           size_t stemSize)

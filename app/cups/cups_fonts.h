@@ -18,6 +18,10 @@ enum FontLookup {
     FontTooLong,    // found, but its directory does not fit the settings
 };
 
+// The characters before ".prf" of a font file's name: 1 to 8, as the font
+// name of the settings holds them; 0 when the name is not of that form.
+size_t FontStem(const char* name);
+
 // Finds the font file a job names: a file name (looked up in the
 // administrator's directories in their order, then in KOPRAX's own) or a
 // path, whose real path must lie inside one of them. On FontFound, dir is

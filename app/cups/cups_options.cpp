@@ -327,10 +327,9 @@ bool SetFontPath(const char* value)
 {
     const char* slash = strrchr(value, '/');
     const char* base = slash ? slash + 1 : value;
-    size_t baseLen = strlen(base);
+    size_t stemLen = FontStem(base);
     size_t dirLen = slash ? (size_t)(slash - value) : 0;
-    if (baseLen <= 4 || baseLen - 4 > 8 || strcasecmp(base + baseLen - 4, ".prf") != 0 ||
-        dirLen >= sizeof FontDir)
+    if (!stemLen || dirLen >= sizeof FontDir)
         return false;
     char dir[sizeof FontDir], stem[9];
     if (!slash)
@@ -341,8 +340,8 @@ bool SetFontPath(const char* value)
         memcpy(dir, value, dirLen);
         dir[dirLen] = '\0';
     }
-    memcpy(stem, base, baseLen - 4);
-    stem[baseLen - 4] = '\0';
+    memcpy(stem, base, stemLen);
+    stem[stemLen] = '\0';
     UseOtherFont(dir, stem);
     return true;
 }
@@ -495,9 +494,10 @@ int ParseCupsCopies(const char* text)
     char* end = nullptr;
     long n = strtol(text, &end, 10);
     if (end == text || *end || n < 1 || n > 9999) {
+        int used = n > 9999 && end != text && !*end ? 9999 : 1;
         CupsMessage("WARNING", "copies=%s is not a count from 1 to 9999; %d used", Shown(text),
-                    n > 9999 && end != text && !*end ? 9999 : 1);
-        return n > 9999 && end != text && !*end ? 9999 : 1;
+                    used);
+        return used;
     }
     return (int)n;
 }
