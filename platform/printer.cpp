@@ -89,7 +89,7 @@ void WaitDrain(size_t target, bool watch_keys, bool esc_abandons = false)
         if (key || (watch_keys && (TerminateRequested || BackendKeyWaiting())))
             return;
         if (esc_abandons && !moved && !JobFailed && NowMs() - last >= StalledMs &&
-            (TerminateRequested || BackendPeekKey() == 27)) {
+            (TerminateRequested || BackendPeekKey() == KeyEsc)) {
             if (!TerminateRequested)
                 BackendReadKey();
             Fail("The print job was abandoned before the printer took all of it.");

@@ -143,8 +143,6 @@ void CupsBackendDryRun(int on)
 
 int CupsBackendStoppedAtSheet() { return Stopped ? 1 : 0; }
 
-int CupsBackendSheets() { return Sheets; }
-
 void BackendPresent()
 {
     PendingBeeps = 0;

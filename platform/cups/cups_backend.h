@@ -16,8 +16,6 @@ void CupsBackendDryRun(int on);
 // 1 once a stop was asked for (SIGTERM) and the paper stood at the top of
 // a sheet when it came or since: nothing after that point was printed.
 int CupsBackendStoppedAtSheet();
-// Sheets reported so far (PAGE: lines).
-int CupsBackendSheets();
 
 // The printer description the spooler gives the filter (PPD), or null.
 const char* CupsBackendPrinterDescription();

@@ -1,6 +1,7 @@
 // DOS-style paths on a Linux file system, whole-file reads, reads that a
 // signal does not cut short, and standard error.
 #include "platform/files.h"
+#include "platform/linux/term.h"
 #include "platform/platform.h"
 
 #include <dirent.h>
@@ -141,18 +142,20 @@ int ReadWholeFile(const char* path, char* buf, size_t cap, size_t* len)
     return result;
 }
 
-void WriteStandardError(const char* text, size_t n)
+void WriteAll(int fd, const char* p, size_t n)
 {
     while (n > 0) {
-        ssize_t k = write(2, text, n);
+        ssize_t k = write(fd, p, n);
         if (k < 0 && errno == EINTR)
             continue;
         if (k <= 0)
             return;
-        text += k;
+        p += k;
         n -= (size_t)k;
     }
 }
+
+void WriteStandardError(const char* text, size_t n) { WriteAll(2, text, n); }
 
 long ReadSome(int fd, void* buf, size_t n)
 {

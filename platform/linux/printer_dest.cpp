@@ -3,6 +3,7 @@
 // lp:QUEUE (each job spooled raw through lp), or by default the spooler
 // when lp exists, else the first parallel or USB printer device.
 #include "platform/backend.h"
+#include "platform/platform.h"
 #include "platform/printer_sink.h"
 
 #include <fcntl.h>
@@ -299,7 +300,7 @@ LpEnd WaitForLp(int* status)
         }
         if (TerminateRequested)
             return LpEnd::Stopped;
-        if (BackendPeekKey() == 27) {
+        if (BackendPeekKey() == KeyEsc) {
             BackendReadKey();
             return LpEnd::Stopped;
         }

@@ -40,3 +40,7 @@ void PresentScreen();
 // ---- lifecycle ----
 // Suspends or redraws as the signal flags ask.
 void ServiceSignals();
+
+// Writes all of p to fd; a write a signal interrupted is tried again, one
+// that fails gives up (files.cpp).
+void WriteAll(int fd, const char* p, size_t n);

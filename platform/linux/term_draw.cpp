@@ -32,19 +32,6 @@ std::string Cap(const char* name, const char* fallback)
     return HaveTerminfo ? TermString(name, fallback) : fallback;
 }
 
-void WriteAll(int fd, const char* p, size_t n)
-{
-    while (n > 0) {
-        ssize_t k = write(fd, p, n);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return;
-        p += k;
-        n -= (size_t)k;
-    }
-}
-
 void QuerySize()
 {
     winsize ws;
