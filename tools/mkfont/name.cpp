@@ -1,6 +1,7 @@
 // The output's file name against the menu's rule for font files: the first
 // 8 characters of the name typed under "Others", then ".prf".
 #include "tools/mkfont/mkfont.h"
+#include "print/print.h"
 
 #include <strings.h>
 
@@ -12,6 +13,7 @@ std::string FontNameWarning(const std::string& output)
     std::string stem = prf ? base.substr(0, base.size() - 4) : base;
     const size_t kept = 8;  // the characters of a font name the menu keeps
     std::string looked_for = stem.substr(0, kept) + ".prf";
+    std::string companion = stem.substr(0, kept) + CompanionExtension;
     std::string why;
     if (stem.size() > kept)
         why = "its name is longer than the 8 characters that the menu keeps";
@@ -20,5 +22,6 @@ std::string FontNameWarning(const std::string& output)
     else
         return "";
     return "warning: " + base + ": " + why + "; for the font name \"" + stem +
-           "\" the menu looks for " + looked_for + ", so name the file " + looked_for;
+           "\" the menu looks for " + looked_for + ", so name the file " + looked_for +
+           " and its 24-pin companion " + companion;
 }
