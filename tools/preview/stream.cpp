@@ -92,7 +92,10 @@ void Dispatch(Preview& pv)
                 pv.state = Image24;
             break;
         }
-        // The 24-dot modes (32 and up) carry three bytes a column.
+        // The 24-dot modes (32 and up) carry three bytes a column. On the
+        // 9-pin head every ESC * was counted as skipped when it began.
+        if (Head24(pv))
+            pv.skipped++;
         SkipBytes(pv, (a[0] >= 32 ? 3 : 1) * (a[1] + 256L * a[2]));
         break;
     case '(':

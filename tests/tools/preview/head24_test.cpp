@@ -105,6 +105,10 @@ TEST(Preview24, Modes39And40PrintEveryDotAndOnlyOn24Pins)
     auto nine = ink(9, "1B 2A 28 02 00 80 00 00 80 00 00");
     EXPECT_EQ(0, nine.first);
     EXPECT_EQ(1u, nine.second.skipped);
+    // Another ESC * mode on 24 pins is stepped over and counted too.
+    auto other = ink(24, "1B 2A 21 02 00 80 00 00 80 00 00");
+    EXPECT_EQ(0, other.first);
+    EXPECT_EQ(1u, other.second.skipped);
 }
 
 // Prints text with KOPRAX on the given head, with the bundled font.
