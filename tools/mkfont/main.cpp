@@ -22,6 +22,9 @@ static const char* Usage =
     "      --capitals-as-drawn  capitals with marks as tall as the outline has\n"
     "                      them (default: a little shorter where their marks would\n"
     "                      reach the descenders of the line above at 6 lines per inch)\n"
+    "      --hints FILE    the font's own adjustments of single letters with marks:\n"
+    "                      one letter a line, then settings such as tone-up=3\n"
+    "                      (see the manual)\n"
     "  -a, --adjacent-dots every dot of the .prf as rendered, also in neighbouring\n"
     "                      columns: only for printers that print every dot of ESC Z\n"
     "                      (some laser and ink-jet emulations); dot-matrix printers,\n"
@@ -79,6 +82,12 @@ int main(int argc, char** argv) {
             options.Weight24 = (int)v;
         } else if (!strcmp(a, "--capitals-as-drawn")) {
             options.CapitalsAsDrawn = 1;
+        } else if (!strcmp(a, "--hints")) {
+            if (i + 1 >= argc) {
+                fprintf(stderr, "koprax-mkfont: --hints needs a file name\n");
+                return 2;
+            }
+            options.HintsPath = argv[++i];
         } else if (!strcmp(a, "-a") || !strcmp(a, "--adjacent-dots")) {
             options.AdjacentDots = 1;
         } else if (a[0] == '-' && a[1]) {

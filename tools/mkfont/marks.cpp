@@ -160,6 +160,8 @@ struct LetterPieces {
     FineRaster whole, alone, horn, lower;  // alone: the base letter, lined up
     FineRaster hornAsIs;  // the horn at the outline's own size
     std::vector<FineRaster> upper;
+    std::vector<char> upperIsHat;  // which of upper is the circumflex or breve
+    int upperDots = 3;             // dots each mark above keeps of its own
     int hasHorn = 0, hasLower = 0;
     int dotted = 0;    // i or j: the mark above is a dot
     int bigHorn = -1;  // the horn the first grid chose, for the others to follow
@@ -178,8 +180,10 @@ const double LineRows = 36;  // rows from one line to the next at 6 lpi
 // The base may give up at most this share of its height.
 const double MostShrink = 0.2;
 
-void LowerCapitalMarks(LetterPieces& L, const MkfontLayout& layout, int weight) {
-    if (L.upper.empty()) return;
+// How far a capital's marks come down (and its base gives way) to stand
+// clear of the descenders of the line above; 0 when they already do.
+int CapitalDrop(const LetterPieces& L, const MkfontLayout& layout, int weight) {
+    if (L.upper.empty()) return 0;
     // The deepest descender, in fine cells from the top of the raster.
     static FineRaster r;
     int deepest = -1;
@@ -191,7 +195,7 @@ void LowerCapitalMarks(LetterPieces& L, const MkfontLayout& layout, int weight) 
             if (ink) deepest = y;
         }
     }
-    if (deepest < 0) return;
+    if (deepest < 0) return 0;
     const double limit = deepest - 3.0 * LineRows + 3.0 * ClearOfDescenders;
     int markTop = FineHeight, baseTop = FineHeight;
     for (const FineRaster& u : L.upper)
@@ -207,8 +211,24 @@ void LowerCapitalMarks(LetterPieces& L, const MkfontLayout& layout, int weight) 
     const double baseline = 3.0 * (FineMargin + layout.Baseline);
     const double height = baseline - baseTop;
     double drop = std::min(limit - markTop, MostShrink * height);
-    if (drop < 1 || height <= 0) return;
-    const int shift = (int)std::lround(drop);
+    if (drop < 1 || height <= 0) return 0;
+    return (int)std::lround(drop);
+}
+
+// The letter's marks above brought down by shift fine cells, its base
+// squeezed down by as much at its top.
+void LowerMarks(LetterPieces& L, const MkfontLayout& layout, int shift) {
+    if (L.upper.empty() || shift < 1) return;
+    int baseTop = FineHeight;
+    for (int y = 0; y < FineHeight && baseTop == FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++)
+            if (L.alone.Ink[y][x] > 0.3f) {
+                baseTop = y;
+                break;
+            }
+    const double baseline = 3.0 * (FineMargin + layout.Baseline);
+    const double height = baseline - baseTop;
+    if (height <= shift) return;
     // Above the baseline the base is squeezed down by shift at its top.
     const double k = (height - shift) / height;
     auto Squeeze = [&](FineRaster& f) {
@@ -243,6 +263,38 @@ void LowerCapitalMarks(LetterPieces& L, const MkfontLayout& layout, int weight) 
     Squeeze(L.alone);
     Squeeze(L.horn);
     Squeeze(L.hornAsIs);
+}
+
+// A mark moved by (right, down) fine cells and drawn size percent as large
+// about its own middle, in the letter as well.
+void MoveMark(FineRaster& whole, FineRaster& mark, int right, int down, int size) {
+    if (!right && !down && size == 100) return;
+    double area = 0, cx = 0, cy = 0;
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++) {
+            float t = mark.Ink[y][x];
+            area += t, cx += t * x, cy += t * y;
+            if (t > 0) whole.Ink[y][x] = 0;
+        }
+    if (area <= 0) return;
+    cx /= area, cy /= area;
+    static FineRaster from;
+    from = mark;
+    const double k = size / 100.0;
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++) {
+            double sx = cx + (x - right - cx) / k, sy = cy + (y - down - cy) / k;
+            int x0 = (int)std::floor(sx), y0 = (int)std::floor(sy);
+            double tx = sx - x0, ty = sy - y0, v = 0;
+            for (int j = 0; j < 2; j++)
+                for (int i = 0; i < 2; i++) {
+                    int xx = x0 + i, yy = y0 + j;
+                    if (xx < 0 || xx >= FineWidth || yy < 0 || yy >= FineHeight) continue;
+                    v += (i ? tx : 1 - tx) * (j ? ty : 1 - ty) * from.Ink[yy][xx];
+                }
+            mark.Ink[y][x] = (float)v;
+        }
+    Max(whole, mark);
 }
 
 }  // namespace
@@ -376,7 +428,37 @@ int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) 
                 to->Ink[y][x] = std::max(to->Ink[y][x], whole.Ink[y][x]);
             }
     }
-    if (baseCh < 'a' && layout.LowerCapitalMarks) LowerCapitalMarks(L, layout, weight);
+    // Which mark above is the circumflex or breve: the one drawn where the
+    // letter with only that mark has it; the rest are tones.
+    L.upperIsHat.assign(L.upper.size(), 0);
+    const uint32_t hatCh = HatLetter(ch);
+    if (hatCh == ch) {
+        L.upperIsHat.assign(L.upper.size(), 1);
+    } else if (hatCh && !L.upper.empty()) {
+        static FineRaster hat;
+        DrawCharacter(hatCh, layout, weight, hat);
+        std::vector<char> hatMask(Cells, 0);
+        for (int y = 0; y < FineHeight; y++)
+            for (int x = 0; x < FineWidth; x++)
+                hatMask[y * FineWidth + x] = hat.Ink[y][x] > 0.2f && !near[y * FineWidth + x];
+        for (size_t m = 0; m < L.upper.size(); m++) {
+            int in = 0, all = 0;
+            for (int i = 0; i < Cells; i++)
+                if (L.upper[m].Ink[i / FineWidth][i % FineWidth] > 0.2f) all++, in += hatMask[i];
+            L.upperIsHat[m] = all > 0 && 2 * in >= all;
+        }
+    }
+    const auto hinted = Hints.find(ch);
+    const LetterHint hint = hinted != Hints.end() ? hinted->second : LetterHint();
+    int drop = baseCh < 'a' && layout.LowerCapitalMarks ? CapitalDrop(L, layout, weight) : 0;
+    LowerMarks(L, layout, drop + hint.Lower);
+    for (size_t m = 0; m < L.upper.size(); m++) {
+        if (L.upperIsHat[m])
+            MoveMark(L.whole, L.upper[m], hint.HatRight, -hint.HatUp, 100);
+        else
+            MoveMark(L.whole, L.upper[m], hint.ToneRight, -hint.ToneUp, hint.ToneSize);
+    }
+    L.upperDots = hint.Dots ? hint.Dots : 3;
     // The letters it must not be taken for: the other vowels of its case,
     // with or without marks, drawn from the outline.
     static FineRaster r;
@@ -508,7 +590,7 @@ void PlaceLetter(const DotGrid& g, int adjacentDots, int last, GlyphDots& chosen
                 if (L.hasLower) Gather(L.lower);
                 if (!gathered) continue;
             }
-            for (const FineRaster& u : L.upper) Ensure(u, round ? 2 : 3);
+            for (const FineRaster& u : L.upper) Ensure(u, round ? 2 : L.upperDots);
             if (L.hasLower) Ensure(L.lower, 2);
             if (L.hasHorn) Ensure(horn, 2);
             double score = Judge(dots);

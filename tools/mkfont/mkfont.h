@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 // ---- glyph geometry of the .prf store ----
@@ -58,6 +59,28 @@ int VisciiHasPicture(int v);
 // The letter without its Vietnamese marks (ấ: a, Ư: U), the dotless i
 // for i; 0 for a character that has none (đ's bar is part of the letter).
 uint32_t BaseLetter(uint32_t ch);
+// The letter with only its circumflex or breve for a letter that has one
+// (ấ, ậ: â; ẳ: ă; â itself), 0 for any other.
+uint32_t HatLetter(uint32_t ch);
+
+// ---- hints: a font's own adjustments of single letters with marks ----
+// Distances in fine cells: a third of a 9-pin column across, a third of a
+// row down. The tone is the mark above that is not a circumflex or breve.
+struct LetterHint {
+    int ToneRight = 0, ToneUp = 0;  // the tone moved
+    int ToneSize = 100;             // the tone drawn larger or smaller, percent
+    int HatRight = 0, HatUp = 0;    // the circumflex or breve moved
+    int Lower = 0;  // the base this much shorter above its baseline, its marks as much lower
+    int Dots = 0;   // dots each mark above keeps of its own on 9 pins (0: as for any letter)
+};
+// The hints of this run, by letter; owned by hints.cpp, empty at start.
+extern std::map<uint32_t, LetterHint> Hints;
+void ResetHints();
+// A hints text: one letter a line, then settings name=number
+// (tone-right=3 tone-up=-2 ...); # starts a comment. Returns 1, or 0 with
+// the line at fault in error.
+int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, std::string& error);
+int ReadHintsFile(const std::string& path, std::map<uint32_t, LetterHint>& hints, std::string& error);
 
 // ---- settings of one run ----
 struct MkfontOptions {
@@ -70,6 +93,7 @@ struct MkfontOptions {
     int Weight24 = -1;      // the same for the 24-pin companion; < 0: as Weight
     int AdjacentDots = 0;   // 1: every dot as rendered, for printers that fire neighbours
     int CapitalsAsDrawn = 0;  // 1: capitals with marks as tall as the outline has them
+    std::string HintsPath;    // the font's hints file; empty: none
 };
 
 // The layout that a run worked out from the options and the font.

@@ -146,6 +146,11 @@ static int HasInk(const GlyphBits store[256]) {
 
 int RunMkfont(const MkfontOptions& options, std::string& message) {
     std::string error;
+    ResetHints();
+    if (!options.HintsPath.empty() && !ReadHintsFile(options.HintsPath, Hints, error)) {
+        message = error;
+        return 1;
+    }
     if (!OpenSourceFont(options.Input, error)) {
         message = error;
         return 1;

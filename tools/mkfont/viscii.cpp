@@ -57,3 +57,24 @@ uint32_t BaseLetter(uint32_t ch) {
         }
     return 0;
 }
+
+uint32_t HatLetter(uint32_t ch) {
+    switch (ch) {
+    case 0xC2: case 0xE2: case 0xCA: case 0xEA: case 0xD4: case 0xF4: case 0x102: case 0x103:
+        return ch;
+    }
+    // From U+1EA4 on: five tones and the dot below for each hat, capital
+    // first in each pair.
+    static const struct {
+        uint32_t first, last, hat;
+    } ranges[] = {
+        {0x1EA4, 0x1EAD, 0xC2}, {0x1EAE, 0x1EB7, 0x102}, {0x1EBE, 0x1EC7, 0xCA}, {0x1ED0, 0x1ED9, 0xD4},
+    };
+    for (auto& r : ranges)
+        if (ch >= r.first && ch <= r.last) {
+            uint32_t hat = r.hat;
+            if (ch & 1) hat += hat == 0x102 ? 1 : 0x20;
+            return hat;
+        }
+    return 0;
+}

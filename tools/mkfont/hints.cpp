@@ -1,0 +1,122 @@
+// A font's hints: its own small adjustments of single letters with marks,
+// read from a text file of one letter a line.
+#include "tools/mkfont/mkfont.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+std::map<uint32_t, LetterHint> Hints;
+
+void ResetHints() {
+    Hints.clear();
+}
+
+namespace {
+
+// The first UTF-8 character of s (advanced past it), 0 when s starts with
+// no whole one.
+uint32_t TakeCharacter(const char*& s) {
+    const unsigned char* p = (const unsigned char*)s;
+    int n = p[0] < 0x80 ? 1 : (p[0] & 0xE0) == 0xC0 ? 2 : (p[0] & 0xF0) == 0xE0 ? 3 : (p[0] & 0xF8) == 0xF0 ? 4 : 0;
+    if (!n) return 0;
+    uint32_t c = n == 1 ? p[0] : p[0] & (0x3F >> (n - 1));
+    for (int i = 1; i < n; i++) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        c = c << 6 | (p[i] & 0x3F);
+    }
+    s += n;
+    return c;
+}
+
+// Each setting: its name, where it goes, and the values it may take.
+struct Setting {
+    const char* name;
+    int LetterHint::*field;
+    int lo, hi;
+};
+const Setting Settings[] = {
+    {"tone-right", &LetterHint::ToneRight, -12, 12},
+    {"tone-up", &LetterHint::ToneUp, -12, 12},
+    {"tone-size", &LetterHint::ToneSize, 50, 200},
+    {"hat-right", &LetterHint::HatRight, -12, 12},
+    {"hat-up", &LetterHint::HatUp, -12, 12},
+    {"lower", &LetterHint::Lower, -30, 30},
+    {"dots", &LetterHint::Dots, 1, 8},
+};
+
+}  // namespace
+
+int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, std::string& error) {
+    int lineNo = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        lineNo++;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        const char* s = line.c_str();
+        while (*s == ' ' || *s == '\t' || *s == '\r') s++;
+        if (!*s) continue;
+        auto Fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            return 0;
+        };
+        uint32_t ch = TakeCharacter(s);
+        if (!ch || !BaseLetter(ch) || (*s && *s != ' ' && *s != '\t'))
+            return Fail("a hint starts with one Vietnamese letter with marks");
+        LetterHint h;
+        for (;;) {
+            while (*s == ' ' || *s == '\t' || *s == '\r') s++;
+            if (!*s) break;
+            const char* eq = strchr(s, '=');
+            size_t len = strcspn(s, " \t\r");
+            if (!eq || (size_t)(eq - s) >= len) return Fail("a setting is written name=number");
+            std::string name(s, eq - s), value(eq + 1, s + len);
+            s += len;
+            const Setting* found = nullptr;
+            for (const Setting& st : Settings)
+                if (name == st.name) found = &st;
+            if (!found) return Fail("unknown setting " + name);
+            char* stop = nullptr;
+            errno = 0;
+            long v = strtol(value.c_str(), &stop, 10);
+            if (value.empty() || *stop || errno || v < found->lo || v > found->hi)
+                return Fail(name + " needs a whole number from " + std::to_string(found->lo) + " to " +
+                            std::to_string(found->hi));
+            h.*(found->field) = (int)v;
+        }
+        hints[ch] = h;
+    }
+    return 1;
+}
+
+int ReadHintsFile(const std::string& path, std::map<uint32_t, LetterHint>& hints, std::string& error) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) {
+        error = path + ": " + strerror(errno);
+        return 0;
+    }
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
+        text.append(buf, n);
+        if (text.size() > (1 << 20)) break;
+    }
+    bool bad = ferror(f) || text.size() > (1 << 20);
+    fclose(f);
+    if (bad) {
+        error = path + ": cannot be read whole";
+        return 0;
+    }
+    if (!ParseHints(text, hints, error)) {
+        error = path + ": " + error;
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,224 @@
+#!/usr/bin/python3
+"""Finds a font's hints (koprax-mkfont --hints) by letting the reader judge.
+
+Each trial makes the font with every letter given one of its candidate
+adjustments at random, prints a page of words of its own (syllables of the
+Vietnamese spelling dictionary, Debian hunspell-vi, drawn at random for the
+trial, none of them from the measured texts), reads it back and counts, for
+every letter, the places where it was read right. After all trials each
+letter keeps the candidate read right most often, when it beats the
+letter as drawn without hints by a clear margin.
+
+The measured texts (tools/ocr/texts, the bundled sample) are not used here,
+so that the figures of docs/LEGIBILITY.md stay a fair test.
+
+Usage:
+  tune_hints.py [options] FONT OUT.hints
+FONT is ZO-Couri, ZO-Palat or ZO-Chanc: its koprax-mkfont settings are
+those of fonts/make-fonts.sh.
+"""
+
+import argparse
+import collections
+import itertools
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import koprax_ocr as ocr  # noqa: E402
+
+DICTIONARY = "/usr/share/hunspell/vi_VN.dic"
+
+
+def make_settings(font):
+    """The font's koprax-mkfont arguments, read from fonts/make-fonts.sh."""
+    script = open(os.path.join(ocr.SOURCE, "fonts", "make-fonts.sh")).read()
+    for line in script.splitlines():
+        if line.startswith('"$mkfont"') and ('"$out/%s.prf"' % font) in line:
+            words = line.split()[1:]
+            args, source = [], None
+            i = 0
+            while i < len(words):
+                w = words[i]
+                if w.startswith('"$src/'):
+                    source = w[6:-1]
+                elif w.startswith('"$out/') or w.startswith('"$here/'):
+                    pass
+                elif w == "--hints":
+                    i += 1
+                else:
+                    args.append(w)
+                i += 1
+            return args, os.path.join(ocr.TEXGYRE, source)
+    raise SystemExit("%s is not made by fonts/make-fonts.sh" % font)
+
+
+def candidates(ch):
+    """The adjustments tried for letter ch, the letter as drawn first."""
+    nfd = __import__("unicodedata").normalize("NFD", ch)
+    hat = any(m in nfd for m in "\u0302\u0306")
+    tone = any(m in nfd for m in "\u0300\u0301\u0303\u0309")
+    out = [{}]
+    if tone:
+        for r, u in itertools.product((-3, 0, 3, 6), (-3, 0, 3, 6)):
+            if r or u:
+                out.append({"tone-right": r, "tone-up": u})
+        for size in (80, 130, 160):
+            out.append({"tone-size": size})
+            out.append({"tone-size": size, "tone-up": 3})
+        out.append({"dots": 5})
+        out.append({"dots": 5, "tone-up": 3})
+    if hat:
+        for u in (-3, 3):
+            out.append({"hat-up": u})
+        if tone:
+            out.append({"hat-up": -3, "tone-up": 3})
+            out.append({"hat-up": -3, "tone-right": 3})
+    if tone or hat:
+        for low in (3, 6, -3):
+            out.append({"lower": low})
+    return out
+
+
+def hint_line(ch, h):
+    return ch + "".join(" %s=%d" % kv for kv in sorted(h.items()))
+
+
+def dictionary_words(excluded):
+    words = []
+    for line in open(DICTIONARY, encoding="utf-8"):
+        w = line.strip().split("/")[0]
+        if w and w.islower() and w.isalpha() and w not in excluded and all(c in ocr.VISCII_LETTERS or c.isascii() for c in w):
+            words.append(w)
+    return words
+
+
+def trial_text(rng, letters, by_letter, per_letter=3, line_words=11):
+    """Words holding each small letter per_letter times, in lines of small
+    letters each followed by the same line in capitals."""
+    chosen = []
+    for ch in letters:
+        if ch.islower():
+            pool = by_letter.get(ch) or [ch]
+            chosen.extend(rng.choice(pool) for _ in range(per_letter))
+    rng.shuffle(chosen)
+    lines = []
+    for i in range(0, len(chosen), line_words):
+        line = " ".join(chosen[i:i + line_words])
+        lines.append(line)
+        lines.append(line.upper())
+    return "\n".join(lines) + "\n"
+
+
+def run_trial(args, settings, source, letters, cands, by_letter, seed):
+    rng = random.Random(seed)
+    # The letter as drawn a quarter of the time, for a firm measure to beat.
+    pick = {ch: 0 if len(cands[ch]) == 1 or rng.random() < 0.25 else rng.randrange(1, len(cands[ch]))
+            for ch in letters}
+    work = tempfile.mkdtemp(prefix="koprax-tune-")
+    try:
+        hints = os.path.join(work, "font.hints")
+        with open(hints, "w", encoding="utf-8") as f:
+            for ch in letters:
+                base = args.start.get(ch, {})
+                h = dict(base)
+                h.update(cands[ch][pick[ch]])
+                if h:
+                    f.write(hint_line(ch, h) + "\n")
+        prf = os.path.join(work, "font.prf")
+        subprocess.run([os.path.join(args.build, "koprax-mkfont"), "--hints", hints] + settings + [source, prf],
+                       check=True, stdout=subprocess.DEVNULL)
+        text = trial_text(rng, letters, by_letter)
+        page_dir = os.path.join(work, "page")
+        os.mkdir(page_dir)
+        pages = ocr.koprax_pages(text, prf, args.build, page_dir, args.head)
+        reading = ocr.read_pages(pages)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    errors, chars, _, pairs = ocr.compare(text, reading)
+    right = collections.Counter()
+    seen = collections.Counter()
+    for a, b in pairs:
+        if a in pick:
+            seen[a] += 1
+            right[a] += a == b
+    return pick, seen, right, errors / max(chars, 1)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("font")
+    ap.add_argument("out")
+    ap.add_argument("--trials", type=int, default=600)
+    ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 1))
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--head", type=int, choices=(9, 24), default=9)
+    ap.add_argument("--start", help="hints to start from: each candidate is added to the letter's")
+    ap.add_argument("--build", default=os.path.join(ocr.SOURCE, "BUILD"))
+    ap.add_argument("--margin", type=float, default=0.06,
+                    help="how much more often than the letter as drawn a candidate must be read right")
+    args = ap.parse_args()
+    start = {}
+    if args.start:
+        for line in open(args.start, encoding="utf-8"):
+            line = line.split("#", 1)[0].split()
+            if line:
+                start[line[0]] = {k: int(v) for k, v in (w.split("=") for w in line[1:])}
+    args.start = start
+    settings, source = make_settings(args.font)
+    letters = ocr.vietnamese_letters()
+    excluded = set()
+    for path in [os.path.join(HERE, "texts", n) for n in os.listdir(os.path.join(HERE, "texts"))] + \
+            [os.path.join(ocr.SOURCE, "samples", "sample.txt")]:
+        excluded.update(w.lower() for w in ocr.read_text(path).split())
+    words = dictionary_words(excluded)
+    by_letter = {ch: [w for w in words if ch in w] for ch in letters if ch.islower()}
+    cands = {ch: candidates(ch) for ch in letters}
+    stats = {ch: [[0, 0] for _ in cands[ch]] for ch in letters}
+    rates = []
+    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = [pool.submit(run_trial, args, settings, source, letters, cands, by_letter, args.seed * 100003 + t)
+                   for t in range(args.trials)]
+        for n, fut in enumerate(futures):
+            pick, seen, right, rate = fut.result()
+            rates.append(rate)
+            for ch in letters:
+                s = stats[ch][pick[ch]]
+                s[0] += right[ch]
+                s[1] += seen[ch]
+            if (n + 1) % 50 == 0:
+                print("%d trials, mean error rate %.2f %%" % (n + 1, 100 * sum(rates) / len(rates)), flush=True)
+    chosen = {}
+    report = []
+    for ch in letters:
+        st = stats[ch]
+        base = st[0][0] / max(st[0][1], 1)
+        best, best_rate = 0, base
+        for i, (r, s) in enumerate(st):
+            if s < 20:
+                continue
+            # The rate of a candidate counted with a little of the letter as drawn, so that
+            # a few lucky readings do not win.
+            rate = (r + 5 * base) / (s + 5)
+            if rate > best_rate + args.margin:
+                best, best_rate = i, rate
+        if best:
+            chosen[ch] = cands[ch][best]
+        report.append("%s %.2f -> %.2f %s" % (ch, base, best_rate, hint_line(ch, cands[ch][best]) if best else ""))
+    with open(args.out, "w", encoding="utf-8") as f:
+        f.write("# %s: letters read right more often so (tools/ocr/tune_hints.py --trials %d --seed %d)\n"
+                % (args.font, args.trials, args.seed))
+        for ch in letters:
+            if ch in chosen:
+                f.write(hint_line(ch, chosen[ch]) + "\n")
+    print("\n".join(report))
+
+
+if __name__ == "__main__":
+    main()
