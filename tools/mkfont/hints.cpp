@@ -42,6 +42,8 @@ const Setting Settings[] = {
     {"tone-size", &LetterHint::ToneSize, 50, 200},
     {"hat-right", &LetterHint::HatRight, -12, 12},
     {"hat-up", &LetterHint::HatUp, -12, 12},
+    {"dot-right", &LetterHint::DotRight, -12, 12},
+    {"dot-up", &LetterHint::DotUp, -12, 12},
     {"lower", &LetterHint::Lower, -30, 30},
     {"dots", &LetterHint::Dots, 1, 8},
 };

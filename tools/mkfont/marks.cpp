@@ -458,6 +458,7 @@ int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) 
         else
             MoveMark(L.whole, L.upper[m], hint.ToneRight, -hint.ToneUp, hint.ToneSize);
     }
+    if (L.hasLower) MoveMark(L.whole, L.lower, hint.DotRight, -hint.DotUp, 100);
     L.upperDots = hint.Dots ? hint.Dots : 3;
     // The letters it must not be taken for: the other vowels of its case,
     // with or without marks, drawn from the outline.

@@ -70,6 +70,7 @@ struct LetterHint {
     int ToneRight = 0, ToneUp = 0;  // the tone moved
     int ToneSize = 100;             // the tone drawn larger or smaller, percent
     int HatRight = 0, HatUp = 0;    // the circumflex or breve moved
+    int DotRight = 0, DotUp = 0;    // the dot below moved
     int Lower = 0;  // the base this much shorter above its baseline, its marks as much lower
     int Dots = 0;   // dots each mark above keeps of its own on 9 pins (0: as for any letter)
 };

@@ -21,13 +21,14 @@ those of fonts/make-fonts.sh.
 import argparse
 import collections
 import itertools
+import json
 import os
 import random
 import shutil
 import subprocess
 import sys
 import tempfile
-from concurrent.futures import ThreadPoolExecutor
+from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -80,14 +81,17 @@ def candidates(ch):
         if tone:
             out.append({"hat-up": -3, "tone-up": 3})
             out.append({"hat-up": -3, "tone-right": 3})
+    if "\u0323" in nfd:
+        for r, u in ((-3, 0), (3, 0), (0, -3), (0, 3), (3, 3), (-3, -3)):
+            out.append({"dot-right": r, "dot-up": u})
     if tone or hat:
-        for low in (3, 6, -3):
+        for low in (3, 6):
             out.append({"lower": low})
     return out
 
 
 def hint_line(ch, h):
-    return ch + "".join(" %s=%d" % kv for kv in sorted(h.items()))
+    return ch + "".join(" %s=%d" % kv for kv in sorted(h.items()) if kv[1] or kv[0] in ("tone-size",))
 
 
 def dictionary_words(excluded):
@@ -160,6 +164,9 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--head", type=int, choices=(9, 24), default=9)
     ap.add_argument("--start", help="hints to start from: each candidate is added to the letter's")
+    ap.add_argument("--again", metavar="STATS",
+                    help="go on from an earlier run's OUT.json, trying only its best --keep candidates a letter")
+    ap.add_argument("--keep", type=int, default=3)
     ap.add_argument("--build", default=os.path.join(ocr.SOURCE, "BUILD"))
     ap.add_argument("--margin", type=float, default=0.06,
                     help="how much more often than the letter as drawn a candidate must be read right")
@@ -181,8 +188,19 @@ def main():
     by_letter = {ch: [w for w in words if ch in w] for ch in letters if ch.islower()}
     cands = {ch: candidates(ch) for ch in letters}
     stats = {ch: [[0, 0] for _ in cands[ch]] for ch in letters}
+    if args.again:
+        # The readings so far count on; only the letter as drawn and the
+        # best few go on.
+        earlier = json.load(open(args.again, encoding="utf-8"))
+        for ch in letters:
+            rows = earlier[ch]
+            base = rows[0]
+            rest = sorted(rows[1:], key=lambda r: -(r[1] + 5 * base[1] / max(base[2], 1)) / (r[2] + 5))
+            keep = [base] + rest[:args.keep]
+            cands[ch] = [r[0] for r in keep]
+            stats[ch] = [[r[1], r[2]] for r in keep]
     rates = []
-    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+    with ProcessPoolExecutor(max_workers=args.jobs) as pool:
         futures = [pool.submit(run_trial, args, settings, source, letters, cands, by_letter, args.seed * 100003 + t)
                    for t in range(args.trials)]
         for n, fut in enumerate(futures):
@@ -208,8 +226,12 @@ def main():
             rate = (r + 5 * base) / (s + 5)
             if rate > best_rate + args.margin:
                 best, best_rate = i, rate
+        # What the letter was given to start from, with what won now.
+        h = dict(args.start.get(ch, {}))
         if best:
-            chosen[ch] = cands[ch][best]
+            h.update(cands[ch][best])
+        if h:
+            chosen[ch] = h
         report.append("%s %.2f -> %.2f %s" % (ch, base, best_rate, hint_line(ch, cands[ch][best]) if best else ""))
     with open(args.out, "w", encoding="utf-8") as f:
         f.write("# %s: letters read right more often so (tools/ocr/tune_hints.py --trials %d --seed %d)\n"
@@ -218,6 +240,9 @@ def main():
             if ch in chosen:
                 f.write(hint_line(ch, chosen[ch]) + "\n")
     print("\n".join(report))
+    with open(os.path.splitext(args.out)[0] + ".json", "w", encoding="utf-8") as f:
+        json.dump({ch: [[cands[ch][i], r, n] for i, (r, n) in enumerate(stats[ch])] for ch in letters}, f,
+                  ensure_ascii=False)
 
 
 if __name__ == "__main__":

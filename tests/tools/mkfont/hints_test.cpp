@@ -1,0 +1,154 @@
+// A font's hints: the text they are read from, and the one letter each
+// changes, its tone or its hat moved and nothing else.
+#include "mkfont_support.h"
+
+#include "print/print.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(Hints, ReadOneLetterALine) {
+    std::map<uint32_t, LetterHint> hints;
+    std::string error;
+    ASSERT_TRUE(ParseHints("# ZO-Test\n\n"
+                           "\xe1\xbb\x93 tone-right=3 tone-up=-2   # \xe1\xbb\x93\n"
+                           "\xe1\xba\xa4\ttone-size=130 hat-up=3 lower=6 dots=5\r\n"
+                           "\xc3\xa0\n",
+                           hints, error))
+        << error;
+    ASSERT_EQ(3u, hints.size());
+    const LetterHint& o = hints.at(0x1ED3);  // ồ
+    EXPECT_EQ(3, o.ToneRight);
+    EXPECT_EQ(-2, o.ToneUp);
+    EXPECT_EQ(100, o.ToneSize);
+    const LetterHint& a = hints.at(0x1EA4);  // Ấ
+    EXPECT_EQ(130, a.ToneSize);
+    EXPECT_EQ(3, a.HatUp);
+    EXPECT_EQ(6, a.Lower);
+    EXPECT_EQ(5, a.Dots);
+    EXPECT_EQ(0, hints.at(0xE0).ToneUp);  // à with nothing: as drawn
+}
+
+TEST(Hints, RefuseWhatTheyCannotMean) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"b tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks"},
+        {"\xc4\x91 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks"},  // đ
+        {"\xe1\xbb\x93\xe1\xbb\x93 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks"},
+        {"\xe1\xbb\x93 tone-up\n", "line 1: a setting is written name=number"},
+        {"\xc3\xa0\n\xe1\xbb\x93 tone-down=1\n", "line 2: unknown setting tone-down"},
+        {"\xe1\xbb\x93 tone-up=13\n", "line 1: tone-up needs a whole number from -12 to 12"},
+        {"\xe1\xbb\x93 tone-size=1.5\n", "line 1: tone-size needs a whole number from 50 to 200"},
+        {"\xe1\xbb\x93 dots=\n", "line 1: dots needs a whole number from 1 to 8"},
+        {"\xe1\xbb\x93 tone-up=99999999999999999999\n", "line 1: tone-up needs a whole number from -12 to 12"},
+        {"\xe1\xbb", "line 1: a hint starts with one Vietnamese letter with marks"},
+    };
+    for (auto& c : cases) {
+        std::map<uint32_t, LetterHint> hints;
+        std::string error;
+        EXPECT_FALSE(ParseHints(c.text, hints, error)) << c.text;
+        EXPECT_EQ(c.error, error) << c.text;
+    }
+}
+
+TEST(Hints, HatLetterOfEachKind) {
+    const struct {
+        uint32_t ch, hat;
+    } cases[] = {
+        {0x1EA5, 0xE2}, {0x1EA4, 0xC2}, {0x1EAD, 0xE2}, {0x1EAE, 0x102}, {0x1EB7, 0x103}, {0x1EBF, 0xEA},
+        {0x1EC6, 0xCA}, {0x1ED3, 0xF4}, {0x1ED8, 0xD4}, {0xE2, 0xE2},    {0x103, 0x103},  {0xE1, 0},
+        {0x1EDB, 0},    {0x1EA1, 0},    {'a', 0},
+    };
+    for (auto& c : cases) EXPECT_EQ(c.hat, HatLetter(c.ch)) << std::hex << c.ch;
+}
+
+namespace {
+
+// Rows (fine cells, top and bottom) of a glyph's 9-pin dots in columns
+// from..to.
+void DotRows(const GlyphBits& g, int from, int to, int& top, int& bottom) {
+    static GlyphDots d;
+    GlyphToDots(g, d);
+    top = 1 << 20, bottom = -1;
+    for (int p = 0; p < Grid9.Passes; p++)
+        for (int k = 0; k < Grid9.Pins; k++)
+            for (int c = from; c <= to; c++)
+                if (d.On[p][k][c]) {
+                    int x, y;
+                    GridDotCentre(Grid9, p, k, c, x, y);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+}
+
+}  // namespace
+
+TEST(Hints, MoveTheMarksOfTheirLetterOnly) {
+    std::string src = TexGyre("cursor-regular");
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    std::string error;
+    ASSERT_TRUE(OpenSourceFont(src, error)) << error;
+    MkfontOptions o;
+    o.WidthPct = 85;
+    o.Weight = 1;
+    MkfontLayout layout = PlanLayout(o);
+    static GlyphBits plain[256], hinted[256];
+    static Glyph24 plain24[256], hinted24[256];
+    std::string warnings;
+    ResetHints();
+    BuildStore(o, layout, plain, plain24, warnings);
+    // ố: its acute two rows higher and two columns to the right;
+    // Â: its circumflex two rows higher.
+    ASSERT_TRUE(ParseHints("\xe1\xbb\x91 tone-up=6 tone-right=6\n\xc3\x82 hat-up=6\n", Hints, error)) << error;
+    BuildStore(o, layout, hinted, hinted24, warnings);
+    ResetHints();
+    CloseSourceFont();
+    const int o_ = Translate[0xAF], A_ = Translate[0xC2];  // ố, Â in VISCII
+    int changed = 0;
+    for (int g = 0; g < 256; g++) {
+        bool same = !memcmp(&plain[g], &hinted[g], sizeof plain[g]) &&
+                    !memcmp(&plain24[g], &hinted24[g], sizeof plain24[g]);
+        if (g == o_ || g == A_)
+            EXPECT_FALSE(same) << g;
+        else
+            changed += !same;
+    }
+    EXPECT_EQ(0, changed) << "glyphs without hints changed";
+    // The acute of ố stands in the right-hand columns, above the circumflex:
+    // moved up, its top dot is higher; the body of o is where it was.
+    int top0, bottom0, top1, bottom1;
+    DotRows(plain[o_], 0, 18, top0, bottom0);
+    DotRows(hinted[o_], 0, 18, top1, bottom1);
+    EXPECT_EQ(bottom0, bottom1);
+    EXPECT_LE(top1, top0 - 3);
+    // The circumflex of Â moved up: the letter's top rises, its base stays.
+    DotRows(plain[A_], 0, 18, top0, bottom0);
+    DotRows(hinted[A_], 0, 18, top1, bottom1);
+    EXPECT_EQ(bottom0, bottom1);
+    EXPECT_LE(top1, top0 - 3);
+}
+
+TEST(Hints, AFileThatCannotBeReadStopsTheRun) {
+    ScratchDir dir;
+    WriteBytes(dir.File("bad.hints"), "\xe1\xbb\x91 tone-up=40\n");
+    std::string src = TexGyre("cursor-regular");
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    const struct {
+        std::string hints, message;
+    } cases[] = {
+        {dir.File("bad.hints"), dir.File("bad.hints") + ": line 1: tone-up needs a whole number from -12 to 12"},
+        {dir.File("none.hints"), dir.File("none.hints") + ": No such file or directory"},
+    };
+    for (auto& c : cases) {
+        MkfontOptions o;
+        o.Input = src;
+        o.Output = dir.File("out.prf");
+        o.HintsPath = c.hints;
+        std::string message;
+        EXPECT_EQ(1, RunMkfont(o, message));
+        EXPECT_EQ(c.message, message);
+    }
+    EXPECT_EQ(std::vector<std::string>{"bad.hints"}, dir.Names()) << "no font is written";
+}
