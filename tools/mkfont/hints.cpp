@@ -44,6 +44,8 @@ const Setting Settings[] = {
     {"hat-up", &LetterHint::HatUp, -12, 12},
     {"dot-right", &LetterHint::DotRight, -12, 12},
     {"dot-up", &LetterHint::DotUp, -12, 12},
+    {"dot-size", &LetterHint::DotSize, 50, 200},
+    {"horn", &LetterHint::Horn, 0, 2},
     {"lower", &LetterHint::Lower, -30, 30},
     {"dots", &LetterHint::Dots, 1, 8},
 };

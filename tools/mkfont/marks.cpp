@@ -458,7 +458,7 @@ int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) 
         else
             MoveMark(L.whole, L.upper[m], hint.ToneRight, -hint.ToneUp, hint.ToneSize);
     }
-    if (L.hasLower) MoveMark(L.whole, L.lower, hint.DotRight, -hint.DotUp, 100);
+    if (L.hasLower) MoveMark(L.whole, L.lower, hint.DotRight, -hint.DotUp, hint.DotSize);
     L.upperDots = hint.Dots ? hint.Dots : 3;
     // The letters it must not be taken for: the other vowels of its case,
     // with or without marks, drawn from the outline.
@@ -477,7 +477,7 @@ int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) 
         L.rivals.emplace_back();
         BlurOf(r, L.rivals.back());
     }
-    L.bigHorn = keptHorn;
+    L.bigHorn = keptHorn >= 0 ? keptHorn : hint.Horn ? hint.Horn - 1 : -1;
     L.dotted = ch == 'i' || ch == 'j';
     L.ch = ch;
     return 1;

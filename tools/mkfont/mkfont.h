@@ -71,6 +71,8 @@ struct LetterHint {
     int ToneSize = 100;             // the tone drawn larger or smaller, percent
     int HatRight = 0, HatUp = 0;    // the circumflex or breve moved
     int DotRight = 0, DotUp = 0;    // the dot below moved
+    int DotSize = 100;              // the dot below drawn larger or smaller, percent
+    int Horn = 0;   // 1: the horn as the outline has it, 2: drawn larger; 0: whichever reads better
     int Lower = 0;  // the base this much shorter above its baseline, its marks as much lower
     int Dots = 0;   // dots each mark above keeps of its own on 9 pins (0: as for any letter)
 };

@@ -84,6 +84,12 @@ def candidates(ch):
     if "\u0323" in nfd:
         for r, u in ((-3, 0), (3, 0), (0, -3), (0, 3), (3, 3), (-3, -3)):
             out.append({"dot-right": r, "dot-up": u})
+        for size in (130, 160):
+            out.append({"dot-size": size})
+            out.append({"dot-size": size, "dot-up": -3})
+    if "\u031b" in nfd:
+        out.append({"horn": 1})
+        out.append({"horn": 2})
     if tone or hat:
         for low in (3, 6):
             out.append({"lower": low})
@@ -91,7 +97,7 @@ def candidates(ch):
 
 
 def hint_line(ch, h):
-    return ch + "".join(" %s=%d" % kv for kv in sorted(h.items()) if kv[1] or kv[0] in ("tone-size",))
+    return ch + "".join(" %s=%d" % kv for kv in sorted(h.items()) if kv[1])
 
 
 def dictionary_words(excluded):
@@ -167,6 +173,8 @@ def main():
     ap.add_argument("--again", metavar="STATS",
                     help="go on from an earlier run's OUT.json, trying only its best --keep candidates a letter")
     ap.add_argument("--keep", type=int, default=3)
+    ap.add_argument("--validate", type=int, metavar="N",
+                    help="only measure: the mean error rate of N pages of other words with OUT as the hints")
     ap.add_argument("--build", default=os.path.join(ocr.SOURCE, "BUILD"))
     ap.add_argument("--margin", type=float, default=0.06,
                     help="how much more often than the letter as drawn a candidate must be read right")
@@ -186,6 +194,21 @@ def main():
         excluded.update(w.lower() for w in ocr.read_text(path).split())
     words = dictionary_words(excluded)
     by_letter = {ch: [w for w in words if ch in w] for ch in letters if ch.islower()}
+    if args.validate:
+        hints = {}
+        for line in open(args.out, encoding="utf-8"):
+            line = line.split("#", 1)[0].split()
+            if line:
+                hints[line[0]] = {k: int(v) for k, v in (w.split("=") for w in line[1:])}
+        args.start = hints
+        only = {ch: [{}] for ch in letters}
+        with ProcessPoolExecutor(max_workers=args.jobs) as pool:
+            # Pages of their own: seeds no tuning run draws.
+            rates = list(pool.map(run_trial, *zip(*[(args, settings, source, letters, only, by_letter, 7 ** 9 + t)
+                                                   for t in range(args.validate)])))
+        mean = sum(r[3] for r in rates) / len(rates)
+        print("%s: mean error rate %.2f %% over %d pages" % (args.out, 100 * mean, len(rates)))
+        return
     cands = {ch: candidates(ch) for ch in letters}
     stats = {ch: [[0, 0] for _ in cands[ch]] for ch in letters}
     if args.again:

@@ -14,10 +14,11 @@ TEST(Hints, ReadOneLetterALine) {
     ASSERT_TRUE(ParseHints("# ZO-Test\n\n"
                            "\xe1\xbb\x93 tone-right=3 tone-up=-2   # \xe1\xbb\x93\n"
                            "\xe1\xba\xa4\ttone-size=130 hat-up=3 lower=6 dots=5\r\n"
-                           "\xc3\xa0\n",
+                           "\xc3\xa0\n"
+                           "\xe1\xbb\xa5 dot-right=-3 dot-up=2 dot-size=150 horn=2\n",
                            hints, error))
         << error;
-    ASSERT_EQ(3u, hints.size());
+    ASSERT_EQ(4u, hints.size());
     const LetterHint& o = hints.at(0x1ED3);  // ồ
     EXPECT_EQ(3, o.ToneRight);
     EXPECT_EQ(-2, o.ToneUp);
@@ -28,6 +29,11 @@ TEST(Hints, ReadOneLetterALine) {
     EXPECT_EQ(6, a.Lower);
     EXPECT_EQ(5, a.Dots);
     EXPECT_EQ(0, hints.at(0xE0).ToneUp);  // à with nothing: as drawn
+    const LetterHint& u = hints.at(0x1EE5);  // ụ
+    EXPECT_EQ(-3, u.DotRight);
+    EXPECT_EQ(2, u.DotUp);
+    EXPECT_EQ(150, u.DotSize);
+    EXPECT_EQ(2, u.Horn);
 }
 
 TEST(Hints, RefuseWhatTheyCannotMean) {
@@ -43,6 +49,7 @@ TEST(Hints, RefuseWhatTheyCannotMean) {
         {"\xe1\xbb\x93 tone-up=13\n", "line 1: tone-up needs a whole number from -12 to 12"},
         {"\xe1\xbb\x93 tone-size=1.5\n", "line 1: tone-size needs a whole number from 50 to 200"},
         {"\xe1\xbb\x93 dots=\n", "line 1: dots needs a whole number from 1 to 8"},
+        {"\xe1\xbb\x9b horn=3\n", "line 1: horn needs a whole number from 0 to 2"},
         {"\xe1\xbb\x93 tone-up=99999999999999999999\n", "line 1: tone-up needs a whole number from -12 to 12"},
         {"\xe1\xbb", "line 1: a hint starts with one Vietnamese letter with marks"},
     };
