@@ -13,21 +13,24 @@ The measured texts (tools/ocr/texts, the bundled sample) are not used here,
 so that the figures of docs/LEGIBILITY.md stay a fair test.
 
 Usage:
-  tune_hints.py [options] FONT OUT.hints
+  tune_hints.py [--trials N] [--seed S] [--start HINTS] FONT OUT.hints
+  tune_hints.py --validate N FONT HINTS
 FONT is ZO-Couri, ZO-Palat or ZO-Chanc: its koprax-mkfont settings are
-those of fonts/make-fonts.sh.
+those of fonts/make-fonts.sh. Each round of the bundled fonts' hints
+started from the last (--start); --validate measures a set of hints on
+pages of words drawn with seeds no round uses.
 """
 
 import argparse
 import collections
 import itertools
-import json
 import os
 import random
 import shutil
 import subprocess
 import sys
 import tempfile
+import unicodedata
 from concurrent.futures import ProcessPoolExecutor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -62,7 +65,7 @@ def make_settings(font):
 
 def candidates(ch):
     """The adjustments tried for letter ch, the letter as drawn first."""
-    nfd = __import__("unicodedata").normalize("NFD", ch)
+    nfd = unicodedata.normalize("NFD", ch)
     hat = any(m in nfd for m in "\u0302\u0306")
     tone = any(m in nfd for m in "\u0300\u0301\u0303\u0309")
     out = [{}]
@@ -170,9 +173,6 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--head", type=int, choices=(9, 24), default=9)
     ap.add_argument("--start", help="hints to start from: each candidate is added to the letter's")
-    ap.add_argument("--again", metavar="STATS",
-                    help="go on from an earlier run's OUT.json, trying only its best --keep candidates a letter")
-    ap.add_argument("--keep", type=int, default=3)
     ap.add_argument("--validate", type=int, metavar="N",
                     help="only measure: the mean error rate of N pages of other words with OUT as the hints")
     ap.add_argument("--build", default=os.path.join(ocr.SOURCE, "BUILD"))
@@ -211,17 +211,6 @@ def main():
         return
     cands = {ch: candidates(ch) for ch in letters}
     stats = {ch: [[0, 0] for _ in cands[ch]] for ch in letters}
-    if args.again:
-        # The readings so far count on; only the letter as drawn and the
-        # best few go on.
-        earlier = json.load(open(args.again, encoding="utf-8"))
-        for ch in letters:
-            rows = earlier[ch]
-            base = rows[0]
-            rest = sorted(rows[1:], key=lambda r: -(r[1] + 5 * base[1] / max(base[2], 1)) / (r[2] + 5))
-            keep = [base] + rest[:args.keep]
-            cands[ch] = [r[0] for r in keep]
-            stats[ch] = [[r[1], r[2]] for r in keep]
     rates = []
     with ProcessPoolExecutor(max_workers=args.jobs) as pool:
         futures = [pool.submit(run_trial, args, settings, source, letters, cands, by_letter, args.seed * 100003 + t)
@@ -263,9 +252,6 @@ def main():
             if ch in chosen:
                 f.write(hint_line(ch, chosen[ch]) + "\n")
     print("\n".join(report))
-    with open(os.path.splitext(args.out)[0] + ".json", "w", encoding="utf-8") as f:
-        json.dump({ch: [[cands[ch][i], r, n] for i, (r, n) in enumerate(stats[ch])] for ch in letters}, f,
-                  ensure_ascii=False)
 
 
 if __name__ == "__main__":
