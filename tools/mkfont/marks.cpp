@@ -180,6 +180,14 @@ const double LineRows = 36;  // rows from one line to the next at 6 lpi
 // The base may give up at most this share of its height.
 const double MostShrink = 0.2;
 
+// The top row of the base letter's ink, in fine cells.
+int BaseTop(const LetterPieces& L) {
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++)
+            if (L.alone.Ink[y][x] > 0.3f) return y;
+    return FineHeight;
+}
+
 // How far a capital's marks come down (and its base gives way) to stand
 // clear of the descenders of the line above; 0 when they already do.
 int CapitalDrop(const LetterPieces& L, const MkfontLayout& layout, int weight) {
@@ -197,19 +205,13 @@ int CapitalDrop(const LetterPieces& L, const MkfontLayout& layout, int weight) {
     }
     if (deepest < 0) return 0;
     const double limit = deepest - 3.0 * LineRows + 3.0 * ClearOfDescenders;
-    int markTop = FineHeight, baseTop = FineHeight;
+    int markTop = FineHeight;
     for (const FineRaster& u : L.upper)
         for (int y = 0; y < FineHeight; y++)
             for (int x = 0; x < FineWidth; x++)
                 if (u.Ink[y][x] > 0.2f) markTop = std::min(markTop, y);
-    for (int y = 0; y < FineHeight && baseTop == FineHeight; y++)
-        for (int x = 0; x < FineWidth; x++)
-            if (L.alone.Ink[y][x] > 0.3f) {
-                baseTop = y;
-                break;
-            }
     const double baseline = 3.0 * (FineMargin + layout.Baseline);
-    const double height = baseline - baseTop;
+    const double height = baseline - BaseTop(L);
     double drop = std::min(limit - markTop, MostShrink * height);
     if (drop < 1 || height <= 0) return 0;
     return (int)std::lround(drop);
@@ -219,15 +221,8 @@ int CapitalDrop(const LetterPieces& L, const MkfontLayout& layout, int weight) {
 // squeezed down by as much at its top.
 void LowerMarks(LetterPieces& L, const MkfontLayout& layout, int shift) {
     if (L.upper.empty() || shift < 1) return;
-    int baseTop = FineHeight;
-    for (int y = 0; y < FineHeight && baseTop == FineHeight; y++)
-        for (int x = 0; x < FineWidth; x++)
-            if (L.alone.Ink[y][x] > 0.3f) {
-                baseTop = y;
-                break;
-            }
     const double baseline = 3.0 * (FineMargin + layout.Baseline);
-    const double height = baseline - baseTop;
+    const double height = baseline - BaseTop(L);
     if (height <= shift) return;
     // Above the baseline the base is squeezed down by shift at its top.
     const double k = (height - shift) / height;
