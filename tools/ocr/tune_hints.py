@@ -16,7 +16,8 @@ Usage:
   tune_hints.py [--trials N] [--seed S] [--start HINTS] FONT OUT.hints
   tune_hints.py --validate N FONT HINTS
 FONT is ZO-Couri, ZO-Palat or ZO-Chanc: its koprax-mkfont settings are
-those of fonts/make-fonts.sh. Each round of the bundled fonts' hints
+those of fonts/make-fonts.sh; for another font, name it and give
+--source OUTLINE and --mkfont-args="OPTIONS". Each round of the bundled fonts' hints
 started from the last (--start); --validate measures a set of hints on
 pages of words drawn with seeds no round uses.
 """
@@ -73,7 +74,7 @@ def candidates(ch):
         for r, u in itertools.product((-3, 0, 3, 6), (-3, 0, 3, 6)):
             if r or u:
                 out.append({"tone-right": r, "tone-up": u})
-        for size in (80, 130, 160):
+        for size in (80, 130, 160, 200):
             out.append({"tone-size": size})
             out.append({"tone-size": size, "tone-up": 3})
         out.append({"dots": 5})
@@ -82,19 +83,26 @@ def candidates(ch):
         for u in (-3, 3):
             out.append({"hat-up": u})
         if tone:
+            # The hat aside one way and the tone the other, for capitals whose
+            # marks have no room to stack.
+            for r in (-3, 3):
+                out.append({"hat-right": r, "tone-right": -2 * r})
+        if tone:
             out.append({"hat-up": -3, "tone-up": 3})
             out.append({"hat-up": -3, "tone-right": 3})
     if "\u0323" in nfd:
         for r, u in ((-3, 0), (3, 0), (0, -3), (0, 3), (3, 3), (-3, -3)):
             out.append({"dot-right": r, "dot-up": u})
-        for size in (130, 160):
+        for size in (130, 160, 200):
             out.append({"dot-size": size})
             out.append({"dot-size": size, "dot-up": -3})
+        for r in (-6, 6):
+            out.append({"dot-right": r, "dot-size": 160})
     if "\u031b" in nfd:
         out.append({"horn": 1})
         out.append({"horn": 2})
     if tone or hat:
-        for low in (3, 6):
+        for low in (3, 6, 9):
             out.append({"lower": low})
     return out
 
@@ -173,6 +181,8 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--head", type=int, choices=(9, 24), default=9)
     ap.add_argument("--start", help="hints to start from: each candidate is added to the letter's")
+    ap.add_argument("--source", help="the outline font, for a FONT that fonts/make-fonts.sh does not make")
+    ap.add_argument("--mkfont-args", default="", help="its koprax-mkfont options, as one word (with --source)")
     ap.add_argument("--validate", type=int, metavar="N",
                     help="only measure: the mean error rate of N pages of other words with OUT as the hints")
     ap.add_argument("--build", default=os.path.join(ocr.SOURCE, "BUILD"))
@@ -186,7 +196,10 @@ def main():
             if line:
                 start[line[0]] = {k: int(v) for k, v in (w.split("=") for w in line[1:])}
     args.start = start
-    settings, source = make_settings(args.font)
+    if args.source:
+        settings, source = args.mkfont_args.split(), args.source
+    else:
+        settings, source = make_settings(args.font)
     letters = ocr.vietnamese_letters()
     excluded = set()
     for path in [os.path.join(HERE, "texts", n) for n in os.listdir(os.path.join(HERE, "texts"))] + \
