@@ -16,7 +16,7 @@ void ResetHints() {
 namespace {
 
 // The first UTF-8 character of s (advanced past it), 0 when s starts with
-// no whole one.
+// no whole one in its shortest form.
 uint32_t TakeCharacter(const char*& s) {
     const unsigned char* p = (const unsigned char*)s;
     int n = p[0] < 0x80 ? 1 : (p[0] & 0xE0) == 0xC0 ? 2 : (p[0] & 0xF0) == 0xE0 ? 3 : (p[0] & 0xF8) == 0xF0 ? 4 : 0;
@@ -26,8 +26,18 @@ uint32_t TakeCharacter(const char*& s) {
         if ((p[i] & 0xC0) != 0x80) return 0;
         c = c << 6 | (p[i] & 0x3F);
     }
+    static const uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[n]) return 0;
     s += n;
     return c;
+}
+
+// 1 when ch is a letter with marks that the font holds.
+bool IsFontLetter(uint32_t ch) {
+    if (!BaseLetter(ch)) return false;
+    for (int v = 0; v < 256; v++)
+        if (VisciiUnicode[v] == ch) return true;
+    return false;
 }
 
 // Each setting: its name, where it goes, and the values it may take.
@@ -54,7 +64,8 @@ const Setting Settings[] = {
 
 int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, std::string& error) {
     int lineNo = 0;
-    size_t at = 0;
+    // A byte order mark some editors put first.
+    size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
@@ -71,8 +82,9 @@ int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, s
             return 0;
         };
         uint32_t ch = TakeCharacter(s);
-        if (!ch || !BaseLetter(ch) || (*s && *s != ' ' && *s != '\t'))
+        if (!ch || !IsFontLetter(ch) || (*s && *s != ' ' && *s != '\t' && *s != '\r'))
             return Fail("a hint starts with one Vietnamese letter with marks");
+        if (hints.count(ch)) return Fail("the letter has a hint already");
         LetterHint h;
         for (;;) {
             while (*s == ' ' || *s == '\t' || *s == '\r') s++;

@@ -261,15 +261,13 @@ void LowerMarks(LetterPieces& L, const MkfontLayout& layout, int shift) {
 }
 
 // A mark moved by (right, down) fine cells and drawn size percent as large
-// about its own middle, in the letter as well.
-void MoveMark(FineRaster& whole, FineRaster& mark, int right, int down, int size) {
-    if (!right && !down && size == 100) return;
+// about its own middle.
+void MoveMark(FineRaster& mark, int right, int down, int size) {
     double area = 0, cx = 0, cy = 0;
     for (int y = 0; y < FineHeight; y++)
         for (int x = 0; x < FineWidth; x++) {
             float t = mark.Ink[y][x];
             area += t, cx += t * x, cy += t * y;
-            if (t > 0) whole.Ink[y][x] = 0;
         }
     if (area <= 0) return;
     cx /= area, cy /= area;
@@ -289,7 +287,49 @@ void MoveMark(FineRaster& whole, FineRaster& mark, int right, int down, int size
                 }
             mark.Ink[y][x] = (float)v;
         }
-    Max(whole, mark);
+}
+
+// The marks of a letter moved as its hint says: every mark that moves
+// leaves the letter first, so that one moved onto another's old place is
+// not wiped out by it, then all come back where they now stand.
+void MoveMarks(LetterPieces& L, const LetterHint& hint) {
+    struct Move {
+        FineRaster* mark;
+        int right, down, size;
+    };
+    std::vector<Move> moves;
+    for (size_t m = 0; m < L.upper.size(); m++) {
+        if (L.upperIsHat[m])
+            moves.push_back({&L.upper[m], hint.HatRight, -hint.HatUp, 100});
+        else
+            moves.push_back({&L.upper[m], hint.ToneRight, -hint.ToneUp, hint.ToneSize});
+    }
+    if (L.hasLower) moves.push_back({&L.lower, hint.DotRight, -hint.DotUp, hint.DotSize});
+    std::vector<Move> moving;
+    for (const Move& mv : moves)
+        if (mv.right || mv.down || mv.size != 100) moving.push_back(mv);
+    for (const Move& mv : moving)
+        for (int y = 0; y < FineHeight; y++)
+            for (int x = 0; x < FineWidth; x++)
+                if (mv.mark->Ink[y][x] > 0) L.whole.Ink[y][x] = 0;
+    for (const Move& mv : moving) MoveMark(*mv.mark, mv.right, mv.down, mv.size);
+    for (const Move& mv : moving) Max(L.whole, *mv.mark);
+}
+
+// drawn set in place over whole by the shift across that overlaps it most
+// (a proportional font may set two letters a little apart).
+void LineUp(const FineRaster& whole, const FineRaster& drawn, FineRaster& out) {
+    int bestDx = 0;
+    double bestOverlap = -1;
+    for (int dx = -6; dx <= 6; dx++) {
+        double o = 0;
+        for (int y = 0; y < FineHeight; y++)
+            for (int x = std::max(0, dx); x < FineWidth + std::min(0, dx); x++) o += whole.Ink[y][x] * drawn.Ink[y][x - dx];
+        if (o > bestOverlap) bestOverlap = o, bestDx = dx;
+    }
+    memset(&out, 0, sizeof out);
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = std::max(0, bestDx); x < FineWidth + std::min(0, bestDx); x++) out.Ink[y][x] = drawn.Ink[y][x - bestDx];
 }
 
 }  // namespace
@@ -312,19 +352,8 @@ int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) 
     DrawCharacter(ch, layout, weight, L.whole);
     DrawCharacter(baseCh, layout, weight, drawn);
     const FineRaster& whole = L.whole;
-    // Line the base letter up with the letter (a proportional font may set
-    // them a little apart).
-    int bestDx = 0;
-    double bestOverlap = -1;
-    for (int dx = -6; dx <= 6; dx++) {
-        double o = 0;
-        for (int y = 0; y < FineHeight; y++)
-            for (int x = std::max(0, dx); x < FineWidth + std::min(0, dx); x++) o += whole.Ink[y][x] * drawn.Ink[y][x - dx];
-        if (o > bestOverlap) bestOverlap = o, bestDx = dx;
-    }
-    memset(&alone, 0, sizeof alone);
-    for (int y = 0; y < FineHeight; y++)
-        for (int x = std::max(0, bestDx); x < FineWidth + std::min(0, bestDx); x++) alone.Ink[y][x] = drawn.Ink[y][x - bestDx];
+    // Line the base letter up with the letter.
+    LineUp(whole, drawn, alone);
     std::vector<char> baseInk(Cells, 0), near(Cells, 0), markMask(Cells, 0), inked(Cells, 0);
     int baseTop = FineHeight, baseBottom = -1;
     for (int y = 0; y < FineHeight; y++)
@@ -431,7 +460,8 @@ int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) 
         L.upperIsHat.assign(L.upper.size(), 1);
     } else if (hatCh && !L.upper.empty()) {
         static FineRaster hat;
-        DrawCharacter(hatCh, layout, weight, hat);
+        DrawCharacter(hatCh, layout, weight, drawn);
+        LineUp(whole, drawn, hat);
         std::vector<char> hatMask(Cells, 0);
         for (int y = 0; y < FineHeight; y++)
             for (int x = 0; x < FineWidth; x++)
@@ -447,13 +477,7 @@ int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) 
     const LetterHint hint = hinted != Hints.end() ? hinted->second : LetterHint();
     int drop = baseCh < 'a' && layout.LowerCapitalMarks ? CapitalDrop(L, layout, weight) : 0;
     LowerMarks(L, layout, drop + hint.Lower);
-    for (size_t m = 0; m < L.upper.size(); m++) {
-        if (L.upperIsHat[m])
-            MoveMark(L.whole, L.upper[m], hint.HatRight, -hint.HatUp, 100);
-        else
-            MoveMark(L.whole, L.upper[m], hint.ToneRight, -hint.ToneUp, hint.ToneSize);
-    }
-    if (L.hasLower) MoveMark(L.whole, L.lower, hint.DotRight, -hint.DotUp, hint.DotSize);
+    MoveMarks(L, hint);
     L.upperDots = hint.Dots ? hint.Dots : 3;
     // The letters it must not be taken for: the other vowels of its case,
     // with or without marks, drawn from the outline.
@@ -476,6 +500,12 @@ int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) 
     L.dotted = ch == 'i' || ch == 'j';
     L.ch = ch;
     return 1;
+}
+
+void SplitMarks(int& above, int& hats) {
+    above = (int)Pieces.upper.size();
+    hats = 0;
+    for (char h : Pieces.upperIsHat) hats += h;
 }
 
 void PlaceLetter(const DotGrid& g, int adjacentDots, int last, GlyphDots& chosen) {

@@ -169,6 +169,9 @@ void PaintDots(const GlyphBits& glyph, FineRaster& raster);
 // again (at another weight, for the other head) with again set keeps it.
 int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again = 0);
 void PlaceLetter(const DotGrid& grid, int adjacentDots, int lastColumn, GlyphDots& dots);
+// The marks above of the letter split last, and how many of them its hints
+// take for the circumflex or breve (the rest are tones).
+void SplitMarks(int& above, int& hats);
 
 // The whole store: glyph Translate[v] for each VISCII byte with a picture,
 // for both heads from the same drawing of each character. warnings

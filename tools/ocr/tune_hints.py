@@ -6,8 +6,9 @@ adjustments at random, prints a page of words of its own (syllables of the
 Vietnamese spelling dictionary, Debian hunspell-vi, drawn at random for the
 trial, none of them from the measured texts), reads it back and counts, for
 every letter, the places where it was read right. After all trials each
-letter keeps the candidate read right most often, when it beats the
-letter as drawn without hints by a clear margin.
+letter keeps the candidate read right most often among those that beat
+the letter as it was (drawn without hints, or with the hints of --start)
+by a clear margin.
 
 The measured texts (tools/ocr/texts, the bundled sample) are not used here,
 so that the figures of docs/LEGIBILITY.md stay a fair test.
@@ -27,6 +28,7 @@ import collections
 import itertools
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -180,7 +182,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=max(1, (os.cpu_count() or 2) - 1))
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--head", type=int, choices=(9, 24), default=9)
-    ap.add_argument("--start", help="hints to start from: each candidate is added to the letter's")
+    ap.add_argument("--start", help="hints to start from: a candidate's settings take the place of the letter's own")
     ap.add_argument("--source", help="the outline font, for a FONT that fonts/make-fonts.sh does not make")
     ap.add_argument("--mkfont-args", default="", help="its koprax-mkfont options, as one word (with --source)")
     ap.add_argument("--validate", type=int, metavar="N",
@@ -204,7 +206,7 @@ def main():
     excluded = set()
     for path in [os.path.join(HERE, "texts", n) for n in os.listdir(os.path.join(HERE, "texts"))] + \
             [os.path.join(ocr.SOURCE, "samples", "sample.txt")]:
-        excluded.update(w.lower() for w in ocr.read_text(path).split())
+        excluded.update(w.lower() for w in re.findall(r"\w+", ocr.read_text(path)))
     words = dictionary_words(excluded)
     by_letter = {ch: [w for w in words if ch in w] for ch in letters if ch.islower()}
     if args.validate:
@@ -246,10 +248,11 @@ def main():
         for i, (r, s) in enumerate(st):
             if s < 20:
                 continue
-            # The rate of a candidate counted with a little of the letter as drawn, so that
-            # a few lucky readings do not win.
+            # The rate of a candidate counted with a little of the letter as it
+            # was, so that a few lucky readings do not win; the best of those
+            # that beat it by the margin.
             rate = (r + 5 * base) / (s + 5)
-            if rate > best_rate + args.margin:
+            if rate > base + args.margin and rate > best_rate:
                 best, best_rate = i, rate
         # What the letter was given to start from, with what won now.
         h = dict(args.start.get(ch, {}))

@@ -11,10 +11,10 @@
 TEST(Hints, ReadOneLetterALine) {
     std::map<uint32_t, LetterHint> hints;
     std::string error;
-    ASSERT_TRUE(ParseHints("# ZO-Test\n\n"
+    ASSERT_TRUE(ParseHints("\xEF\xBB\xBF# ZO-Test\n\n"
                            "\xe1\xbb\x93 tone-right=3 tone-up=-2   # \xe1\xbb\x93\n"
                            "\xe1\xba\xa4\ttone-size=130 hat-up=3 lower=6 dots=5\r\n"
-                           "\xc3\xa0\n"
+                           "\xc3\xa0\r\n"
                            "\xe1\xbb\xa5 dot-right=-3 dot-up=2 dot-size=150 horn=2\n",
                            hints, error))
         << error;
@@ -52,6 +52,9 @@ TEST(Hints, RefuseWhatTheyCannotMean) {
         {"\xe1\xbb\x9b horn=3\n", "line 1: horn needs a whole number from 0 to 2"},
         {"\xe1\xbb\x93 tone-up=99999999999999999999\n", "line 1: tone-up needs a whole number from -12 to 12"},
         {"\xe1\xbb", "line 1: a hint starts with one Vietnamese letter with marks"},
+        {"\xe0\x83\xa0 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks"},  // à, overlong
+        {"\xc3\xa4 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks"},  // ä: not in the font
+        {"\xc3\xa0 tone-up=1\n\xc3\xa0 tone-right=1\n", "line 2: the letter has a hint already"},
     };
     for (auto& c : cases) {
         std::map<uint32_t, LetterHint> hints;
@@ -70,6 +73,49 @@ TEST(Hints, HatLetterOfEachKind) {
         {0x1EDB, 0},    {0x1EA1, 0},    {'a', 0},
     };
     for (auto& c : cases) EXPECT_EQ(c.hat, HatLetter(c.ch)) << std::hex << c.ch;
+}
+
+TEST(Hints, TellTheHatFromTheTone) {
+    // The circumflex or breve is where the letter with only it has it; the
+    // other marks above are tones, each moved by its own settings. In each
+    // font most of the letters with both hold them apart.
+    const struct {
+        const char* font;
+        double width;
+    } fonts[] = {{"cursor-regular", 85}, {"pagella-regular", 78}, {"chorus-mediumitalic", 95}};
+    const struct {
+        uint32_t ch;
+        int hats;  // -1: as many as the marks above
+    } cases[] = {
+        {0x1EA5, 1}, {0x1EA7, 1}, {0x1EAB, 1}, {0x1EAF, 1}, {0x1EB1, 1}, {0x1EBF, 1}, {0x1ED3, 1}, {0x1ED7, 1},
+        {0x1EA4, 1}, {0x1EB4, 1}, {0x1EC4, 1}, {0x1ED6, 1}, {0x1EAD, -1}, {0xE2, -1}, {0x102, -1},
+        {0xE1, 0},   {0x1EDB, 0}, {0x1EF9, 0}, {0xC0, 0},
+    };
+    for (auto& f : fonts) {
+        std::string src = TexGyre(f.font);
+        if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+        std::string error;
+        ASSERT_TRUE(OpenSourceFont(src, error)) << error;
+        MkfontOptions o;
+        o.WidthPct = f.width;
+        o.Weight = 1;
+        MkfontLayout layout = PlanLayout(o);
+        int apart = 0;
+        for (auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << f.font << std::hex << " U+" << c.ch);
+            ASSERT_TRUE(SplitLetter(c.ch, layout, 1));
+            int above, hats;
+            SplitMarks(above, hats);
+            EXPECT_GE(above, 1);
+            // A tone that touches its hat makes one mark with it, taken for
+            // whichever covers more of it.
+            if (c.hats == 1 && above == 1) continue;
+            EXPECT_EQ(c.hats < 0 ? above : c.hats, hats) << "marks above: " << above;
+            apart += c.hats == 1;
+        }
+        EXPECT_GE(apart, 6) << f.font;
+        CloseSourceFont();
+    }
 }
 
 namespace {
