@@ -123,19 +123,36 @@ def dictionary_words(excluded):
 
 
 def trial_text(rng, letters, by_letter, per_letter=3, line_words=11):
-    """Words holding each small letter per_letter times, in lines of small
-    letters each followed by the same line in capitals."""
+    """Words holding each small letter per_letter times, some with
+    punctuation or a number after them, in pairs of lines of
+    small letters followed by the same two lines in capitals: small letters
+    stand under the descenders of a line above, capitals under descenders
+    and under capitals."""
     chosen = []
     for ch in letters:
         if ch.islower():
             pool = by_letter.get(ch) or [ch]
             chosen.extend(rng.choice(pool) for _ in range(per_letter))
     rng.shuffle(chosen)
+    # Punctuation, quotes and numbers as running text has them, since the
+    # reader takes a line with them otherwise than one without.
+    for i, w in enumerate(chosen):
+        r = rng.random()
+        if r < 0.08:
+            chosen[i] = w + ","
+        elif r < 0.12:
+            chosen[i] = w + "."
+        elif r < 0.15:
+            chosen[i] = '"' + w + '"'
+        elif r < 0.17:
+            chosen[i] = "(" + w + ")"
+        elif r < 0.19:
+            chosen[i] = w + " " + str(rng.randrange(1, 2000))
+    small = [" ".join(chosen[i:i + line_words]) for i in range(0, len(chosen), line_words)]
     lines = []
-    for i in range(0, len(chosen), line_words):
-        line = " ".join(chosen[i:i + line_words])
-        lines.append(line)
-        lines.append(line.upper())
+    for i in range(0, len(small), 2):
+        lines.extend(small[i:i + 2])
+        lines.extend(x.upper() for x in small[i:i + 2])
     return "\n".join(lines) + "\n"
 
 
