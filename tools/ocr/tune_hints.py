@@ -156,6 +156,23 @@ def trial_text(rng, letters, by_letter, per_letter=3, line_words=11):
     return "\n".join(lines) + "\n"
 
 
+def choose(stats, margin):
+    """(index, rate) of the candidate to keep from [right, seen] counts, the
+    letter as it was first: the one read right most often of those that beat
+    it by margin, 0 when none does. A candidate's rate is counted with a
+    little of the letter as it was, so that a few lucky readings do not win;
+    one seen fewer than 20 times is not judged."""
+    base = stats[0][0] / max(stats[0][1], 1)
+    best, best_rate = 0, base
+    for i, (r, s) in enumerate(stats):
+        if i == 0 or s < 20:
+            continue
+        rate = (r + 5 * base) / (s + 5)
+        if rate > base + margin and rate > best_rate:
+            best, best_rate = i, rate
+    return best, best_rate
+
+
 def run_trial(args, settings, source, letters, cands, by_letter, seed):
     rng = random.Random(seed)
     # The letter as drawn a quarter of the time, for a firm measure to beat.
@@ -259,18 +276,8 @@ def main():
     chosen = {}
     report = []
     for ch in letters:
-        st = stats[ch]
-        base = st[0][0] / max(st[0][1], 1)
-        best, best_rate = 0, base
-        for i, (r, s) in enumerate(st):
-            if s < 20:
-                continue
-            # The rate of a candidate counted with a little of the letter as it
-            # was, so that a few lucky readings do not win; the best of those
-            # that beat it by the margin.
-            rate = (r + 5 * base) / (s + 5)
-            if rate > base + args.margin and rate > best_rate:
-                best, best_rate = i, rate
+        base = stats[ch][0][0] / max(stats[ch][0][1], 1)
+        best, best_rate = choose(stats[ch], args.margin)
         # What the letter was given to start from, with what won now.
         h = dict(args.start.get(ch, {}))
         if best:
