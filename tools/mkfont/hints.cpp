@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utf8proc.h>
 
 std::map<uint32_t, LetterHint> Hints;
 
@@ -16,20 +17,13 @@ void ResetHints() {
 namespace {
 
 // The first UTF-8 character of s (advanced past it), 0 when s starts with
-// no whole one in its shortest form.
+// no whole, well-formed one.
 uint32_t TakeCharacter(const char*& s) {
-    const unsigned char* p = (const unsigned char*)s;
-    int n = p[0] < 0x80 ? 1 : (p[0] & 0xE0) == 0xC0 ? 2 : (p[0] & 0xF0) == 0xE0 ? 3 : (p[0] & 0xF8) == 0xF0 ? 4 : 0;
-    if (!n) return 0;
-    uint32_t c = n == 1 ? p[0] : p[0] & (0x3F >> (n - 1));
-    for (int i = 1; i < n; i++) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        c = c << 6 | (p[i] & 0x3F);
-    }
-    static const uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < least[n]) return 0;
+    utf8proc_int32_t c;
+    utf8proc_ssize_t n = utf8proc_iterate((const utf8proc_uint8_t*)s, (utf8proc_ssize_t)strlen(s), &c);
+    if (n <= 0 || c <= 0) return 0;
     s += n;
-    return c;
+    return (uint32_t)c;
 }
 
 // 1 when ch is a letter with marks that the font holds.

@@ -297,17 +297,17 @@ void MoveMarks(LetterPieces& L, const LetterHint& hint) {
         FineRaster* mark;
         int right, down, size;
     };
-    std::vector<Move> moves;
+    std::vector<Move> moving;
+    auto Add = [&](FineRaster& mark, int right, int down, int size) {
+        if (right || down || size != 100) moving.push_back({&mark, right, down, size});
+    };
     for (size_t m = 0; m < L.upper.size(); m++) {
         if (L.upperIsHat[m])
-            moves.push_back({&L.upper[m], hint.HatRight, -hint.HatUp, 100});
+            Add(L.upper[m], hint.HatRight, -hint.HatUp, 100);
         else
-            moves.push_back({&L.upper[m], hint.ToneRight, -hint.ToneUp, hint.ToneSize});
+            Add(L.upper[m], hint.ToneRight, -hint.ToneUp, hint.ToneSize);
     }
-    if (L.hasLower) moves.push_back({&L.lower, hint.DotRight, -hint.DotUp, hint.DotSize});
-    std::vector<Move> moving;
-    for (const Move& mv : moves)
-        if (mv.right || mv.down || mv.size != 100) moving.push_back(mv);
+    if (L.hasLower) Add(L.lower, hint.DotRight, -hint.DotUp, hint.DotSize);
     for (const Move& mv : moving)
         for (int y = 0; y < FineHeight; y++)
             for (int x = 0; x < FineWidth; x++)

@@ -67,7 +67,7 @@ def make_settings(font):
 
 
 def candidates(ch):
-    """The adjustments tried for letter ch, the letter as drawn first."""
+    """The adjustments tried for letter ch, the letter as it was first."""
     nfd = unicodedata.normalize("NFD", ch)
     hat = any(m in nfd for m in "\u0302\u0306")
     tone = any(m in nfd for m in "\u0300\u0301\u0303\u0309")
@@ -89,7 +89,6 @@ def candidates(ch):
             # marks have no room to stack.
             for r in (-3, 3):
                 out.append({"hat-right": r, "tone-right": -2 * r})
-        if tone:
             out.append({"hat-up": -3, "tone-up": 3})
             out.append({"hat-up": -3, "tone-right": 3})
     if "\u0323" in nfd:
@@ -111,6 +110,16 @@ def candidates(ch):
 
 def hint_line(ch, h):
     return ch + "".join(" %s=%d" % kv for kv in sorted(h.items()) if kv[1])
+
+
+def read_hints(path):
+    """A hints file as {letter: {setting: value}}."""
+    hints = {}
+    for line in open(path, encoding="utf-8"):
+        line = line.split("#", 1)[0].split()
+        if line:
+            hints[line[0]] = {k: int(v) for k, v in (w.split("=") for w in line[1:])}
+    return hints
 
 
 def dictionary_words(excluded):
@@ -175,7 +184,7 @@ def choose(stats, margin):
 
 def run_trial(args, settings, source, letters, cands, by_letter, seed):
     rng = random.Random(seed)
-    # The letter as drawn a quarter of the time, for a firm measure to beat.
+    # The letter as it was a quarter of the time, for a firm measure to beat.
     pick = {ch: 0 if len(cands[ch]) == 1 or rng.random() < 0.25 else rng.randrange(1, len(cands[ch]))
             for ch in letters}
     work = tempfile.mkdtemp(prefix="koprax-tune-")
@@ -183,8 +192,7 @@ def run_trial(args, settings, source, letters, cands, by_letter, seed):
         hints = os.path.join(work, "font.hints")
         with open(hints, "w", encoding="utf-8") as f:
             for ch in letters:
-                base = args.start.get(ch, {})
-                h = dict(base)
+                h = dict(args.start.get(ch, {}))
                 h.update(cands[ch][pick[ch]])
                 if h:
                     f.write(hint_line(ch, h) + "\n")
@@ -223,15 +231,9 @@ def main():
                     help="only measure: the mean error rate of N pages of other words with OUT as the hints")
     ap.add_argument("--build", default=os.path.join(ocr.SOURCE, "BUILD"))
     ap.add_argument("--margin", type=float, default=0.06,
-                    help="how much more often than the letter as drawn a candidate must be read right")
+                    help="how much more often than the letter as it was a candidate must be read right")
     args = ap.parse_args()
-    start = {}
-    if args.start:
-        for line in open(args.start, encoding="utf-8"):
-            line = line.split("#", 1)[0].split()
-            if line:
-                start[line[0]] = {k: int(v) for k, v in (w.split("=") for w in line[1:])}
-    args.start = start
+    args.start = read_hints(args.start) if args.start else {}
     if args.source:
         settings, source = args.mkfont_args.split(), args.source
     else:
@@ -244,12 +246,7 @@ def main():
     words = dictionary_words(excluded)
     by_letter = {ch: [w for w in words if ch in w] for ch in letters if ch.islower()}
     if args.validate:
-        hints = {}
-        for line in open(args.out, encoding="utf-8"):
-            line = line.split("#", 1)[0].split()
-            if line:
-                hints[line[0]] = {k: int(v) for k, v in (w.split("=") for w in line[1:])}
-        args.start = hints
+        args.start = read_hints(args.out)
         only = {ch: [{}] for ch in letters}
         with ProcessPoolExecutor(max_workers=args.jobs) as pool:
             # Pages of their own: seeds no tuning run draws.
