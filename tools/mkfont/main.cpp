@@ -1,6 +1,7 @@
 // koprax-mkfont: makes a KOPRAX .prf font from a TrueType or OpenType font.
 #include "tools/mkfont/mkfont.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,8 @@ static const char* Usage =
 static int NumberArg(const char* name, const char* text, double lo, double hi, double& out) {
     char* end = nullptr;
     double v = text ? strtod(text, &end) : 0;
-    if (!text || end == text || *end || v < lo || v > hi) {
+    // Written so that NaN fails too: it compares false with every bound.
+    if (!text || end == text || *end || !(v >= lo && v <= hi)) {
         fprintf(stderr, "koprax-mkfont: %s needs a number from %g to %g\n", name, lo, hi);
         return 0;
     }
@@ -106,6 +108,9 @@ int main(int argc, char** argv) {
     }
     options.Input = files[0];
     options.Output = files[1];
+    // A file size limit is a write that fails (the temporary files then
+    // go), not the end of the program with them left behind.
+    signal(SIGXFSZ, SIG_IGN);
     std::string message;
     int status = RunMkfont(options, message);
     fprintf(status ? stderr : stdout, "%s%s\n", status ? "koprax-mkfont: " : "", message.c_str());

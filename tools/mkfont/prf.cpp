@@ -144,8 +144,36 @@ static int HasInk(const GlyphBits store[256]) {
     return 0;
 }
 
+namespace {
+
+// 1 when path names the same file as st, whatever name or link reaches it.
+int NamesFile(const std::string& path, const struct stat& st) {
+    struct stat other;
+    return stat(path.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
+}
+
+// The font and its companion replace their names; neither may be the
+// outline font (or the hints) they are made from.
+int OutputIsAnInput(const MkfontOptions& options, std::string& message) {
+    const std::string outputs[2] = {options.Output, CompanionPath(options.Output)};
+    const std::string* inputs[2] = {&options.Input, &options.HintsPath};
+    for (const std::string* input : inputs) {
+        struct stat st;
+        if (input->empty() || stat(input->c_str(), &st) != 0) continue;
+        for (const std::string& out : outputs)
+            if (NamesFile(out, st)) {
+                message = out + ": is the input " + *input + "; choose another output name";
+                return 1;
+            }
+    }
+    return 0;
+}
+
+}  // namespace
+
 int RunMkfont(const MkfontOptions& options, std::string& message) {
     std::string error;
+    if (OutputIsAnInput(options, message)) return 1;
     ResetHints();
     if (!options.HintsPath.empty() && !ReadHintsFile(options.HintsPath, Hints, error)) {
         message = error;

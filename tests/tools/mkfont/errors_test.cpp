@@ -123,6 +123,13 @@ TEST(CommandLine, HelpAndBadArguments) {
         {"--weight-24 0.5 a.otf " + out, 2, "--weight-24 needs a whole number"},
         {"--weight-24 7 a.otf " + out, 2, "--weight-24 needs a number from 0 to 6"},
         {"--baseline 47 a.otf " + out, 2, "--baseline needs a number from 0 to 46"},
+        // Not numbers at all: NaN compares false with both bounds.
+        {"--size nan a.otf " + out, 2, "--size needs a number from 4 to 16"},
+        {"--baseline NaN a.otf " + out, 2, "--baseline needs a number from 0 to 46"},
+        {"--width nan a.otf " + out, 2, "--width needs a number from 30 to 200"},
+        {"--width inf a.otf " + out, 2, "--width needs a number"},
+        {"--size -infinity a.otf " + out, 2, "--size needs a number"},
+        {"--weight nan a.otf " + out, 2, "--weight needs a number"},
         {"a.otf b.otf " + out, 2, "too many"},
     };
     for (auto& c : cases) {
@@ -137,4 +144,56 @@ TEST(CommandLine, HelpAndBadArguments) {
         EXPECT_NE(std::string::npos, help.find(option)) << option;
     struct stat st;
     EXPECT_NE(0, stat(out.c_str(), &st));
+}
+
+// The output and its companion replace their names: one that reaches the
+// input font or the hints file, by any name, would destroy what the font is
+// made from.
+TEST(Output, NeverTheInput) {
+    std::string src = TexGyre("cursor-regular");
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    ScratchDir dir;
+    const std::string font = ReadBytes(src);
+    WriteBytes(dir.File("self.otf"), font);
+    WriteBytes(dir.File("self.p24"), font);
+    WriteBytes(dir.File("hints.txt"), "# no hints\n");
+    ASSERT_EQ(0, symlink(dir.File("self.otf").c_str(), dir.File("link.prf").c_str()));
+    ASSERT_EQ(0, link(dir.File("self.otf").c_str(), dir.File("hard.prf").c_str()));
+    const struct { std::string input, output, extra; } cases[] = {
+        {"self.otf", "self.otf", ""},
+        {"self.otf", "./self.otf", ""},
+        {"self.otf", "link.prf", ""},
+        {"self.otf", "hard.prf", ""},
+        {"self.p24", "self.prf", ""},      // the companion would be the input
+        {"self.otf", "hints.txt", "--hints " + Quote(dir.File("hints.txt")) + " "},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.input + " -> " + c.output);
+        std::vector<std::string> before = dir.Names();
+        std::string err;
+        EXPECT_EQ(1, RunCommand(Quote(Tool) + " " + c.extra + Quote(dir.File(c.input.c_str())) + " " +
+                                Quote(dir.File(c.output.c_str())) + " >/dev/null", &err));
+        EXPECT_NE(std::string::npos, err.find("is the input")) << err;
+        EXPECT_EQ(before, dir.Names());
+        EXPECT_EQ(font, ReadBytes(dir.File(c.input.c_str())));
+        EXPECT_EQ("# no hints\n", ReadBytes(dir.File("hints.txt")));
+    }
+}
+
+// Under a file size limit the write fails with a message; the program is
+// not killed by the limit's signal, and no temporary file is left.
+TEST(Output, FileSizeLimitLeavesNothing) {
+    std::string src = TexGyre("cursor-regular");
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    ScratchDir dir;
+    WriteBytes(dir.File("old.prf"), "an older font");
+    std::string err;
+    // 60 blocks (of 512 bytes in the shell system() runs): room for the
+    // .prf (24 KiB), not for its companion.
+    int status = RunCommand("ulimit -f 60; " + Quote(Tool) + " " + Quote(src) + " " +
+                            Quote(dir.File("old.prf")) + " >/dev/null", &err);
+    EXPECT_EQ(1, status) << err;
+    EXPECT_NE(std::string::npos, err.find(": cannot write")) << err;
+    EXPECT_EQ((std::vector<std::string>{"old.prf"}), dir.Names());
+    EXPECT_EQ("an older font", ReadBytes(dir.File("old.prf")));
 }
