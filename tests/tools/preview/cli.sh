@@ -64,6 +64,43 @@ mkdir adir
 [ $rc -eq 1 ] && grep -q 'cannot write .*nodir/p-1.png' err.txt || bad "unwritable output: $rc $(cat err.txt)"
 [ ! -e p-1.png ] || bad "a failure wrote p-1.png"
 
+# ---- each picture replaces its name whole: a link standing there is
+# replaced, never written through, and a signal leaves no half picture
+mkdir links && cd links
+printf 'keep me\n' > keep.txt
+ln -s keep.txt out-1.png
+ln -s made.txt dangling-1.png
+printf '\x1bZ\x04\x00\x80\x80\x80\x80' > one.prn
+"$preview" one.prn out 2> err.txt || bad "a link as the picture's name: $(cat err.txt)"
+"$preview" one.prn dangling 2> err.txt || bad "a dangling link as the picture's name: $(cat err.txt)"
+[ "$(cat keep.txt)" = "keep me" ] || bad "the picture was written through a link into keep.txt"
+[ ! -e made.txt ] || bad "a dangling link's target was created"
+for f in out-1.png dangling-1.png; do
+    [ -f "$f" ] && [ ! -L "$f" ] || bad "$f is not a picture of its own"
+done
+cd ..
+# Large sheets with ink, a SIGTERM while they are written: every picture
+# there is whole (it ends with its IEND chunk), no temporary file is left,
+# and the program ends by the signal.
+mkdir stopped && cd stopped
+for i in $(seq 8); do printf '\x1bZ\x04\x00\x80\x80\x80\x80\f'; done > sheets.prn
+for try in 1 2 3; do
+    rm -f p-*
+    "$preview" --dpi 1200 --paper legal sheets.prn p 2> err.txt &
+    pid=$!
+    sleep "0.$((try * 3))"
+    kill -TERM $pid
+    wait $pid; rc=$?
+    [ $rc -eq 143 ] || bad "try $try: SIGTERM: exit status $rc, not 143: $(cat err.txt)"
+    for f in p-*; do
+        [ -e "$f" ] || continue
+        case $f in *.png) ;; *) bad "try $try: $f left behind"; continue ;; esac
+        [ "$(tail -c 8 "$f" | od -An -tx1 | tr -d ' \n')" = 49454e44ae426082 ] ||
+            bad "try $try: $f is cut short"
+    done
+done
+cd ..
+
 # ---- blank paper: form feeds alone write one sheet, blank sheets between
 # sheets with ink are kept, and the sheets drawn are limited
 mkdir blank && cd blank

@@ -1,7 +1,9 @@
 // koprax-preview: draws a printer stream that KOPRAX wrote as one PNG per
 // sheet of continuous paper, as the 9-pin printer would print it.
+#include "platform/platform.h"
 #include "tools/preview/paper.h"
 #include "tools/preview/cli/png_out.h"
+#include "tools/preview/cli/stop.h"
 #include "tools/preview/preview.h"
 
 #include <cerrno>
@@ -186,6 +188,7 @@ int main(int argc, char** argv)
 
     // A full disk or a file size limit is a write that fails, not the end.
     signal(SIGXFSZ, SIG_IGN);
+    CatchStopSignals();
     Output out = {positional[1], opt.dpi, maxSheets, 0, false};
     Preview* pv = new Preview;
     if (!PreviewBegin(*pv, opt, WriteSheet, &out)) {
@@ -211,8 +214,13 @@ int main(int argc, char** argv)
     // Read and draw piece by piece: only two sheets are ever held.
     static uint8_t buf[65536];
     size_t n;
-    while (!pv->failed && (n = fread(buf, 1, sizeof buf, f)) > 0)
+    while (!pv->failed && !Terminating() && (n = fread(buf, 1, sizeof buf, f)) > 0)
         PreviewFeed(*pv, buf, n);
+    // Stopped: the pictures already written are whole; none is half there.
+    if (Terminating()) {
+        delete pv;
+        EndIfStopped();
+    }
     bool readError = ferror(f) != 0;
     int readErrno = errno;
     if (f != stdin)
@@ -249,5 +257,6 @@ int main(int argc, char** argv)
     if (countDropped)
         printf("dropped dots: %llu\n", pv->droppedDots);
     delete pv;
+    EndIfStopped();
     return status;
 }
