@@ -41,6 +41,10 @@ int ProtectFd = -1;
 char ProtectName[256];
 bool ProtectChecked = true;
 bool ProtectRefused;
+// A terminal or serial line as the printer: its settings as found, given
+// back at the end of every job, and raw again at the next one's start.
+termios LineSettings;
+bool LineSaved, LineRaw;
 
 long NowMs()
 {
@@ -173,16 +177,28 @@ bool OpenDevice()
         snprintf(Error, sizeof Error, "Cannot open the printer %s: %s.", DevicePath, strerror(errno));
         return false;
     }
-    // A serial printer on a terminal line: every byte exactly as sent, so
-    // no column byte 0A gains a 0D.
-    if (isatty(Fd)) {
-        termios t;
-        if (tcgetattr(Fd, &t) == 0) {
-            cfmakeraw(&t);
-            tcsetattr(Fd, TCSANOW, &t);
-        }
-    }
+    LineSaved = isatty(Fd) && tcgetattr(Fd, &LineSettings) == 0;
     return true;
+}
+
+// A serial printer on a terminal line: every byte exactly as sent, so no
+// column byte 0A gains a 0D.
+void LineToRaw()
+{
+    if (!LineSaved || LineRaw)
+        return;
+    termios t = LineSettings;
+    cfmakeraw(&t);
+    LineRaw = tcsetattr(Fd, TCSANOW, &t) == 0;
+}
+
+// Now, not after a drain: what was written has had its processing, and a
+// stalled line would never drain.
+void LineGivenBack()
+{
+    if (LineRaw)
+        tcsetattr(Fd, TCSANOW, &LineSettings);
+    LineRaw = false;
 }
 
 // Keeps the start of what lp writes on its standard error; the rest is
@@ -383,11 +399,16 @@ bool Ready()
     }
     if (ProtectRefused)
         return false;
-    if (Fd >= 0)
+    if (Fd >= 0) {
+        LineToRaw();
         return true;
+    }
     switch (DestKind) {
     case Kind::Device:
-        return OpenDevice();
+        if (!OpenDevice())
+            return false;
+        LineToRaw();
+        return true;
     case Kind::Spooler:
         return StartSpooler();
     case Kind::Refused:
@@ -437,6 +458,8 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
 
 int BackendPrinterEndJob(int failed)
 {
+    if (DestKind == Kind::Device && Fd >= 0)
+        LineGivenBack();
     if (DestKind != Kind::Spooler || (Fd < 0 && LpPid < 0))
         return 1;  // a device stays open for the whole run
     bool ok = FinishSpooler(failed != 0);

@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -163,6 +164,52 @@ TEST_F(Printer, APipeThatFillsIsWaitedForThenTimesOut)
     std::string said = PrintTo(fifo, job);
     close(hold);
     EXPECT_NE(std::string::npos, said.find("failed: ")) << said;
+}
+
+// A terminal line as the printer (a serial printer): raw while a job runs,
+// so that no 0A gains a 0D, and given back its settings at the end of each
+// job, the next job raw again.
+TEST(PrinterLine, ATerminalLineIsRawForTheJobAndGivenBackAfter)
+{
+    int master = -1, slave = -1;
+    ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, nullptr));
+    std::string name = ttyname(slave);
+    termios before;
+    ASSERT_EQ(0, tcgetattr(slave, &before));
+    auto same = [](const termios& a, const termios& b) {
+        return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+               a.c_cflag == b.c_cflag;
+    };
+    int status = 0;
+    std::string said = InChild(
+        [&](int out) {
+            setenv("KOPRAX_PRN", name.c_str(), 1);
+            for (const char* job : {"a\nb", "c\nd"}) {
+                PrinterStartJob();
+                PrinterStream((const unsigned char*)job, strlen(job));
+                PrinterEndJob();
+                termios after;
+                tcgetattr(slave, &after);
+                Say(out, PrinterFailed() ? "failed " : same(before, after) ? "back " : "raw ");
+            }
+        },
+        &status);
+    EXPECT_EQ("back back ", said);
+    termios after;
+    ASSERT_EQ(0, tcgetattr(slave, &after));
+    EXPECT_TRUE(same(before, after));
+    std::string got;
+    pollfd pf = {master, POLLIN, 0};
+    while (got.size() < 6 && poll(&pf, 1, 1000) > 0) {
+        char buf[64];
+        ssize_t k = read(master, buf, sizeof buf);
+        if (k <= 0)
+            break;
+        got.append(buf, (size_t)k);
+    }
+    EXPECT_EQ("a\nbc\nd", got);   // both jobs raw: no line end became CR LF
+    close(slave);
+    close(master);
 }
 
 // A child running the menu's terminal on a fresh 80x25 pseudo terminal:
