@@ -167,7 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FlushPrinterSink();
     FuzzPrinterTap = nullptr;
 
-    FUZZ_CHECK(PrintCompleted == 1);
+    // Printed, or a range that begins past the text's end: nothing sent.
+    FUZZ_CHECK(PrintCompleted == 1 ||
+               (FileEndPage < StartingPage && FuzzSheetsEnded == 0 && Stream.feed == 0));
     FUZZ_CHECK(!Stream.bad);
     FUZZ_CHECK(Stream.state == StreamCheck::Idle);
     unsigned long long sheets = (unsigned long long)FuzzSheetsEnded;

@@ -14,7 +14,7 @@
 
 FILE* TextFile;
 int16_t PrintCompleted;
-int16_t FileEndPage;
+int64_t FileEndPage;
 
 namespace {
 
@@ -25,9 +25,19 @@ enum Outcome { Going, Done, Abandoned };
 uint8_t TextLine[LineBufSize];
 int16_t CharIndex;
 int16_t NumTextLines;
-int16_t LineNum;
-int16_t PageNum;
+int16_t LineNum;        // the line of the page the text has reached, from 1
+int64_t PageNum;        // the page the text is on: any number of pages
 int SheetNum;   // of this job, counted only when each sheet is spooled alone
+
+// A sheet is fed only when something follows on it. The page after a page
+// that ended stays pending until a line with characters comes: its empty
+// lines are only counted until then, and pages that end while pending
+// (blank ones) are owed, fed when something follows them. What is pending
+// or owed when the text (or the range) ends feeds nothing.
+bool Pending;
+bool AfterFullPage;     // the page before the pending one ended by filling up
+int64_t OwedPages;      // blank pages before the pending one, not yet fed
+bool SheetFed;          // a sheet of the range has been begun in this job
 
 // Lines as wide as the paper: wrapped at a space (0: not wrapped), or
 // counted when they run past it.
@@ -70,6 +80,14 @@ void NoteMissingCompanion()
     gotoxy((int)strlen(PrintingNote) + 1, 24);
 }
 
+// The ending page LastPage means the end of the text, however many pages.
+bool PastEnd(int64_t page) { return EndingPage != LastPage && page > EndingPage; }
+
+bool InRange(int64_t page) { return page >= StartingPage && !PastEnd(page); }
+
+// The range's pages are printed; the others only counted.
+bool Skipping() { return !InRange(PageNum); }
+
 void StartPage()
 {
     CurrentVerticalPos = 0;
@@ -77,64 +95,137 @@ void StartPage()
     LineNum = 1;
 }
 
-// The page is full or ended by a form feed: bottom margin, page number,
-// end of the sheet, and the pause for the next sheet.
-Outcome EndPage()
+// The bottom margin, the page number and the end of the sheet.
+int FinishSheet(int64_t page)
 {
     int16_t bottom = (int16_t)(PaperLengthVMI() - BottomMargin);
     if (CurrentVerticalPos < bottom)
         SkipVertical((int16_t)(bottom - CurrentVerticalPos));
-    if (!PrintPageNumOK(PageNum))
+    return PrintPageNumOK(page);
+}
+
+// Before each sheet of the range but the first: the pause for the next
+// hand-fed sheet, which is a spool job of its own, so that the paper
+// really stops. Esc there abandons the job, as at the stop prompt.
+Outcome NextSheet()
+{
+    if (!SheetFed) {
+        SheetFed = true;
+        return Going;
+    }
+    if (!Pausing)
+        return Going;
+    PrinterEndJob();
+    if (PrinterFailed())
         return Abandoned;
+    PrinterJobTitle(FileName, ++SheetNum);
+    ErasePrompt();
+    oputs(" Pausing for manual paper feeding.  ");
+    oputs("Press any key when ready....");
+    int16_t InChar = (int16_t)getch();
+    AbsorbChar((uint8_t)InChar);
+    ErasePrompt();
+    oputs(PrintingNote);
+    return Going;
+}
+
+// Something to print has come to the pending page: the blank pages owed
+// before it are fed first, then its own sheet begins with the empty lines
+// counted on it. Pages outside the range are only counted.
+Outcome BeginPage()
+{
+    int64_t first = PageNum - OwedPages;
+    if (first < StartingPage)
+        first = StartingPage;
+    for (int64_t page = first; page < PageNum; page++) {
+        if (PastEnd(page))
+            return Done;
+        Outcome o = NextSheet();
+        if (o != Going)
+            return o;
+        StartPage();
+        if (!FinishSheet(page))
+            return Abandoned;
+    }
+    OwedPages = 0;
+    Pending = false;
+    if (PastEnd(PageNum))
+        return Done;
+    if (PageNum < StartingPage)
+        return Going;
+    Outcome o = NextSheet();
+    if (o != Going)
+        return o;
+    int16_t held = (int16_t)(LineNum - 1);
+    StartPage();
+    for (; held > 0; held--) {
+        if (!PrintLineOK(TextLine, 0, LeftOffset))
+            return Abandoned;
+        LineNum++;
+    }
+    return Going;
+}
+
+// The page is full (full) or ended by a form feed: its sheet is finished,
+// and the next page is pending. A form feed right after a page that filled
+// up ends that same page, not a blank one after it.
+Outcome EndPage(bool full)
+{
+    if (Pending) {
+        if (!full && LineNum == 1 && AfterFullPage) {
+            AfterFullPage = false;
+            return Going;
+        }
+        OwedPages++;
+    } else if (InRange(PageNum) && !FinishSheet(PageNum)) {
+        return Abandoned;
+    }
     PageNum++;
-    if (PageNum > EndingPage)
+    LineNum = 1;
+    Pending = true;
+    AfterFullPage = full;
+    // Blank pages owed within the range still wait for what follows them.
+    if (PastEnd(PageNum) && (OwedPages == 0 || PastEnd(PageNum - OwedPages)))
         return Done;
     if (PrinterFailed())
         return Abandoned;
-    if (Pausing) {
-        // Each sheet is a spool job of its own, so the paper really stops.
-        PrinterEndJob();
-        if (PrinterFailed())
-            return Abandoned;
-        PrinterJobTitle(FileName, ++SheetNum);
-        ErasePrompt();
-        oputs(" Pausing for manual paper feeding.  ");
-        oputs("Press any key when ready....");
-        int16_t InChar = (int16_t)getch();
-        AbsorbChar((uint8_t)InChar);
-        ErasePrompt();
-        oputs(PrintingNote);
+    return Going;
+}
+
+// The line gathered so far goes on the page: on a pending page an empty
+// one is only counted, a line with characters begins the page.
+Outcome PutLine()
+{
+    if (Pending && CharIndex > 0) {
+        Outcome o = BeginPage();
+        if (o != Going)
+            return o;
     }
-    StartPage();
+    if (!Pending && !Skipping() && !PrintLineOK(TextLine, CharIndex, LeftOffset))
+        return Abandoned;
+    CharIndex = 0;
+    LineNum++;
     return Going;
 }
 
 // Line end: the line is printed (on a skipped page only counted) and the
 // page ends when it is full.
-Outcome EndLine(bool skipping)
+Outcome EndLine()
 {
-    if (!skipping && !PrintLineOK(TextLine, CharIndex, LeftOffset))
-        return Abandoned;
-    CharIndex = 0;
-    LineNum++;
-    if (LineNum <= NumTextLines)
-        return Going;
-    if (skipping) {
-        PageNum++;
-        LineNum = 1;
-        return Going;
-    }
-    return EndPage();
+    Outcome o = PutLine();
+    if (o != Going || LineNum <= NumTextLines)
+        return o;
+    return EndPage(true);
 }
 
 // A full line breaks at its last space: the words before it are printed,
 // the spaces at the break dropped, the rest begins the next line. A word
 // as wide as the line is cut there.
-Outcome WrapLine(uint8_t g, bool skipping)
+Outcome WrapLine(uint8_t g)
 {
     if (g == ' ') {
         DropSpaces = true;
-        return EndLine(skipping);
+        return EndLine();
     }
     int16_t keep = CharIndex;
     while (keep > 0 && TextLine[keep - 1] != ' ')
@@ -143,12 +234,12 @@ Outcome WrapLine(uint8_t g, bool skipping)
     while (end > 0 && TextLine[end - 1] == ' ')
         end--;
     if (end == 0)
-        return EndLine(skipping);
+        return EndLine();
     uint8_t rest[LineBufSize];
     int16_t restLen = (int16_t)(CharIndex - keep);
     memcpy(rest, TextLine + keep, (size_t)restLen);
     CharIndex = end;
-    Outcome o = EndLine(skipping);
+    Outcome o = EndLine();
     if (o != Going)
         return o;
     memcpy(TextLine, rest, (size_t)restLen);
@@ -158,23 +249,23 @@ Outcome WrapLine(uint8_t g, bool skipping)
 
 // A line longer than the buffer goes out in pieces of LineBufSize glyphs,
 // each a line of its own; skipped pages count the pieces the same way.
-Outcome AddGlyph(uint8_t g, bool skipping)
+Outcome AddGlyph(uint8_t g)
 {
     if (WrapGlyphs > 0) {
         if (DropSpaces && g == ' ')
             return Going;
         DropSpaces = false;
         if (CharIndex >= WrapGlyphs) {
-            Outcome o = WrapLine(g, skipping);
+            Outcome o = WrapLine(g);
             if (o != Going || g == ' ')
                 return o;
         }
     } else if (CharIndex >= LineBufSize) {
-        Outcome o = EndLine(skipping);
+        Outcome o = EndLine();
         if (o != Going)
             return o;
     }
-    if (!skipping)
+    if (!Skipping())
         LineGlyphs++;
     TextLine[CharIndex++] = g;
     return Going;
@@ -204,57 +295,69 @@ void ChooseWrap()
     WrapGlyphs = WrapsLines(DecodedCode(FileDecoder)) ? WidthGlyphs : 0;
 }
 
-Outcome FormFeed(bool skipping)
+// A form feed: the line so far, then the end of the page.
+Outcome FormFeed()
 {
-    if (skipping) {
-        CharIndex = 0;
-        PageNum++;
-        LineNum = 1;
-        return Going;
-    }
     if (CharIndex > 0) {
-        if (!PrintLineOK(TextLine, CharIndex, LeftOffset))
-            return Abandoned;
-        CharIndex = 0;
-        LineNum++;
+        Outcome o = PutLine();
+        if (o != Going)
+            return o;
     }
-    return EndPage();
+    return EndPage(false);
 }
 
 Outcome TakeByte(uint8_t Character)
 {
-    bool skipping = PageNum < StartingPage;
     switch (Character) {
     case 0x0D:
         return Going;
     case 0xFE:
         for (int16_t i = 0; i < TabWidth; i++) {
-            Outcome o = AddGlyph(0x20, skipping);
+            Outcome o = AddGlyph(0x20);
             if (o != Going)
                 return o;
         }
         return Going;
     case 0x0A:
         CountLine();
-        return EndLine(skipping);
+        return EndLine();
     case 0x0C:
         CountLine();
-        return FormFeed(skipping);
+        return FormFeed();
     default:
-        return AddGlyph(Character, skipping);
+        return AddGlyph(Character);
     }
 }
 
+// A start page past the end of the text: nothing was printed.
+void ReportNothingPrinted()
+{
+    char msg[120];
+    snprintf(msg, sizeof msg, " The text ends on page %lld; nothing printed from page %d on.",
+             (long long)FileEndPage, StartingPage);
+    ShowJobProblem(msg);
+}
+
 // End of the file: the last line, then the sheet is finished. 1 when the
-// job went to its end, 0 when the user abandoned on the way.
+// job went to its end, 0 when the user abandoned on the way or the range
+// held nothing to print.
 int FinishFile()
 {
     CountLine();
-    FileEndPage = PageNum;
-    if (PageNum >= StartingPage && CharIndex > 0 && !PrintLineOK(TextLine, CharIndex, LeftOffset))
+    if (CharIndex > 0) {
+        Outcome o = PutLine();
+        if (o != Going)
+            return o == Done ? 1 : 0;
+    }
+    // The text's last page: the pending and owed ones at its end are none.
+    FileEndPage = Pending ? PageNum - OwedPages - 1 : PageNum;
+    if (!Pending && !Skipping() && !FinishSheet(PageNum))
         return 0;
-    SkipVertical((int16_t)(PaperLengthVMI() - CurrentVerticalPos - BottomMargin));
-    return PrintPageNumOK(PageNum) ? 1 : 0;
+    if (!SheetFed) {
+        ReportNothingPrinted();
+        return 0;
+    }
+    return 1;
 }
 
 // Decoded VISCII bytes of the text file, one at a time through Translate,
@@ -340,12 +443,12 @@ int OpenTextFile()
     return 0;
 }
 
-int16_t PrintPageNumOK(int16_t PageNum)
+int16_t PrintPageNumOK(int64_t PageNum)
 {
     if (Paging && BottomMargin >= PageNumRoom()) {
         SkipVertical(72);
-        char PageNumStr[80];
-        int len = snprintf(PageNumStr, sizeof PageNumStr, "%d", PageNum);
+        char PageNumStr[24];
+        int len = snprintf(PageNumStr, sizeof PageNumStr, "%lld", (long long)PageNum);
         // The digits and the minus sign are their own glyph numbers.
         if (!PrintLineOK((const uint8_t*)PageNumStr, (int16_t)len,
                          (int16_t)(PageNumColumn + LeftOffset)))
@@ -414,7 +517,17 @@ void PrintText()
     DropSpaces = false;
     LineGlyphs = 0;
     Overwide = 0;
-    StartPage();
+    // The first page of the text is there even when the text is empty; a
+    // later start page only once something is printed on it.
+    Pending = false;
+    AfterFullPage = false;
+    OwedPages = 0;
+    SheetFed = false;
+    LineNum = 1;
+    if (!Skipping()) {
+        NextSheet();
+        StartPage();
+    }
 
     JobOutcome = Going;
     uint8_t block[4096];

@@ -87,7 +87,9 @@ int16_t PrintStopped();
 // ---- print job ----
 extern FILE* TextFile;
 void PrintText();
-int16_t PrintPageNumOK(int16_t PageNum);
+// The page number (as wide as it needs) below the bottom margin when there
+// is room for it, then the end of the sheet. 0 when the user abandoned.
+int16_t PrintPageNumOK(int64_t PageNum);
 int OpenTextFile();
 // A problem that ends or stops a job, told once: in auto-print mode on its
 // own line; in the menu in the prompt area, held there until a key, since
@@ -97,9 +99,12 @@ void ShowJobProblem(const char* msg);
 // 1 when the last print job went to the end of its file or its ending page;
 // the exit status of auto-print mode.
 extern int16_t PrintCompleted;
-// The number of the page on which the last print job met the end of its
-// file; 0 when it ended before (ending page, abandoned, not started).
-extern int16_t FileEndPage;
+// The number of the last page of the text, as the last print job found it
+// at the end of its file: the last one with something on it, or the first;
+// empty lines and form feeds after the last printed line make no page. 0
+// when the job ended before the end of the file (ending page, abandoned,
+// not started).
+extern int64_t FileEndPage;
 
 // ---- the text file through the decoder (print/textfile.cpp) ----
 // The decoder of the text file being read, by print job or conversion.

@@ -118,7 +118,7 @@ int DocumentPages()
     CupsBackendDryRun(0);
     StartingPage = start;
     EndingPage = end;
-    return FileEndPage >= FirstPage ? FileEndPage - FirstPage + 1 : 0;
+    return FileEndPage >= FirstPage ? (int)(FileEndPage - FirstPage + 1) : 0;
 }
 
 // After a stop: the sheet in the printer is fed out, so that the next job
@@ -137,6 +137,11 @@ void FinishStoppedSheet()
 
 enum Result { Printed, Stopped, Failed };
 
+void NoteRangeBeyond(int first, int pages)
+{
+    CupsMessage("INFO", "pages %d and on are beyond the document's %d pages", first, pages);
+}
+
 Result PrintRange(int16_t first, int16_t last)
 {
     StartingPage = (int16_t)(FirstPage + first - 1);
@@ -148,6 +153,11 @@ Result PrintRange(int16_t first, int16_t last)
     }
     if (PrintCompleted)
         return Printed;
+    // A range that begins past the document's end prints nothing.
+    if (!PrinterFailed() && FileEndPage >= FirstPage && FileEndPage < StartingPage) {
+        NoteRangeBeyond(first, (int)(FileEndPage - FirstPage + 1));
+        return Printed;
+    }
     if (PrinterFailed())
         CupsMessage("ERROR", "%s", PrinterErrorText());
     else
@@ -196,8 +206,7 @@ int RunCupsFilter(int argc, char** argv)
             CupsPageRange range = CupsRanges[i];
             if (pages > 0 && range.First > pages) {
                 if (copy == 0)
-                    CupsMessage("INFO", "pages %d and on are beyond the document's %d pages",
-                                range.First, pages);
+                    NoteRangeBeyond(range.First, pages);
                 continue;
             }
             r = PrintRange(range.First, range.Last);

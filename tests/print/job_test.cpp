@@ -76,11 +76,15 @@ TEST_F(Job, StreamsForTextsAndSettings)
          [] { return F(36) + L("1") + L("2") + L("3") + L("4") + F(108) + F(36) + L("5") + F(108) + F(108); }},
         {"form feed ends a page", [] {}, "a\fb\n",
          [] { return F(36) + L("a") + F(108) + F(108) + F(36) + L("b") + F(108) + F(108); }},
-        {"form feed after a full page gives an empty page, a final one its sheet", [] {},
-         "1\n2\n3\n4\n\f",
+        {"form feed right after a full page ends that page", [] {}, "1\n2\n3\n4\n\f5\n",
          [] {
-             return F(36) + L("1") + L("2") + L("3") + L("4") + F(108) + F(36) + F(144) + F(108) +
-                    F(36) + F(144) + F(108);
+             return F(36) + L("1") + L("2") + L("3") + L("4") + F(108) + F(36) + L("5") + F(108) +
+                    F(108);
+         }},
+        {"two form feeds leave a blank page", [] {}, "a\f\fb\n",
+         [] {
+             return F(36) + L("a") + F(108) + F(108) + F(36) + F(144) + F(108) + F(36) + L("b") +
+                    F(108) + F(108);
          }},
         {"page number that just fits", [] { Paging = 1; }, "ab\n",
          [] { return F(36) + L("ab") + F(108) + PN("1"); }},
@@ -93,8 +97,6 @@ TEST_F(Job, StreamsForTextsAndSettings)
          [] { return F(36) + L("e") + L("f") + F(72) + PN("2"); }},
         {"skipped form feed, then the ending page", [] { StartingPage = 2; EndingPage = 2; },
          "a\fb\nc\fd\n", [] { return F(36) + L("b") + L("c") + F(72) + F(108); }},
-        {"file ending before the starting page still finishes its sheet",
-         [] { Paging = 1; StartingPage = 5; }, "a\nb\n", [] { return F(36) + F(144) + PN("1"); }},
         {"ending page stops the job without the rest", [] { EndingPage = 1; }, "1\n2\n3\n4\n5\n",
          [] { return F(36) + L("1") + L("2") + L("3") + L("4") + F(108); }},
         {"long line in pieces of 160, each a line", [] {}, x170 + "\na\nb\nc\n",
@@ -126,6 +128,141 @@ TEST_F(Job, StreamsForTextsAndSettings)
         EXPECT_EQ(1, PrintCompleted) << c.name;
         EXPECT_EQ(1, FakePrinterJobsEnded) << c.name;
     }
+}
+
+// A sheet is fed only when something follows on it: the empty lines and
+// form feeds after the last printed line feed none, on every path that
+// counts pages (printing, skipping to the start page, the page number).
+TEST_F(Job, NoSheetWithNothingAfterIt)
+{
+    const std::string sheet1 = F(36) + L("1") + L("2") + L("3") + L("4") + F(108);
+    const struct {
+        const char* name;
+        std::function<void()> settings;
+        std::string text;
+        std::function<std::string()> expected;
+        int64_t fileEndPage;
+    } cases[] = {
+        {"a text that exactly fills its page", [] {}, "1\n2\n3\n4\n",
+         [&] { return sheet1; }, 1},
+        {"and its page number", [] { Paging = 1; }, "1\n2\n3\n4\n",
+         [] { return F(36) + L("1") + L("2") + L("3") + L("4") + PN("1"); }, 1},
+        {"a text ending with a form feed", [] {}, "a\n\f", [] { return F(36) + L("a") + F(108) + F(108); }, 1},
+        {"a full page, then a form feed", [] {}, "1\n2\n3\n4\n\f", [&] { return sheet1; }, 1},
+        {"form feeds and empty lines at the end", [] {}, "a\f\n\n\f\f\n",
+         [] { return F(36) + L("a") + F(108) + F(108); }, 1},
+        {"a full page, then empty lines", [] {}, "1\n2\n3\n4\n\n\n\n\n\n\n", [&] { return sheet1; }, 1},
+        {"empty lines at the top of a page that goes on", [] {}, "1\n2\n3\n4\n\nb\n",
+         [&] { return sheet1 + F(36) + L("") + L("b") + F(72) + F(108); }, 2},
+        {"a page of empty lines in the middle is a blank sheet", [] { Paging = 1; },
+         "1\n2\n3\n4\n\n\n\n\n5",
+         [] {
+             return F(36) + L("1") + L("2") + L("3") + L("4") + PN("1") + F(36) + F(144) + PN("2") +
+                    F(36) + L("5") + F(108) + PN("3");
+         },
+         3},
+        {"skipping counts the pages so", [] { Paging = 1; StartingPage = 2; },
+         "1\n2\n3\n4\n\f5\n6\n7\n8\n\f9\n", [] { return F(36) + L("5") + L("6") + L("7") + L("8") + PN("2") + F(36) + L("9") + F(108) + PN("3"); }, 3},
+        {"an empty text is one sheet", [] {}, "", [] { return F(36) + F(144) + F(108); }, 1},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        c.settings();
+        std::string out = Run(c.text);
+        EXPECT_BYTES(c.expected(), out) << c.name;
+        EXPECT_EQ(1, PrintCompleted) << c.name;
+        EXPECT_EQ(c.fileEndPage, FileEndPage) << c.name;
+    }
+}
+
+// A pause asks for a sheet only when something is to be printed on it.
+TEST_F(Job, NoPauseForASheetNothingFollowsOn)
+{
+    for (const char* text : {"1\n2\n3\n4\n", "a\f", "1\n2\n3\n4\n\f\n"}) {
+        SetUp();
+        SCOPED_TRACE(text);
+        AutoPrintMode();
+        Pausing = 1;
+        Run(text, " ");
+        EXPECT_EQ(1, FakePrinterJobsEnded);
+        EXPECT_EQ(std::string::npos, Lines().find("Pausing"));
+        EXPECT_EQ(1, PrintCompleted);
+    }
+}
+
+// A start page past the end of the text: no paper moves, the user is told,
+// and the job is not taken as printed.
+TEST_F(Job, StartPagePastTheEndPrintsNothing)
+{
+    const struct { const char* text; int16_t start; const char* ends; } cases[] = {
+        {"a\nb\n", 5, "page 1;"},
+        {"1\n2\n3\n4\n", 2, "page 1;"},
+        {"a\f\f\n", 2, "page 1;"},
+        {"a\fb", 3, "page 2;"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.text);
+        AutoPrintMode();
+        Paging = 1;
+        StartingPage = c.start;
+        std::string out = Run(c.text, " ");
+        EXPECT_BYTES("", out);
+        EXPECT_TRUE(FakeSheetEnds.empty());
+        EXPECT_EQ(0, PrintCompleted);
+        std::string lines = Lines();
+        EXPECT_NE(std::string::npos, lines.find(std::string(" The text ends on ") + c.ends)) << lines;
+        EXPECT_NE(std::string::npos, lines.find("nothing printed from page " + std::to_string(c.start)))
+            << lines;
+    }
+    // In the menu the message stands until a key.
+    SetUp();
+    StartingPage = 3;
+    static std::string row24;
+    row24.clear();
+    FakeBeforeKey = [] {
+        if (FakeKeysLeft() == "k")
+            row24 = ScreenRow(24);
+    };
+    Run("a\n", " k");
+    EXPECT_EQ(" The text ends on page 1; nothing printed from page 3 on.  Press any key....",
+              row24.substr(0, 76));
+    EXPECT_EQ("", FakePrinter);
+}
+
+// Any number of pages: "last" is the end of the text, and page numbers go
+// on past four digits and past 16 bits.
+TEST_F(Job, PagesPastFourDigits)
+{
+    Paging = 1;
+    FirstPage = StartingPage = 9998;
+    std::string out = Run("a\fb\fc");
+    const std::string sheet = F(36) + L("a") + F(108) + PN("9998") + F(36) + L("b") + F(108) +
+                              PN("9999") + F(36) + L("c") + F(108) + PN("10000");
+    EXPECT_BYTES(sheet, out);
+    EXPECT_EQ(10000, FileEndPage);
+    EXPECT_EQ(1, PrintCompleted);
+
+    SetUp();
+    std::string many;
+    for (int i = 0; i < 10005; i++)
+        many += "x\f";
+    Run(many);
+    EXPECT_EQ(10005u, FakeSheetEnds.size());
+    EXPECT_EQ(10005, FileEndPage);
+    EXPECT_EQ(1, PrintCompleted);
+
+    // Skipped to the highest start page, the next page is 32768.
+    SetUp();
+    Paging = 1;
+    FirstPage = 9999;
+    StartingPage = INT16_MAX;
+    many.clear();
+    for (int i = 0; i < INT16_MAX - 9999 + 2; i++)
+        many += "x\f";
+    out = Run(many);
+    EXPECT_BYTES(F(36) + L("x") + F(108) + PN("32767") + F(36) + L("x") + F(108) + PN("32768"), out);
+    EXPECT_EQ(32768, FileEndPage);
 }
 
 TEST_F(Job, PausingMakesEachSheetItsOwnSpoolJob)
