@@ -40,6 +40,20 @@ protected:
         return FakePrinter;
     }
 
+    // Runs the job in menu mode; row 24 as it stood when the last key, k,
+    // was asked for (a message held until a key).
+    std::string PromptAtLastKey(const std::string& text, const std::string& keys)
+    {
+        static std::string row24;
+        row24.clear();
+        FakeBeforeKey = [] {
+            if (FakeKeysLeft() == "k")
+                row24 = ScreenRow(24);
+        };
+        Run(text, keys + "k");
+        return row24;
+    }
+
     std::string Lines()
     {
         PlatformRestore();
@@ -218,15 +232,8 @@ TEST_F(Job, StartPagePastTheEndPrintsNothing)
     // In the menu the message stands until a key.
     SetUp();
     StartingPage = 3;
-    static std::string row24;
-    row24.clear();
-    FakeBeforeKey = [] {
-        if (FakeKeysLeft() == "k")
-            row24 = ScreenRow(24);
-    };
-    Run("a\n", " k");
     EXPECT_EQ(" The text ends on page 1; nothing printed from page 3 on.  Press any key....",
-              row24.substr(0, 76));
+              PromptAtLastKey("a\n", " ").substr(0, 76));
     EXPECT_EQ("", FakePrinter);
 }
 
@@ -464,14 +471,8 @@ TEST_F(Job, PrinterThatFailsGivesOneMessage)
 TEST_F(Job, PrinterThatFailsInMenuModeWaitsForAKey)
 {
     FakePrinterBroken = true;
-    static std::string row24;
-    row24.clear();
-    FakeBeforeKey = [] {
-        if (FakeKeysLeft() == "k")
-            row24 = ScreenRow(24);
-    };
-    Run("ab\n", " k");
-    EXPECT_EQ(" The test printer is broken.  Press any key....", row24.substr(0, 47));
+    EXPECT_EQ(" The test printer is broken.  Press any key....",
+              PromptAtLastKey("ab\n", " ").substr(0, 47));
     EXPECT_EQ("", FakeKeysLeft());
     EXPECT_EQ(0, PrintCompleted);
 }
