@@ -85,6 +85,13 @@ long ReadSome(int fd, void* buf, size_t n);
 // the file cannot be read at an offset (a pipe).
 long ReadAt(int fd, void* buf, size_t n, long long offset);
 
+// Each of standard input, output and error that the caller closed, opened
+// on /dev/null before the run opens any file: otherwise the first files
+// opened (the text, the printer) would take their numbers, and messages
+// meant for the screen would land in them. 0 when that cannot be done; the
+// run then stops at once, since any file it opened would be one of them.
+int OpenClosedStandardFiles();
+
 // Directory of the running program (from /proc/self/exe), without a
 // trailing slash. Returns 0 when it cannot be found or does not fit n bytes.
 int ExecutableDir(char* out, size_t n);

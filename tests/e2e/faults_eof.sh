@@ -77,6 +77,25 @@ rc=$?
 check "output closed: the job ends (exit $rc)" test $rc -eq 0
 check "output closed: the printer file is the job alone" cmp -s open.prn closed.prn
 check "output closed: KOPRAX.PAR is the settings alone" test "$(cat KOPRAX.PAR)" = "$PLAIN"
+# A job with something to say at its end (a character with no VISCII form):
+# the note goes nowhere, never into the printer file that took its number.
+printf 'euro \342\202\254 sign\n' > euro.txt
+printf ' ' | KOPRAX_PRN=$WORK/open.prn "$KOPRAX" euro.txt > /dev/null 2>&1
+printf ' ' | KOPRAX_PRN=$WORK/closed.prn timeout 10 "$KOPRAX" euro.txt >&- 2>&-
+check "output closed, a note due: the printer file is the job alone" cmp -s open.prn closed.prn
+check "output closed, a note due: no message text printed" sh -c '! grep -aq VISCII closed.prn'
+# The tools likewise: their files hold only their own bytes.
+printf '\033J\030\033Z\002\000\377' > cut.prn
+"$BUILD/koprax-preview" cut.prn open > /dev/null 2>&1
+"$BUILD/koprax-preview" cut.prn closed >&- 2>&-
+check "koprax-preview, output closed: the same picture" cmp -s open-1.png closed-1.png
+TTF=/usr/share/fonts/truetype/noto/NotoMono-Regular.ttf
+if [ -f "$TTF" ]; then
+    "$BUILD/koprax-mkfont" "$TTF" openfont.prf > /dev/null 2>&1
+    "$BUILD/koprax-mkfont" "$TTF" closedfo.prf >&- 2>&-
+    check "koprax-mkfont, output closed: the same font" cmp -s openfont.prf closedfo.prf
+    check "koprax-mkfont, output closed: the same companion" cmp -s openfont.p24 closedfo.p24
+fi
 
 [ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }
 echo "all checks passed"

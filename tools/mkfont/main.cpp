@@ -1,4 +1,5 @@
 // koprax-mkfont: makes a KOPRAX .prf font from a TrueType or OpenType font.
+#include "platform/files.h"
 #include "tools/mkfont/mkfont.h"
 
 #include <csignal>
@@ -50,6 +51,8 @@ static int NumberArg(const char* name, const char* text, double lo, double hi, d
 }
 
 int main(int argc, char** argv) {
+    if (!OpenClosedStandardFiles())
+        return 1;
     MkfontOptions options;
     const char* files[2] = {nullptr, nullptr};
     int nfiles = 0;

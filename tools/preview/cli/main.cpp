@@ -1,5 +1,6 @@
 // koprax-preview: draws a printer stream that KOPRAX wrote as one PNG per
 // sheet of continuous paper, as the 9-pin printer would print it.
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "tools/preview/paper.h"
 #include "tools/preview/cli/png_out.h"
@@ -114,6 +115,8 @@ bool IsOption(const char* arg, const char* name)
 
 int main(int argc, char** argv)
 {
+    if (!OpenClosedStandardFiles())
+        return 1;
     PreviewOptions opt;
     bool paperGiven = false;
     bool countDropped = false;
