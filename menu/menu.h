@@ -23,6 +23,10 @@ void ReverseBackground();
 void PrintFileName();
 void PrintFontName();
 void PrintFontDirectory();
+// The text file's or the font's line with a failure note after the value,
+// and a beep; the note starts with its own blank.
+void NoteFileName(const char* Note);
+void NoteFontName(const char* Note);
 void PrintPitch();
 void PrintLeftOffset();
 void PrintLineSpacing();
@@ -54,6 +58,11 @@ void ResetFileParams();
 void ServiceCommands();
 
 // ---- prompt area and keyboard input ----
+// The longest text field the menu edits, terminator included.
+enum { OldFieldSize = 80 };
+// Shown where a name is cut to fit its row: at the end of a menu line's
+// value, at the start of a typed name wider than the prompt row.
+constexpr char CutMark[] = "...";
 void ErasePrompt();
 void EraseLastChar();
 void AbsorbChar(uint8_t Ch);

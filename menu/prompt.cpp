@@ -73,18 +73,57 @@ void ReadNumber(int16_t& Number, int16_t NumDigits)
     }
 }
 
+namespace {
+
+// Where a typed name is shown: from the column after its prompt to the end
+// of that row. The last column stays free for the cursor, so the echo never
+// wraps onto the next row (nor scrolls the screen at the bottom row).
+struct FieldView {
+    int Col, Row, Room;
+};
+
+FieldView ViewHere()
+{
+    FieldView v = {wherex(), wherey(), ScreenCols - wherex()};
+    return v;
+}
+
+// The text typed so far, whole when it fits, else its end behind the cut
+// mark; the cells the text no longer covers are blanked. The cursor ends
+// right after it.
+void ShowField(const FieldView& v, const char* Text, int16_t Count)
+{
+    const int MarkLen = (int)sizeof CutMark - 1;
+    gotoxy(v.Col, v.Row);
+    int shown = Count;
+    if (Count > v.Room) {
+        shown = v.Room > MarkLen ? v.Room - MarkLen : v.Room;
+        if (v.Room > MarkLen)
+            oputs(CutMark);
+    }
+    char buf[OldFieldSize];
+    memcpy(buf, Text + Count - shown, (size_t)shown);
+    buf[shown] = 0;
+    oputs_text(buf);
+    for (int c = wherex(); c < v.Col + v.Room; c++)
+        oputs(" ");
+    gotoxy(v.Col + (Count < v.Room ? Count : v.Room), v.Row);
+}
+
+}  // namespace
+
 int16_t ReadString(char* String, int16_t NumChars)
 {
-    enum { OldSize = 80 };
-    char OldString[OldSize];
+    char OldString[OldFieldSize];
     // The old contents are kept whole, so the fields the menu uses (up to
     // 80 bytes) always come back as they were.
-    if (NumChars > OldSize)
-        NumChars = OldSize;
+    if (NumChars > OldFieldSize)
+        NumChars = OldFieldSize;
     if (NumChars < 1)
         return 1;
     memcpy(OldString, String, (size_t)NumChars);
     String[NumChars - 1] = 0;
+    const FieldView View = ViewHere();
     int16_t Count = 0;
     for (;;) {
         int Character = getch();
@@ -100,22 +139,29 @@ int16_t ReadString(char* String, int16_t NumChars)
                 memcpy(String, OldString, (size_t)NumChars);
                 return 1;
             }
-            EraseLastChar();
             Count--;
+            // Within the row a character is erased where it stands; a
+            // text wider than the row is shown again from its end.
+            if (Count < View.Room)
+                EraseLastChar();
+            else
+                ShowField(View, String, Count);
         } else if (Character == KeyEnter) {
             if (Count == 0)
                 memcpy(String, OldString, (size_t)NumChars);
             else
                 String[Count] = 0;
             return 1;
+        } else if (Count >= NumChars - 1) {
+            // Full: the key is refused, never taken for a command; only
+            // Enter, Backspace and Esc act now.
+            beep();
         } else {
-            if (Count < NumChars - 1) {
+            String[Count++] = (char)Character;
+            if (Count <= View.Room)
                 Echo(Character);
-                String[Count++] = (char)Character;
-            }
-            // Full: the terminator written at the start ends the string.
-            if (Count >= NumChars - 1)
-                return 1;
+            else
+                ShowField(View, String, Count);
         }
     }
 }

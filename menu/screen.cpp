@@ -4,6 +4,9 @@
 #include "platform/platform.h"
 #include "settings/settings.h"
 
+#include <cstdio>
+#include <cstring>
+
 int16_t Index = FirstItem;
 
 void ResetMenuState() { Index = FirstItem; }
@@ -23,28 +26,53 @@ static void EndSettingLine()
 
 static void YesNo(int16_t Flag) { cputs(Flag == 1 ? "yes" : "no"); }
 
-void PrintFileName()
+static const char FileNameLabel[] = "N)  File name            = ";
+static const char FontNameLabel[] = "F)  Font name            = ";
+static const char FontDirLabel[] = "D)  Font directory       = ";
+
+// The three name lines: label, then the name as it stands. A name that
+// would run past the row is cut, ending in the cut mark, so that it never
+// wraps over the line below; a failure note after it (with its beep) is
+// kept on the row the same way. The last column stays free: a cell written
+// there would move the cursor to the next row.
+static void PaintNameLine(int Row, const char* Label, const char* Value, const char* Note)
 {
-    gotoxy(15, 4);
-    cputs("N)  File name            = ");
-    cputs_text(FileName);
+    gotoxy(15, Row);
+    cputs(Label);
+    const int MarkLen = (int)sizeof CutMark - 1;
+    int Room = ScreenCols - wherex();
+    int NoteLen = (int)strlen(Note);
+    if (NoteLen > Room)
+        NoteLen = Room;
+    int ValueRoom = Room - NoteLen;
+    int ValueLen = (int)strlen(Value);
+    char Shown[ScreenCols + 1];
+    if (ValueLen <= ValueRoom) {
+        snprintf(Shown, sizeof Shown, "%s", Value);
+    } else {
+        int Kept = ValueRoom > MarkLen ? ValueRoom - MarkLen : 0;
+        snprintf(Shown, sizeof Shown, "%.*s%s", Kept, Value, ValueRoom > MarkLen ? CutMark : "");
+    }
+    cputs_text(Shown);
     EndSettingLine();
+    if (*Note) {
+        beep();
+        snprintf(Shown, sizeof Shown, "%.*s", NoteLen, Note);
+        cputs_text(Shown);
+    }
 }
 
-void PrintFontName()
-{
-    gotoxy(15, 5);
-    cputs("F)  Font name            = ");
-    cputs_text(Fonts.DefString[Fonts.Index]);
-    EndSettingLine();
-}
+void PrintFileName() { PaintNameLine(4, FileNameLabel, FileName, ""); }
 
-void PrintFontDirectory()
+void PrintFontName() { PaintNameLine(5, FontNameLabel, Fonts.DefString[Fonts.Index], ""); }
+
+void PrintFontDirectory() { PaintNameLine(6, FontDirLabel, FontDir, ""); }
+
+void NoteFileName(const char* Note) { PaintNameLine(4, FileNameLabel, FileName, Note); }
+
+void NoteFontName(const char* Note)
 {
-    gotoxy(15, 6);
-    cputs("D)  Font directory       = ");
-    cputs_text(FontDir);
-    EndSettingLine();
+    PaintNameLine(5, FontNameLabel, Fonts.DefString[Fonts.Index], Note);
 }
 
 void PrintPitch()

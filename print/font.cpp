@@ -107,13 +107,10 @@ void ReportFontNotFound(const char* base)
         }
     } else {
         // The directory is on the next menu line; the note stays short.
-        PrintFontName();
-        cputs("\a (can't find");
-        if (base && *base) {
-            cputs(" ");
-            cputs_text(base);
-        }
-        cputs(")");
+        char note[64];
+        snprintf(note, sizeof note, " (can't find%s%s)", base && *base ? " " : "",
+                 base ? base : "");
+        NoteFontName(note);
     }
 }
 

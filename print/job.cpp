@@ -437,8 +437,7 @@ int OpenTextFile()
         oputs("\a\n\n Can't find text file.  Please check your input.\n");
     } else {
         ErasePrompt();
-        PrintFileName();
-        cputs("\a (can't open)");
+        NoteFileName(" (can't open)");
     }
     return 0;
 }

@@ -36,6 +36,9 @@ void FlushOut();
 // The terminal's size is asked again, and the whole screen sent next time.
 void ForgetTerminal();
 void PresentScreen();
+// The menu's screen does not fit the terminal: the message asking for a
+// larger window is what it shows.
+bool TerminalTooSmall();
 
 // ---- lifecycle ----
 // Suspends or redraws as the signal flags ask.

@@ -186,6 +186,8 @@ void PresentScreen()
     FlushOut();
 }
 
+bool TerminalTooSmall() { return MenuScreen && TooSmall; }
+
 void BackendPresent()
 {
     if (!Started)

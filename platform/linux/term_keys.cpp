@@ -79,12 +79,24 @@ void Decode(bool wait_for_rest)
     }
 }
 
+// While the window is too small the user cannot see what a key would do:
+// keys typed on the terminal are dropped. The signals still act (a resize
+// brings the menu back, Ctrl-C and Ctrl-\ end the run); keys from a pipe
+// or file are a script's and are kept.
+bool DropBlindKeys()
+{
+    if (!TtyIn || !TerminalTooSmall())
+        return false;
+    KeyHead = KeyCount = 0;
+    return true;
+}
+
 }  // namespace
 
 int BackendReadKey()
 {
     for (;;) {
-        if (KeyCount > 0) {
+        if (KeyCount > 0 && !DropBlindKeys()) {
             unsigned char k = KeyQueue[KeyHead];
             KeyHead = (KeyHead + 1) % (int)sizeof KeyQueue;
             KeyCount--;
@@ -117,6 +129,7 @@ int BackendKeyWaiting()
         ;
     if (RawLen > 0)
         Decode(true);
+    DropBlindKeys();
     return KeyCount > 0;
 }
 

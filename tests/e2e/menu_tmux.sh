@@ -2,7 +2,8 @@
 # The menu in a real terminal: the real binary in an 80x25 tmux window, keys
 # sent as a user types them, the screen and its colours read back: the start
 # screen, moving the highlight, About and back, a window too small and too
-# large, and Quit giving the shell screen back.
+# large (keys typed meanwhile do nothing), a line typed past the end of a
+# name field, and Quit giving the shell screen back.
 set -u
 . "$(dirname "$0")/lib/check.sh"
 . "$(dirname "$0")/lib/tmux.sh"
@@ -131,14 +132,45 @@ check "no prompt opened by the arrow" row_empty 24
 tmx send-keys BTab
 wait_for "Shift-Tab back to About" is_hilite 20 "A)  About KOPRAX"
 
+# ---- a line typed past the end of a name field ----
+# 79 characters fill the file name; the rest of the line (with a q that
+# would quit and a c that would convert) beeps and is dropped, and the echo
+# never leaves row 24. The name shows cut on its own line.
+line="cat notes.txt | sort -u > sorted-notes.txt; echo all done; ls -l sorted-notes.txt ; q c"
+tmx send-keys n
+wait_for "file-name prompt" shows "Enter file name:"
+tmx send-keys -l "$line"
+wait_for "echo scrolled to the line's end" sh -c "tmux -L '$SOCK' capture-pane -p -S 23 -E 23 | grep -qF '...'"
+check "echo on row 24 only" row_empty 25
+check "still the menu after the line" shows "Q)  Quit"
+tmx send-keys Enter
+wait_for "name accepted" row_empty 24
+check "name cut on its line" row_is 4 "              N)  File name            = ${line:0:35}..."
+check "font line below untouched" row_is 5 "              F)  Font name            = ZO-Courier"
+check "no command ran from the typed line" test "$(pane '#{alternate_on}')" = 1
+check "nothing converted" test ! -e "$WORK/run/q c"
+tmx send-keys n
+wait_for "file-name prompt again" shows "Enter file name:"
+tmx send-keys -l none
+tmx send-keys Enter
+wait_for "name back" row_is 4 "              N)  File name            = none"
+tmx send-keys BTab BTab BTab BTab
+wait_for "back on About" is_hilite 20 "A)  About KOPRAX"
+
 # ---- window too small, then larger ----
 tmx resize-window -x 60 -y 20
 wait_for "small message" shows "KOPRAX needs a terminal of at least 80 x 24"
 check "too small: a clear message" shows "KOPRAX needs a terminal of at least 80 x 24"
+# Keys typed meanwhile do nothing: no page numbers switched on, no quit.
+tmx send-keys 8 y q
+sleep 0.5
+check "too small: keys did not quit" test "$(pane '#{alternate_on}')" = 1
+check "too small: nothing saved" test ! -e "$WORK/run/KOPRAX.PAR"
 tmx resize-window -x 100 -y 30
 wait_for "menu again" shows "Q)  Quit"
 check "larger: menu at the top left" row_is 4 "              N)  File name            = none"
 check "larger: highlight kept" is_hilite 20 "A)  About KOPRAX"
+check "larger: the keys typed while too small changed nothing" row_is 15 "              8)  Print page numbers   = no"
 tmx resize-window -x 80 -y 25
 
 # ---- Quit ----

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -212,7 +213,8 @@ TEST(PrinterLine, ATerminalLineIsRawForTheJobAndGivenBackAfter)
     close(master);
 }
 
-// A child running the menu's terminal on a fresh 80x25 pseudo terminal:
+// A child running the menu's terminal on a fresh pseudo terminal of 80
+// columns (25 rows unless told):
 // body runs once raw mode and the handlers are in place, with the write end
 // of the control pipe; the parent gets the terminal's master side, the
 // control pipe's read end (after the child's "ready" byte) and the child.
@@ -222,11 +224,12 @@ struct TerminalChild {
     int control = -1;
 };
 
-TerminalChild StartOnTerminal(const std::function<void(int control)>& body)
+TerminalChild StartOnTerminal(const std::function<void(int control)>& body,
+                              unsigned short rows = 25)
 {
     TerminalChild t;
     int slave = -1;
-    winsize ws = {25, 80, 0, 0};
+    winsize ws = {rows, 80, 0, 0};
     int p[2];
     if (openpty(&t.master, &slave, nullptr, nullptr, &ws) != 0 || pipe(p) != 0)
         return t;
@@ -409,6 +412,70 @@ TEST(Terminal, FramesHeldUpByTheTerminalArriveWholeThroughSignals)
         for (size_t at = screen.find(row); at != std::string::npos; at = screen.find(row, at + 79))
             got++;
         EXPECT_GE(got, want) << "rows of " << (char)('A' + letter) << " lost";
+    }
+}
+
+// Reads what the terminal shows until it holds text, or 5 seconds.
+bool PumpUntil(int master, std::string& screen, const std::string& text)
+{
+    for (int i = 0; i < 250 && screen.find(text) == std::string::npos; i++) {
+        pollfd pf = {master, POLLIN, 0};
+        if (poll(&pf, 1, 20) > 0) {
+            char buf[8192];
+            ssize_t k = read(master, buf, sizeof buf);
+            if (k <= 0)
+                break;
+            screen.append(buf, (size_t)k);
+        }
+    }
+    return screen.find(text) != std::string::npos;
+}
+
+// While the window is too small for the menu (its message showing), keys
+// typed do nothing: neither a read nor the key test sees them. Once the
+// window is large enough again the next key arrives as usual.
+TEST(Terminal, KeysTypedWhileTheWindowIsTooSmallAreDropped)
+{
+    for (bool test_first : {false, true}) {
+        SCOPED_TRACE(test_first ? "key test, then read" : "read");
+        TerminalChild child = StartOnTerminal([&](int control) {
+            if (test_first) {
+                // The key test, for a while after the blind keys came.
+                bool seen = false;
+                for (int i = 0; i < 60; i++) {
+                    seen = seen || kbhit();
+                    usleep(10000);
+                }
+                Say(control, seen ? "waiting " : "none ");
+            }
+            std::string got = std::to_string(getch());
+            PlatformRestore();
+            Say(control, got);
+        }, 23);
+        ASSERT_NE(-1, child.pid);
+        std::string screen, got;
+        EXPECT_TRUE(PumpUntil(child.master, screen, "Please enlarge the window"));
+        Say(child.master, "8yq\x1b[B p");
+        char buf[64];
+        ssize_t n;
+        if (test_first) {
+            n = read(child.control, buf, sizeof buf);
+            got.append(buf, n > 0 ? (size_t)n : 0);
+        } else {
+            usleep(300 * 1000);
+        }
+        winsize ws = {25, 80, 0, 0};
+        ioctl(child.master, TIOCSWINSZ, &ws);
+        kill(child.pid, SIGWINCH);
+        EXPECT_TRUE(PumpUntil(child.master, screen, "\x1b[25;"));
+        Say(child.master, "x");
+        while ((n = read(child.control, buf, sizeof buf)) > 0)
+            got.append(buf, (size_t)n);
+        int status = 0;
+        waitpid(child.pid, &status, 0);
+        close(child.control);
+        close(child.master);
+        EXPECT_EQ(test_first ? "none 120" : "120", got);
     }
 }
 

@@ -240,4 +240,31 @@ TEST_F(CommandLoop, PrintWithoutRoomLeavesTheHighlightWhereItWas)
     EXPECT_EQ(4, HighlightedItem());
 }
 
+// A line typed past the end of a name field stays in the field: its
+// keys beep there and never reach the command loop (here "q" would quit and
+// "c" convert); the command after Enter runs as usual.
+TEST_F(CommandLoop, KeysTypedPastAFullNameFieldRunNoCommand)
+{
+    struct {
+        const char* what;
+        std::string editor;
+        char* field;
+        size_t room;
+    } cases[] = {
+        {"file name", "N", FileName, 79},
+        {"font directory", "d", FontDir, 79},
+        {"others font name", "FO", Fonts.DefString[3], 13},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::string line(c.room, 'x');
+        Run(-3, c.editor + line + " ; cq" + Enter + "T7" + Enter);
+        EXPECT_EQ(line, c.field);
+        EXPECT_EQ(5, FakeBeeps);
+        EXPECT_EQ(7, TabWidth) << "the command after the name ran";
+        EXPECT_EQ("", FakeKeysLeft());
+    }
+}
+
 }  // namespace

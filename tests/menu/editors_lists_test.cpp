@@ -216,7 +216,8 @@ TEST_F(Editors, FontOthersName)
         {"O, Enter on empty field keeps the name", "kept", 0, "O" + Enter, 3, "kept"},
         {"... even an empty one", "", 0, "O" + Enter, 3, ""},
         {"a shorter name replaces a longer one", "longername", 0, "Oab" + Enter, 3, "ab"},
-        {"13 characters fill the field", "", 0, "Oabcdefghijklm", 3, "abcdefghijklm"},
+        {"13 characters fill the field, the 14th is refused", "", 0, "Oabcdefghijklmn" + Enter, 3,
+         "abcdefghijklm"},
         {"Enter on Others opens the prompt", "", 0, "-" + Enter + "zz" + Enter, 3, "zz"},
         {"O then Esc: list again, old highlight", "x", 1, "O" + Esc + Enter, 1, "x"},
         {"O then Esc after moving", "x", 0, "+O" + Esc + Enter, 1, "x"},
@@ -238,7 +239,8 @@ TEST_F(Editors, FontOthersName)
 }
 
 // Esc in the name prompt (here the end of input) draws the list again with
-// the old highlight; the 13th character ends the name.
+// the old highlight; after the 13th character every key but Enter, Esc and
+// Backspace beeps and is dropped.
 TEST_F(Editors, FontNamePromptAndRedrawnList)
 {
     struct {
@@ -248,7 +250,7 @@ TEST_F(Editors, FontNamePromptAndRedrawnList)
         bool listAgain;
     } cases[] = {
         {"Oab", " Select font:      zo-Courier   zo-cHancery   zo-Palatino  Others", "", true},
-        {"Oabcdefghijklmnop", " Enter font name: abcdefghijklm", "nop", false},
+        {"Oabcdefghijklmnop" + Enter, " Enter font name: abcdefghijklm", "", false},
     };
     for (const auto& t : cases) {
         SetUp();

@@ -539,16 +539,18 @@ TEST_F(ValueEditors, NamesAreBoundedByTheirFields)
         void (*editor)();
         char* field;
         std::string keys;
-        std::string value, left;
+        std::string value;
+        int beeps;
     } cases[] = {
-        {EnterFileName, FileName, std::string(100, 'f'), std::string(79, 'f'), std::string(21, 'f')},
-        {EnterFontDirectory, FontDir, std::string(90, 'd'), std::string(79, 'd'), std::string(11, 'd')},
+        {EnterFileName, FileName, std::string(100, 'f') + Enter, std::string(79, 'f'), 21},
+        {EnterFontDirectory, FontDir, std::string(90, 'd') + Enter, std::string(79, 'd'), 11},
     };
     for (const auto& t : cases) {
         SetUp();
         Run(t.editor, t.keys);
         EXPECT_EQ(t.value, t.field);
-        EXPECT_EQ(t.left, FakeKeysLeft());
+        EXPECT_EQ(t.beeps, FakeBeeps);
+        EXPECT_EQ("", FakeKeysLeft());
     }
 }
 

@@ -177,21 +177,78 @@ TEST_F(Prompt, ReadStringEchoesAndErasesOnScreen)
     EXPECT_EQ(" Name: ad", Row24());
 }
 
-TEST_F(Prompt, ReadStringFullFieldEndsInputAtOnce)
+// A full field takes no more: every further key beeps and is dropped (a
+// typed shell line never spills into the menu's commands), Backspace still
+// edits, and only Enter or Esc end the input.
+TEST_F(Prompt, ReadStringFullFieldRefusesFurtherKeys)
 {
-    struct { int16_t size; } cases[] = {{80}, {14}, {2}};
+    struct {
+        int16_t size;
+        std::string keys;
+        std::string field;
+        int beeps;
+    } cases[] = {
+        {80, std::string(100, 'k') + "\r", std::string(79, 'k'), 21},
+        {14, std::string(20, 'k') + "\r", std::string(13, 'k'), 7},
+        {2, "kq\r", "k", 1},
+        {14, std::string(13, 'k') + "xy\bz\r", std::string(12, 'k') + "z", 2},
+        {14, std::string(13, 'k') + "q" + Up + "\x1b", "o", 2},
+    };
     for (auto& c : cases) {
-        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(c.keys);
         SetUp();
         char field[81];
         memset(field, '#', sizeof field);
-        field[0] = 0;
-        FakeKeys(std::string(100, 'k'));
-        EXPECT_EQ(1, ReadString(field, c.size));
-        EXPECT_EQ(std::string(c.size - 1, 'k'), std::string(field));
-        EXPECT_EQ(std::string(100 - (c.size - 1), 'k'), FakeKeysLeft());
+        strcpy(field, "o");
+        FakeKeys(c.keys);
+        EXPECT_EQ(c.keys.back() == '\x1b' ? 0 : 1, ReadString(field, c.size));
+        EXPECT_EQ(c.field, std::string(field));
+        EXPECT_EQ(c.beeps, FakeBeeps);
+        EXPECT_EQ("", FakeKeysLeft());
         // Nothing written past the field.
         EXPECT_EQ('#', field[c.size]);
+    }
+}
+
+// The echo stays on the prompt's row: a name wider than the room left
+// shows its end behind the cut mark, the cursor on the last column; erased
+// back to the room's width it shows whole again.
+TEST_F(Prompt, ReadStringScrollsWithinTheRow)
+{
+    const std::string prompt = " Output file cannot have the same name.  Re-enter: ";
+    const int room = 80 - (int)prompt.size() - 1;   // columns 52 to 79
+    std::string name;
+    for (int i = 0; i < 60; i++)
+        name += (char)('a' + i % 26);
+    struct {
+        const char* what;
+        std::string keys;
+        std::string row24;
+        int cursor;
+    } cases[] = {
+        {"fits", name.substr(0, 10), prompt + name.substr(0, 10), 52 + 10},
+        {"fills the room", name.substr(0, room), prompt + name.substr(0, room), 80},
+        {"one more scrolls", name.substr(0, room + 1),
+         prompt + CutMark + name.substr(room + 1 - (room - 3), room - 3), 80},
+        {"sixty", name, prompt + CutMark + name.substr(60 - (room - 3)), 80},
+        {"erased back to the room", name.substr(0, room + 2) + "\b\b", prompt + name.substr(0, room), 80},
+        {"erased below it", name.substr(0, room + 2) + "\b\b\b", prompt + name.substr(0, room - 1),
+         79},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Ask(prompt.c_str());
+        FakeKeys(c.keys + "\r");
+        char field[80] = "";
+        // The cursor as the last key before Enter left it.
+        static int cursor;
+        FakeBeforeKey = [] { cursor = wherex(); };
+        EXPECT_EQ(1, ReadString(field, 80));
+        EXPECT_EQ(c.row24, Row24());
+        EXPECT_EQ(c.cursor, cursor);
+        EXPECT_EQ(std::string(80, ' '), ScreenRow(25)) << "nothing on the row below";
+        EXPECT_EQ(24, wherey());
     }
 }
 

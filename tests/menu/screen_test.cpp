@@ -158,17 +158,44 @@ TEST_F(MenuScreen, CommandLineEndsAtStartOfNextRow)
     EXPECT_EQ(NormalAttr, CurrentAttr);
 }
 
-TEST_F(MenuScreen, LongValueWrapsOntoNextRowUntilThatRowIsRepainted)
+// A name longer than its row is shown cut, ending in the cut mark by
+// column 79; the row below is never touched, and a failure note after the
+// value stays on the row too (the value gives way to it).
+TEST_F(MenuScreen, LongNamesAreCutOnTheirRow)
 {
-    WriteMessages();
-    memset(FontDir, 'x', 60);
-    FontDir[60] = 0;
-    PrintFontDirectory();
-    // 27 label columns + 60 from column 15: columns 15..80 and 21 on row 7.
-    EXPECT_EQ(std::string(21, 'x'), ScreenRow(7).substr(0, 21));
-    EXPECT_EQ(std::string(80 - 21, ' '), ScreenRow(7).substr(21));
-    PrintPitch();
-    EXPECT_EQ("I)  Pitch                = Elite (12 characters/inch)", RowFrom(7, 15));
+    const std::string longName(79, 'x');
+    const std::string cut = std::string(35, 'x') + CutMark;   // columns 42 to 79
+    struct {
+        const char* what;
+        char* field;
+        void (*paint)();
+        int row;
+        std::string value, shown;
+    } cases[] = {
+        {"file name, 79", FileName, PrintFileName, 4, longName, cut},
+        {"font directory, 79", FontDir, PrintFontDirectory, 6, longName, cut},
+        {"38 fit whole", FileName, PrintFileName, 4, std::string(38, 'y'), std::string(38, 'y')},
+        {"39 do not", FontDir, PrintFontDirectory, 6, std::string(39, 'y'),
+         std::string(35, 'y') + CutMark},
+        {"note", FileName, [] { NoteFileName(" (can't open)"); }, 4, longName,
+         std::string(22, 'x') + CutMark + " (can't open)"},
+        {"short name and note", FileName, [] { NoteFileName(" (can't open)"); }, 4, "a.txt",
+         "a.txt (can't open)"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeReset();
+        NormalBackground();
+        WriteMessages();
+        std::string below = ScreenRow(c.row + 1);
+        strcpy(c.field, c.value.c_str());
+        c.paint();
+        EXPECT_EQ(c.shown, RowFrom(c.row, 42));
+        EXPECT_EQ(below, ScreenRow(c.row + 1));
+        EXPECT_EQ(' ', ScreenRow(c.row)[79]);
+        EXPECT_EQ(c.row, wherey());
+        EXPECT_EQ(42 + (int)c.shown.size(), wherex());
+    }
 }
 
 TEST_F(MenuScreen, HighlightPaintsOnlyItsLineAndLeavesNormalAttribute)
