@@ -50,10 +50,9 @@ static int NumberArg(const char* name, const char* text, double lo, double hi, d
     return 1;
 }
 
-int main(int argc, char** argv) {
-    if (!OpenClosedStandardFiles())
-        return 1;
-    MkfontOptions options;
+// Reads the command line into options: -1 to go on, else the exit status
+// (0 after --help, 2 for a usage error, already told).
+static int ParseArguments(int argc, char** argv, MkfontOptions& options) {
     const char* files[2] = {nullptr, nullptr};
     int nfiles = 0;
     for (int i = 1; i < argc; i++) {
@@ -111,6 +110,15 @@ int main(int argc, char** argv) {
     }
     options.Input = files[0];
     options.Output = files[1];
+    return -1;
+}
+
+int main(int argc, char** argv) {
+    if (!OpenClosedStandardFiles())
+        return 1;
+    MkfontOptions options;
+    int parsed = ParseArguments(argc, argv, options);
+    if (parsed >= 0) return parsed;
     // A file size limit is a write that fails (the temporary files then
     // go), not the end of the program with them left behind.
     signal(SIGXFSZ, SIG_IGN);

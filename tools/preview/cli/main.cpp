@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -111,16 +112,21 @@ bool IsOption(const char* arg, const char* name)
     return strncmp(arg, name, n) == 0 && (arg[n] == '\0' || arg[n] == '=');
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    if (!OpenClosedStandardFiles())
-        return 1;
+// What the command line asks for.
+struct Request {
     PreviewOptions opt;
-    bool paperGiven = false;
-    bool countDropped = false;
     long maxSheets = DefaultMaxSheets;
+    bool countDropped = false;
+    const char* in = nullptr;
+    const char* prefix = nullptr;
+};
+
+// Reads the command line into req: -1 to go on, else the exit status
+// (0 after --help, 2 for a usage error, already told).
+int ParseArguments(int argc, char** argv, Request& req)
+{
+    PreviewOptions& opt = req.opt;
+    bool paperGiven = false;
     // The same choice KOPRAX prints with, unless told otherwise.
     const char* head = getenv("KOPRAX_HEAD");
     if (head && !*head)
@@ -155,7 +161,7 @@ int main(int argc, char** argv)
             long n = v ? strtol(v, &end, 10) : 0;
             if (!v || *v == '\0' || *end != '\0' || n < 1 || n > 1000000)
                 return UsageError("--max-sheets wants a number from 1 to 1000000, not ", v ? v : "nothing");
-            maxSheets = n;
+            req.maxSheets = n;
         } else if (IsOption(arg, "--head")) {
             head = OptionValue(argc, argv, &i, "--head");
             if (!head)
@@ -164,7 +170,7 @@ int main(int argc, char** argv)
         } else if (strcmp(arg, "--as-sent") == 0) {
             opt.asSent = true;
         } else if (strcmp(arg, "--count-dropped") == 0) {
-            countDropped = true;
+            req.countDropped = true;
         } else if (arg[0] == '-' && arg[1] != '\0') {
             return UsageError("unknown option ", arg);
         } else if (npos < 2) {
@@ -188,20 +194,15 @@ int main(int argc, char** argv)
         opt.paperLengthVMI = paper.lengthVMI;
         opt.paperWidthInches = paper.widthInches;
     }
+    req.in = positional[0];
+    req.prefix = positional[1];
+    return -1;
+}
 
-    // A full disk or a file size limit is a write that fails, not the end.
-    signal(SIGXFSZ, SIG_IGN);
-    CatchStopSignals();
-    Output out = {positional[1], opt.dpi, maxSheets, 0, false};
-    Preview* pv = new Preview;
-    if (!PreviewBegin(*pv, opt, WriteSheet, &out)) {
-        fprintf(stderr, "koprax-preview: a sheet of this paper at %d dpi is too large to draw\n",
-                opt.dpi);
-        delete pv;
-        return 2;
-    }
-
-    const char* in = positional[0];
+// The stream, opened: standard input for "-"; null (errno set) when it
+// cannot be read, a directory included.
+FILE* OpenStream(const char* in)
+{
     FILE* f = strcmp(in, "-") == 0 ? stdin : fopen(in, "rb");
     struct stat st;
     if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -209,57 +210,101 @@ int main(int argc, char** argv)
         f = nullptr;
         errno = EISDIR;
     }
-    if (!f) {
-        fprintf(stderr, "koprax-preview: cannot open %s: %s\n", in, strerror(errno));
-        delete pv;
-        return 1;
-    }
+    return f;
+}
+
+// What one run found, for the report.
+struct Outcome {
+    bool ok = false;           // every sheet drawn and written
+    bool readError = false;
+    int readErrno = 0;
+    long lastBlank = 0;        // number of the first blank sheet at the end
+};
+
+// Draws the whole stream into pictures.
+Outcome DrawStream(Preview& pv, FILE* f, Output& out)
+{
+    Outcome r;
     // Read and draw piece by piece: only two sheets are ever held.
     static uint8_t buf[65536];
     size_t n;
-    while (!pv->failed && !Terminating() && (n = fread(buf, 1, sizeof buf, f)) > 0)
-        PreviewFeed(*pv, buf, n);
+    while (!pv.failed && !Terminating() && (n = fread(buf, 1, sizeof buf, f)) > 0)
+        PreviewFeed(pv, buf, n);
+    r.readError = ferror(f) != 0;
+    r.readErrno = errno;
     // Stopped: the pictures already written are whole; none is half there.
-    if (Terminating()) {
-        delete pv;
-        EndIfStopped();
+    if (Terminating())
+        return r;
+    r.ok = PreviewEnd(pv);
+    if (r.ok && out.heldBlank > 0) {
+        PreviewSheet end = {pv.sheetsOut + 1, pv.width, pv.height, nullptr, false};
+        r.lastBlank = end.number - out.heldBlank;
+        r.ok = WriteHeldBlank(&out, end, 1);
     }
-    bool readError = ferror(f) != 0;
-    int readErrno = errno;
-    if (f != stdin)
-        fclose(f);
-    bool ok = PreviewEnd(*pv);
-    long lastBlank = 0;  // number of the first blank sheet at the end
-    if (ok && out.heldBlank > 0) {
-        PreviewSheet end = {pv->sheetsOut + 1, pv->width, pv->height, nullptr, false};
-        lastBlank = end.number - out.heldBlank;
-        ok = WriteHeldBlank(&out, end, 1);
-    }
+    return r;
+}
+
+// Tells what the run left out or could not do; the exit status.
+int Report(const Request& req, const Preview& pv, const Output& out, Outcome r)
+{
     if (out.limitReached) {
-        ok = true;
+        r.ok = true;
         fprintf(stderr, "koprax-preview: warning: stopped after %ld sheets (--max-sheets); "
                         "the rest of the stream is not drawn\n", out.maxSheets);
     }
-    else if (ok && out.heldBlank > 0)
+    else if (r.ok && out.heldBlank > 0)
         fprintf(stderr, "koprax-preview: warning: %ld more blank sheet%s after sheet %ld "
-                        "not written\n", out.heldBlank, out.heldBlank == 1 ? "" : "s", lastBlank);
+                        "not written\n", out.heldBlank, out.heldBlank == 1 ? "" : "s", r.lastBlank);
 
     int status = 0;
-    if (readError) {
-        fprintf(stderr, "koprax-preview: cannot read %s: %s\n", in, strerror(readErrno));
+    if (r.readError) {
+        fprintf(stderr, "koprax-preview: cannot read %s: %s\n", req.in, strerror(r.readErrno));
         status = 1;
     }
-    if (!ok)
+    if (!r.ok)
         status = 1;
-    if (pv->truncated)
+    if (pv.truncated)
         fprintf(stderr, "koprax-preview: warning: the stream ends inside a command; "
                         "drawn up to there\n");
-    if (pv->skipped)
+    if (pv.skipped)
         fprintf(stderr, "koprax-preview: warning: %llu bytes or commands skipped "
-                        "(not drawn by the preview)\n", pv->skipped);
-    if (countDropped)
-        printf("dropped dots: %llu\n", pv->droppedDots);
-    delete pv;
-    EndIfStopped();
+                        "(not drawn by the preview)\n", pv.skipped);
+    if (req.countDropped)
+        printf("dropped dots: %llu\n", pv.droppedDots);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!OpenClosedStandardFiles())
+        return 1;
+    Request req;
+    int parsed = ParseArguments(argc, argv, req);
+    if (parsed >= 0)
+        return parsed;
+
+    // A full disk or a file size limit is a write that fails, not the end.
+    signal(SIGXFSZ, SIG_IGN);
+    CatchStopSignals();
+    Output out = {req.prefix, req.opt.dpi, req.maxSheets, 0, false};
+    // Two sheets of ink at up to 1200 dpi: too large for the stack.
+    std::unique_ptr<Preview> pv(new Preview);
+    if (!PreviewBegin(*pv, req.opt, WriteSheet, &out)) {
+        fprintf(stderr, "koprax-preview: a sheet of this paper at %d dpi is too large to draw\n",
+                req.opt.dpi);
+        return 2;
+    }
+    FILE* f = OpenStream(req.in);
+    if (!f) {
+        fprintf(stderr, "koprax-preview: cannot open %s: %s\n", req.in, strerror(errno));
+        return 1;
+    }
+    Outcome r = DrawStream(*pv, f, out);
+    if (f != stdin)
+        fclose(f);
+    // A stop signal ends the program by it; the pictures written are whole.
+    EndIfStopped();
+    return Report(req, *pv, out, r);
 }
