@@ -1,12 +1,45 @@
 // The 24-pin glyph store PFont24: read from the font's companion file, or
 // drawn from the 9-pin glyphs of the .prf when there is none.
 #include "print/print.h"
+#include "settings/settings.h"
 #include "platform/files.h"
 
 #include <cstring>
 
 uint8_t PFont24[256][Columns24][ColumnBytes24];
 int16_t CompanionMissing;
+
+namespace {
+
+// ESC * 40 cannot fire a pin in two neighbouring columns. Each run of
+// neighbouring dots of one row keeps every other dot; the last column of a
+// character at each pitch stays empty, as in a made companion, so that any
+// glyph may stand before any other. A run that reaches such a column keeps
+// the dots that miss it.
+void ThinRow(int g, int r, uint64_t lastColumns)
+{
+    const uint8_t bit = (uint8_t)(0x80 >> (r % 8));
+    uint64_t row = 0, kept = 0;
+    for (int c = 0; c < Columns24; c++)
+        if (PFont24[g][c][r / 8] & bit)
+            row |= 1ull << c;
+    for (int c = 0; c < Columns24;) {
+        if (!(row >> c & 1)) {
+            c++;
+            continue;
+        }
+        uint64_t first = 0, second = 0;   // the run's dots from its first, from its second
+        for (int k = 0; c < Columns24 && (row >> c & 1); c++, k++)
+            (k % 2 ? second : first) |= 1ull << c;
+        kept |= (first & lastColumns) && second ? second : first;
+    }
+    kept &= ~lastColumns;
+    for (int c = 0; c < Columns24; c++)
+        if (!(kept >> c & 1))
+            PFont24[g][c][r / 8] &= (uint8_t)~bit;
+}
+
+}  // namespace
 
 void ResampleFont24()
 {
@@ -42,6 +75,12 @@ void ResampleFont24()
             }
         }
     }
+    uint64_t lastColumns = 0;
+    for (uint8_t columns9 : Pitch.Value)
+        lastColumns |= 1ull << (CharColumns24(columns9) - 1);
+    for (int g = 0; g < 256; g++)
+        for (int r = 0; r < Rows24; r++)
+            ThinRow(g, r, lastColumns);
 }
 
 int ReadCompanion(FILE* f)

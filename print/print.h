@@ -58,8 +58,13 @@ extern const uint8_t CompanionHeader[CompanionHeaderBytes];
 // 1 when the last 24-pin load found no usable companion and drew PFont24
 // from the .prf; the job says so once.
 extern int16_t CompanionMissing;
+// 1/360-inch columns of a character on the 24-pin head for one of 1/240
+// inch columns (Pitch.Value): one and a half times as many, at most 36.
+uint8_t CharColumns24(uint8_t columns9);
 // PFont24 drawn from the 9-pin glyphs of PFont: every 24-pin dot whose
-// centre lies within most of a 9-pin dot's reach.
+// centre lies within most of a 9-pin dot's reach, then thinned so that, as
+// ESC * 40 needs, no pin fires in two neighbouring columns, within a glyph
+// or from one glyph to the next at either pitch.
 void ResampleFont24();
 // Reads a companion file into PFont24: 1, or 0 when it is not one (wrong
 // size or header); the store is then unchanged.

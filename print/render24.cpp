@@ -65,6 +65,13 @@ void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent, in
 
 }  // namespace
 
+uint8_t CharColumns24(uint8_t columns9)
+{
+    if (columns9 > 24)
+        columns9 = 24;
+    return (uint8_t)(columns9 * 3 / 2);
+}
+
 void StartPaperTravel()
 {
     PaperTravelVMI = 0;
@@ -73,11 +80,7 @@ void StartPaperTravel()
 
 int16_t PrintLine24(const uint8_t* LineString, int16_t LineLength, int16_t Indent)
 {
-    // 1/360-inch columns per character: one and a half times the 9-pin ones.
-    uint8_t D9 = Pitch.Value[Pitch.Index];
-    if (D9 > 24)
-        D9 = 24;
-    uint8_t D = (uint8_t)(D9 * 3 / 2);
+    uint8_t D = CharColumns24(Pitch.Value[Pitch.Index]);
     if (LineLength < 0)
         LineLength = 0;
     if (D > 0 && LineLength > 65535 / D)

@@ -289,9 +289,12 @@ TEST_F(Pins24, HundredSheetsKeepTheirLengthAndTheirLinesForEveryPaperAndSpacing)
 
 TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
 {
-    // A font of one glyph: a single dot, pin 5 of pass 1 in column 6 (row
-    // 16, 6/240 inch in), and a vertical bar of every pin of pass 0 in
-    // column 12.
+    // A font of a few glyphs: in 'A' a single dot, pin 5 of pass 1 in
+    // column 6 (row 16, 6/240 inch in), and a vertical bar of every pin of
+    // pass 0 in column 12; in 'B' a rule of pass 0's bottom pin over all 24
+    // columns and one of pass 1's top pin over columns 3-23, as a font that
+    // fires neighbouring pins has them; in 'C' dots in the last column of
+    // elite (19) and of pica (23).
     std::string prf(256 * 96, '\0');
     auto set = [&](int g, int p, int c, uint16_t w) {
         prf[96 * g + 48 * p + 2 * c] = (char)(w & 0xFF);
@@ -299,31 +302,73 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
     };
     set('A', 1, 6, 0x8000 >> 5);
     set('A', 0, 12, 0xFFFF);
+    for (int c = 0; c < 24; c++)
+        set('B', 0, c, 0x0001);
+    for (int c = 3; c < 24; c++)
+        set('B', 1, c, 0x8000);
+    set('C', 0, 19, 0x0100);
+    set('C', 0, 23, 0x0100);
     unlink((dir.path + "/ZO-Couri.p24").c_str());
     WriteFile(dir.path + "/ZO-Couri.prf", prf);
     ASSERT_EQ(1, LoadFont());
     EXPECT_EQ(1, CompanionMissing);
-    auto dot = [](int c, int r) { return (PFont24['A'][c][r / 8] >> (7 - r % 8)) & 1; };
+    auto dot = [](int g, int c, int r) { return (PFont24[g][c][r / 8] >> (7 - r % 8)) & 1; };
+    // ESC * 40 fires no pin in two neighbouring columns: none within a
+    // glyph, none from column 29 (elite) or 35 (pica) of one glyph to
+    // column 0 of the next.
+    for (int g = 0; g < 256; g++)
+        for (int r = 0; r < 48; r++) {
+            for (int c = 0; c + 1 < 36; c++)
+                EXPECT_FALSE(dot(g, c, r) && dot(g, c + 1, r)) << "glyph " << g << " " << c << "," << r;
+            EXPECT_FALSE(dot(g, 29, r) || dot(g, 35, r)) << "glyph " << g << " row " << r;
+        }
     // The lone dot stays a small spot about 16/216 down (13.3/180), 9/360 in.
-    EXPECT_EQ(1, dot(9, 13));
     int ink = 0;
+    double sx = 0, sy = 0;
     for (int c = 0; c < 12; c++)
         for (int r = 0; r < 48; r++)
-            ink += dot(c, r);
+            if (dot('A', c, r)) {
+                EXPECT_TRUE(c >= 7 && c <= 11 && r >= 12 && r <= 15) << c << "," << r;
+                ink++, sx += c, sy += r;
+            }
     EXPECT_GE(ink, 2);
     EXPECT_LE(ink, 9);
-    for (int c = 0; c < 12; c++)
-        for (int r = 0; r < 48; r++)
-            if (dot(c, r)) {
-                EXPECT_TRUE(c >= 7 && c <= 11 && r >= 12 && r <= 15) << c << "," << r;
-            }
-    // The bar: unbroken from row 0 to 45/216 (37.5/180), nothing below.
+    EXPECT_NEAR(9.0, sx / ink, 0.5);
+    EXPECT_NEAR(13.5, sy / ink, 0.75);
+    // The bar: unbroken from row 0 to 45/216 (37.5/180), each row a dot
+    // within a column of 18/360 inch, nothing below.
     for (int r = 0; r <= 37; r++)
-        EXPECT_EQ(1, dot(18, r)) << r;
+        EXPECT_TRUE(dot('A', 17, r) || dot('A', 18, r) || dot('A', 19, r)) << r;
     for (int r = 40; r < 48; r++)
-        EXPECT_EQ(0, dot(18, r)) << r;
-    EXPECT_EQ(0, dot(15, 20));
-    EXPECT_EQ(0, dot(21, 20));
+        for (int c = 12; c < 36; c++)
+            EXPECT_EQ(0, dot('A', c, r)) << c << "," << r;
+    for (int r = 0; r < 48; r++) {
+        EXPECT_EQ(0, dot('A', 15, r)) << r;
+        EXPECT_EQ(0, dot('A', 21, r)) << r;
+    }
+    // The rules keep every other column, from their first dot to their last
+    // but one or two, clear of the last column of either pitch.
+    const struct { int row, from, to; } rules[] = {{37, 0, 34}, {1, 3, 34}};
+    for (auto& rule : rules) {
+        SCOPED_TRACE(rule.row);
+        int first = -1, last = -1;
+        for (int c = 0; c < 36; c++)
+            if (dot('B', c, rule.row)) {
+                if (first < 0)
+                    first = c;
+                else
+                    EXPECT_EQ(last + 2, c) << "a gap before column " << c;
+                last = c;
+            }
+        EXPECT_LE(std::abs(first - rule.from), 1);
+        EXPECT_LE(std::abs(last - rule.to), 1);
+    }
+    // The dots in the last columns keep what misses them: column 19's spot
+    // (27-30/360 inch) its dots in 28 and 30, column 23's (33-35) in 34.
+    std::string edges;
+    for (int c = 24; c < 36; c++)
+        edges += dot('C', c, 17) ? '#' : '.';
+    EXPECT_EQ("....#.#...#.", edges);
 
     // A file of the wrong size or header is no companion either.
     for (std::string bad : {FixtureCompanionBytes().substr(0, CompanionBytes - 1),

@@ -8,9 +8,9 @@
 #include <cstring>
 
 const DotGrid Grid9 = {2, GlyphPins, GlyphColumns, 3.0, 9.0, 3.0,
-                       240.0 / 144.0 * 3.0, 216.0 / 144.0 * 3.0, 0};
+                       240.0 / 144.0 * 3.0, 216.0 / 144.0 * 3.0};
 const DotGrid Grid24 = {1, Pins24, Columns24Max, 2.0, 3.6, 0.0,
-                        720.0 / 254.0, 648.0 / 254.0, 1};
+                        720.0 / 254.0, 648.0 / 254.0};
 
 namespace {
 
@@ -149,7 +149,7 @@ void PlaceGridDots(const FineRaster& raster, const DotGrid& grid, int adjacentDo
     ch.grid = &grid;
     ch.foot = &foot;
     ch.last = lastColumn;
-    ch.neighbours = adjacentDots || grid.NeighboursFire;
+    ch.neighbours = adjacentDots;
     // Start from the dots whose area is at least a third ink...
     for (int p = 0; p < grid.Passes; p++)
         for (int k = 0; k < grid.Pins; k++)

@@ -27,16 +27,16 @@ static const char* Usage =
     "      --hints FILE    the font's own adjustments of single letters with marks:\n"
     "                      one letter a line, then settings such as tone-up=3\n"
     "                      (see the manual)\n"
-    "  -a, --adjacent-dots every dot of the .prf as rendered, also in neighbouring\n"
-    "                      columns: only for printers that print every dot of ESC Z\n"
-    "                      (some laser and ink-jet emulations); dot-matrix printers,\n"
-    "                      24-pin ones too, skip such dots\n"
+    "  -a, --adjacent-dots every dot as rendered, also in neighbouring columns, in\n"
+    "                      the .prf and its companion: only for printers that print\n"
+    "                      every dot of ESC Z and ESC * 40 (some laser and ink-jet\n"
+    "                      emulations); dot-matrix printers skip such dots\n"
     "  -h, --help          show this help\n"
     "\n"
     "By default no pin fires in two neighbouring columns, which dot-matrix\n"
-    "printers do not print at 240 dots per inch. Beside OUTPUT.prf goes its\n"
-    "24-pin companion OUTPUT.p24, drawn from the same outlines. The files are\n"
-    "written whole or not at all.\n";
+    "printers do not print at 240 dots per inch (ESC Z) nor 24-pin ones at 360\n"
+    "(ESC * 40). Beside OUTPUT.prf goes its 24-pin companion OUTPUT.p24, drawn\n"
+    "from the same outlines. The files are written whole or not at all.\n";
 
 static int NumberArg(const char* name, const char* text, double lo, double hi, double& out) {
     char* end = nullptr;

@@ -511,7 +511,7 @@ void SplitMarks(int& above, int& hats) {
 void PlaceLetter(const DotGrid& g, int adjacentDots, int last, GlyphDots& chosen) {
     LetterPieces& L = Pieces;
     if (last > g.Columns - 1) last = g.Columns - 1;
-    const int neighbours = adjacentDots || g.NeighboursFire;
+    const int neighbours = adjacentDots;
     static FineRaster ink, letter, rest;
     static Blurred seen;
     static GlyphDots dots;

@@ -38,8 +38,9 @@ struct DotGrid {
     double PinStep;     // from one pin to the next
     double PassStep;    // how far pass 1 lies below pass 0
     double DotRx, DotRy;   // radii of the printed dot
-    int NeighboursFire; // 1 when the head prints a pin in neighbouring columns
 };
+// Neither head fires a pin in two neighbouring columns of one pass at
+// these densities.
 extern const DotGrid Grid9;   // ESC Z: 240 x 72 dpi, two passes 1/216 inch apart
 extern const DotGrid Grid24;  // ESC * 40: 360 x 180 dpi, dots about 0.2 mm
 const int MaxPasses = 2;
@@ -107,6 +108,7 @@ struct MkfontLayout {
     double CellCentre;   // column on which each glyph is centred
     double HalfWidth;    // ink may reach this far either side of the centre
     int LastColumn;      // highest column that may hold a dot
+    int LastColumn24;    // the same in the 24-pin companion's columns
     int LowerCapitalMarks;  // 1: capitals with marks shorter, their marks lower
 };
 
@@ -137,8 +139,8 @@ int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaste
 
 // Dots for one glyph of a grid from its raster, in columns 0 to
 // lastColumn, chosen so that the printed ink covers the outline's best.
-// Unless adjacentDots is set or the grid's head fires neighbours, no pin
-// fires in two neighbouring columns of one pass.
+// Unless adjacentDots is set, no pin fires in two neighbouring columns of
+// one pass.
 void PlaceGridDots(const FineRaster& raster, const DotGrid& grid, int adjacentDots, int lastColumn,
                    GlyphDots& dots);
 // Where the dot of pass p, pin k, column c lies on the fine raster, and the

@@ -132,13 +132,17 @@ MkfontLayout PlanLayout(const MkfontOptions& options) {
         layout.Baseline = InkTop + options.Weight / 3.0 + top / upem * layout.EmRows + slack / 2;
     }
     layout.EmColumns = layout.EmRows * (240.0 / 216.0) * options.WidthPct / 100.0;
+    // Elite prints columns 0-19 of a glyph (0-29 of the companion's), pica
+    // all 24 (36). The last elite column stays empty so that no pin fires in
+    // it and in column 0 of the next glyph; at pica the columns after it
+    // are empty as well.
     if (options.AdjacentDots) {
         layout.LastColumn = 19;
+        layout.LastColumn24 = 29;
         layout.CellCentre = 9.5;
     } else {
-        // Column 19 stays empty so that no pin fires in column 19 of one
-        // glyph and column 0 of the next at elite pitch.
         layout.LastColumn = 18;
+        layout.LastColumn24 = 28;
         layout.CellCentre = 9.0;
     }
     layout.HalfWidth = 10.2;

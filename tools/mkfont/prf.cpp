@@ -18,9 +18,6 @@ void BuildStore(const MkfontOptions& options, const MkfontLayout& layout,
     memset(store24, 0, 256 * sizeof(Glyph24));
     static FineRaster raster;
     static GlyphDots dots;
-    // Every column of the 24-pin elite cell may hold dots: that head prints
-    // neighbouring dots, so no column is kept empty between glyphs.
-    const int last24 = 29;
     // The finer dots of the 24-pin head may want other strokes than the
     // 9-pin head's big ones.
     const int weight24 = options.Weight24 >= 0 ? options.Weight24 : options.Weight;
@@ -38,11 +35,11 @@ void BuildStore(const MkfontOptions& options, const MkfontLayout& layout,
             PlaceLetter(Grid9, options.AdjacentDots, layout.LastColumn, dots);
             DotsToGlyph(dots, store[Translate[v]]);
             if (weight24 != options.Weight) SplitLetter(VisciiUnicode[v], layout, weight24, 1);
-            PlaceLetter(Grid24, 1, last24, dots);
+            PlaceLetter(Grid24, options.AdjacentDots, layout.LastColumn24, dots);
         } else {
             PlaceDots(raster, options.AdjacentDots, layout.LastColumn, store[Translate[v]]);
             if (weight24 != options.Weight) DrawCharacter(VisciiUnicode[v], layout, weight24, raster);
-            PlaceGridDots(raster, Grid24, 1, last24, dots);
+            PlaceGridDots(raster, Grid24, options.AdjacentDots, layout.LastColumn24, dots);
         }
         DotsToGlyph24(dots, store24[Translate[v]]);
     }

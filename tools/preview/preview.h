@@ -57,7 +57,8 @@ struct Preview {
     // from the top of the first sheet (units that both heads' steps fill)
     long long headX;
     long long paperPos;
-    uint8_t lastFired;       // pins that fired in the previous column of the run
+    uint8_t lastFired[3];    // pins that fired in the previous column of the run
+    bool neighbourLimit;     // the run's density cannot fire a pin in two neighbouring columns
     int columnStep;          // headX per column of the image run
     uint8_t column[3];       // the bytes of a 24-dot column gathered so far
     int columnBytes;

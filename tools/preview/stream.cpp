@@ -1,7 +1,8 @@
 // The printer byte stream as a 9-pin or 24-pin ESC/P head takes it: text
 // spaces, ESC Z bit images with the adjacent-dot limit (8 dots 1/72 inch
-// apart on 9 pins, 1/60 on 24), on 24 pins ESC * 39 and 40 (24 dots 1/180
-// inch apart, every dot), ESC J feeds (1/216 or 1/180 inch), CR, LF and FF;
+// apart on 9 pins, 1/60 on 24), on 24 pins ESC * 39 (24 dots 1/180 inch
+// apart, every dot) and ESC * 40 (the same at 360 columns per inch, with the
+// adjacent-dot limit), ESC J feeds (1/216 or 1/180 inch), CR, LF and FF;
 // other commands are stepped over whole and counted.
 #include "tools/preview/preview.h"
 
@@ -64,6 +65,27 @@ void SkipBytes(Preview& pv, long count)
     pv.state = count > 0 ? Skip : Ground;
 }
 
+// A bit-image run begins: no pin has fired yet. At 240 and 360 columns per
+// inch a pin cannot fire in two neighbouring columns; at 180 it can.
+void StartRun(Preview& pv, bool neighbourLimit)
+{
+    pv.lastFired[0] = pv.lastFired[1] = pv.lastFired[2] = 0;
+    pv.neighbourLimit = neighbourLimit;
+}
+
+// The pins of byte i of a column that reach the paper as drawn: where the
+// run has the adjacent-dot limit, a pin that fired in the previous column
+// is lost (and counted), unless every dot is drawn as sent.
+uint8_t Fire(Preview& pv, int i, uint8_t bits)
+{
+    if (!pv.neighbourLimit)
+        return bits;
+    uint8_t fired = bits & (uint8_t)~pv.lastFired[i];
+    pv.droppedDots += (unsigned)__builtin_popcount(bits & pv.lastFired[i]);
+    pv.lastFired[i] = fired;
+    return pv.opt.asSent ? bits : fired;
+}
+
 // The command in pv.command has all its parameters.
 void Dispatch(Preview& pv)
 {
@@ -72,7 +94,7 @@ void Dispatch(Preview& pv)
     switch (pv.command) {
     case 'Z':   // ESC Z n1 n2: n1 + 256 n2 columns at 240 per inch
         pv.remaining = a[0] + 256L * a[1];
-        pv.lastFired = 0;
+        StartRun(pv, true);
         pv.columnStep = PreviewUnitsX / 240;
         if (pv.remaining > 0)
             pv.state = Image;
@@ -87,6 +109,7 @@ void Dispatch(Preview& pv)
         if (Head24(pv) && (a[0] == 39 || a[0] == 40)) {
             pv.remaining = 3 * (a[1] + 256L * a[2]);
             pv.columnStep = PreviewUnitsX / (a[0] == 39 ? 180 : 360);
+            StartRun(pv, a[0] == 40);
             pv.columnBytes = 0;
             if (pv.remaining > 0)
                 pv.state = Image24;
@@ -138,10 +161,7 @@ void StartCommand(Preview& pv, uint8_t c)
 // columns at this density: the second dot is lost.
 void Column(Preview& pv, uint8_t bits)
 {
-    uint8_t fired = bits & (uint8_t)~pv.lastFired;
-    pv.droppedDots += (unsigned)__builtin_popcount(bits & pv.lastFired);
-    pv.lastFired = fired;
-    uint8_t drawn = pv.opt.asSent ? bits : fired;
+    uint8_t drawn = Fire(pv, 0, bits);
     // 8 dots 1/72 inch apart on 9 pins; every third pin of 24, 1/60 apart.
     const int pitch = PreviewUnitsY / (Head24(pv) ? 60 : 72);
     if (pv.opt.draw && drawn) {
@@ -154,17 +174,21 @@ void Column(Preview& pv, uint8_t bits)
 }
 
 // One byte of an ESC * 39 or 40 run; each third completes a column of 24
-// dots 1/180 inch apart, the first byte's bit 7 the top one. These modes
-// print every dot.
+// dots 1/180 inch apart, the first byte's bit 7 the top one. ESC * 39
+// prints every dot; ESC * 40 loses the second of two neighbouring ones, as
+// ESC Z does.
 void Column24(Preview& pv, uint8_t b)
 {
     pv.column[pv.columnBytes++] = b;
     if (pv.columnBytes < 3)
         return;
     pv.columnBytes = 0;
+    uint8_t drawn[3];
+    for (int i = 0; i < 3; i++)
+        drawn[i] = Fire(pv, i, pv.column[i]);
     if (pv.opt.draw) {
         for (int pin = 0; pin < 24; pin++) {
-            if (pv.column[pin / 8] & (0x80 >> (pin % 8)))
+            if (drawn[pin / 8] & (0x80 >> (pin % 8)))
                 SheetDot(pv, pv.headX, pv.paperPos + (PreviewUnitsY / 180) * pin);
         }
     }
@@ -229,7 +253,7 @@ bool PreviewBegin(Preview& pv, const PreviewOptions& opt, PreviewSheetFn fn, voi
     pv.remaining = 0;
     pv.headX = 0;
     pv.paperPos = 0;
-    pv.lastFired = 0;
+    StartRun(pv, false);
     pv.columnStep = 1;
     pv.columnBytes = 0;
     pv.sheetIndex = 0;

@@ -1,6 +1,6 @@
 // The 24-pin companion that each font maker run writes beside its .prf:
-// its name, its format, letters inked and distinct, and every glyph's ink
-// where its 9-pin twin's is.
+// its name, its format, letters inked and distinct, every glyph's ink
+// where its 9-pin twin's is, and no pin in two neighbouring columns.
 #include "mkfont_support.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +60,15 @@ struct Made {
     std::string name, prf, p24;
 };
 
+// A font made here as name.prf with the options o, and its companion.
+Made MakeFont(const ScratchDir& dir, const std::string& name, MkfontOptions o) {
+    o.Output = dir.File((name + ".prf").c_str());
+    std::string message;
+    EXPECT_EQ(0, RunMkfont(o, message)) << message;
+    EXPECT_NE(std::string::npos, message.find(name + ".p24")) << message;
+    return Made{name, ReadBytes(o.Output), ReadBytes(dir.File((name + ".p24").c_str()))};
+}
+
 // The bundled fonts as committed, and one made here, bold and narrow.
 std::vector<Made> Fonts(const ScratchDir& dir) {
     std::vector<Made> fonts;
@@ -73,11 +82,7 @@ std::vector<Made> Fonts(const ScratchDir& dir) {
         o.Input = src;
         o.WidthPct = 70;
         o.Weight = 3;
-        o.Output = dir.File("bold.prf");
-        std::string message;
-        EXPECT_EQ(0, RunMkfont(o, message)) << message;
-        EXPECT_NE(std::string::npos, message.find("bold.p24")) << message;
-        fonts.push_back({"termes-bold", ReadBytes(o.Output), ReadBytes(dir.File("bold.p24"))});
+        fonts.push_back(MakeFont(dir, "termes-bold", o));
     }
     return fonts;
 }
@@ -119,6 +124,53 @@ TEST(Companion, LettersInkedDistinctAndWhereTheirTwinsAre) {
     }
 }
 
+// A companion glyph's column as one word: bit 47 the top pin.
+uint64_t Column24(const std::string& p24, int g, int c) {
+    const unsigned char* col = (const unsigned char*)p24.data() + CompanionHeaderBytes + 216 * g + 6 * c;
+    uint64_t w = 0;
+    for (int b = 0; b < 6; b++) w = w << 8 | col[b];
+    return w;
+}
+
+// Pins that fire in two neighbouring columns of the companion, within its
+// glyphs and from any glyph to any next one at elite (columns 0-29) and at
+// pica (0-35).
+long NeighbouringPins24(const std::string& p24) {
+    long pairs = 0;
+    uint64_t first = 0, lastElite = 0, lastPica = 0;
+    for (int g = 0; g < 256; g++) {
+        for (int c = 0; c + 1 < Columns24; c++)
+            pairs += __builtin_popcountll(Column24(p24, g, c) & Column24(p24, g, c + 1));
+        first |= Column24(p24, g, 0);
+        lastElite |= Column24(p24, g, 29);
+        lastPica |= Column24(p24, g, 35);
+    }
+    return pairs + __builtin_popcountll(first & lastElite) + __builtin_popcountll(first & lastPica);
+}
+
+// ESC * 40 prints 360 columns per inch but no pin in two neighbouring ones:
+// the companion keeps to that as the .prf keeps to it at 240, unless
+// --adjacent-dots lifts the rule for both heads.
+TEST(Companion, NoPinFiresInNeighbouringColumnsAtEitherPitch) {
+    ScratchDir dir;
+    for (const Made& f : Fonts(dir)) {
+        SCOPED_TRACE(f.name);
+        ASSERT_EQ((size_t)CompanionBytes, f.p24.size());
+        EXPECT_EQ(0, NeighbouringPins24(f.p24));
+        for (int g = 0; g < 256; g++)
+            EXPECT_EQ(0u, Column24(f.p24, g, 29)) << "glyph " << g << " inked in elite's last column";
+    }
+    std::string src = TexGyre("cursor-regular");
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    MkfontOptions o;
+    o.Input = src;
+    o.WidthPct = 85;
+    o.AdjacentDots = 1;
+    std::string p24 = MakeFont(dir, "adjacent", o).p24;
+    ASSERT_EQ((size_t)CompanionBytes, p24.size());
+    EXPECT_GT(NeighbouringPins24(p24), 1000) << "--adjacent-dots fills the strokes on 24 pins too";
+}
+
 // A weight of the companion's own changes the companion only: the .prf is
 // the one of its --weight, and the companion drawn at the other weight has
 // as much less ink as thinner strokes give, each glyph still in its place.
@@ -132,12 +184,9 @@ TEST(Companion, WeightOfItsOwnLeavesThePrfAlone) {
         o.WidthPct = 85;
         o.Weight = weight;
         o.Weight24 = weight24;
-        o.Output = dir.File(name);
-        std::string message;
-        EXPECT_EQ(0, RunMkfont(o, message)) << message;
-        return Made{name, ReadBytes(o.Output), ReadBytes(CompanionPath(o.Output))};
+        return MakeFont(dir, name, o);
     };
-    Made bold = Make("bold.prf", 1, -1), split = Make("split.prf", 1, 0);
+    Made bold = Make("bold", 1, -1), split = Make("split", 1, 0);
     EXPECT_EQ(bold.prf, split.prf) << "the .prf follows --weight alone";
     std::vector<GlyphBits> twins = PrfGlyphs(split.prf);
     long boldDots = 0, splitDots = 0;
@@ -155,35 +204,56 @@ TEST(Companion, WeightOfItsOwnLeavesThePrfAlone) {
 }
 
 // The 24-pin grid reads the raster where the sheet has it: a bar of ink
-// gives dots just inside its edges, and solid inside.
+// gives dots just inside its edges, and prints solid inside, with every
+// dot where neighbours print and with no pin in two neighbouring columns
+// (each row's dots staggered against the next row's) where they do not.
 TEST(Companion, GridDotsStandWhereTheInkIs) {
-    static FineRaster r;
+    static FineRaster r, painted;
     memset(&r, 0, sizeof r);
     // Ink from 4/240 to 10/240 inch across and 12/216 to 30/216 down.
     for (int y = 3 * (12 + FineMargin); y < 3 * (30 + FineMargin); y++)
         for (int x = 3 * (4 + FineMargin); x < 3 * (10 + FineMargin); x++) r.Ink[y][x] = 1;
     static GlyphDots d24;
-    PlaceGridDots(r, Grid24, 1, 29, d24);
-    Box b24;
-    for (int k = 0; k < Pins24; k++)
-        for (int c = 0; c < Columns24Max; c++)
-            if (d24.On[0][k][c]) b24.Add(c / 360.0, k / 180.0);
-    // The dots' centres lie about half a dot inside the ink's edges.
-    const double dot24 = 1 / 254.0;
-    EXPECT_NEAR(4 / 240.0 + dot24, b24.left, 1 / 360.0);
-    EXPECT_NEAR(10 / 240.0 - dot24, b24.right, 1 / 360.0);
-    EXPECT_NEAR(12 / 216.0 + dot24, b24.top, 1 / 180.0);
-    EXPECT_NEAR(30 / 216.0 - dot24, b24.bottom, 1 / 180.0);
-    // Every 24-pin dot inside the bar is set: a solid area stays solid.
-    for (int k = 0; k < Pins24; k++)
-        for (int c = 0; c < Columns24Max; c++) {
-            double x = c / 360.0, y = k / 180.0;
-            bool inside = x > 4 / 240.0 + 2 * dot24 && x < 10 / 240.0 - 2 * dot24 &&
-                          y > 12 / 216.0 + 2 * dot24 && y < 30 / 216.0 - 2 * dot24;
-            if (inside) {
-                EXPECT_TRUE(d24.On[0][k][c]) << c << "," << k;
+    for (int adjacent : {1, 0}) {
+        SCOPED_TRACE(adjacent ? "adjacent dots" : "no neighbouring dots");
+        PlaceGridDots(r, Grid24, adjacent, adjacent ? 29 : 28, d24);
+        Box b24;
+        int pairs = 0;
+        for (int k = 0; k < Pins24; k++)
+            for (int c = 0; c < Columns24Max; c++) {
+                if (d24.On[0][k][c]) b24.Add(c / 360.0, k / 180.0);
+                if (c + 1 < Columns24Max) pairs += d24.On[0][k][c] && d24.On[0][k][c + 1];
             }
+        // The dots' centres lie about half a dot inside the ink's edges
+        // (a column further out or in where rows are staggered).
+        const double dot24 = 1 / 254.0, across = adjacent ? 1 / 360.0 : 1 / 180.0;
+        EXPECT_NEAR(4 / 240.0 + dot24, b24.left, across);
+        EXPECT_NEAR(10 / 240.0 - dot24, b24.right, across);
+        EXPECT_NEAR(12 / 216.0 + dot24, b24.top, 1 / 180.0);
+        EXPECT_NEAR(30 / 216.0 - dot24, b24.bottom, 1 / 180.0);
+        if (adjacent) {
+            // Every 24-pin dot inside the bar is set.
+            for (int k = 0; k < Pins24; k++)
+                for (int c = 0; c < Columns24Max; c++) {
+                    double x = c / 360.0, y = k / 180.0;
+                    bool inside = x > 4 / 240.0 + 2 * dot24 && x < 10 / 240.0 - 2 * dot24 &&
+                                  y > 12 / 216.0 + 2 * dot24 && y < 30 / 216.0 - 2 * dot24;
+                    if (inside) {
+                        EXPECT_TRUE(d24.On[0][k][c]) << c << "," << k;
+                    }
+                }
+        } else {
+            EXPECT_EQ(0, pairs);
         }
+        // Printed, the bar is solid: of the fine cells a dot inside its
+        // edges, at most one in fifty is left white.
+        PaintGridDots(Grid24, d24, painted);
+        int holes = 0, cells = 0;
+        for (int y = 3 * (12 + FineMargin) + 3; y < 3 * (30 + FineMargin) - 3; y++)
+            for (int x = 3 * (4 + FineMargin) + 3; x < 3 * (10 + FineMargin) - 3; x++, cells++)
+                holes += painted.Ink[y][x] == 0;
+        EXPECT_LE(holes * 50, cells);
+    }
 }
 
 }  // namespace

@@ -104,10 +104,13 @@ TEST(Marks, KeepDotsOfTheirOwnOnBothGridsAtSmallSizes) {
         {0x00C0, 'A', 1}, {0x00C3, 'A', 1}, {0x1ECE, 'O', 1}, {0x00DA, 'U', 1},
         {0x1EA1, 'a', 0}, {0x1EB9, 'e', 0}, {0x1ECD, 'o', 0}, {0x1EE5, 'u', 0}, {0x1EA0, 'A', 0},
     };
+    // A 24-pin dot has about a third of a 9-pin one's area; with no pin in
+    // neighbouring columns a row's dots stand 1/180 inch apart and cover a
+    // little more each, so eight of them are as much mark as three.
     const struct {
         const DotGrid* grid;
         int adjacent, last, above, below;
-    } grids[] = {{&Grid9, 0, 18, 3, 2}, {&Grid24, 1, 29, 9, 6}};
+    } grids[] = {{&Grid9, 0, 18, 3, 2}, {&Grid24, 0, 28, 8, 6}, {&Grid24, 1, 29, 9, 6}};
     static GlyphDots letter, base;
     for (auto& g : grids) {
         for (auto& c : cases) {
@@ -153,7 +156,7 @@ TEST(Marks, TheHornStandsOutOfTheBowl) {
 TEST(Marks, TheDotOfIPrintsRoundNotAsATone) {
     // Where no pin may fire in neighbouring columns, a round dot falls as a
     // slanting pair, which reads as the acute of í; it is gathered into one
-    // column. The 24-pin head prints side by side and keeps the outline's.
+    // column.
     std::string src = TexGyre("pagella-regular");
     if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
     std::string error;

@@ -135,6 +135,18 @@ out=$("$preview" --count-dropped run.prn rule 2> err.txt)
 printf '\x1bZ\x04\x00\x80\x00\x80\x00' | "$preview" --as-sent - printed
 cmp -s rule-1.png printed-1.png || bad "1 1 1 1 is not drawn as 1 0 1 0"
 cmp -s rule-1.png sent-1.png && bad "--as-sent draws what the head prints"
+# On 24 pins ESC * 40 has the same limit, ESC * 39 none: the top pin in
+# four neighbouring columns of each.
+printf '\x1b*\x28\x04\x00\x80\0\0\x80\0\0\x80\0\0\x80\0\0' > run40.prn
+printf '\x1b*\x27\x04\x00\x80\0\0\x80\0\0\x80\0\0\x80\0\0' > run39.prn
+out=$("$preview" --head 24 --count-dropped run40.prn r40)
+[ "$out" = "dropped dots: 2" ] || bad "ESC * 40 count of 1 1 1 1: '$out'"
+out=$("$preview" --head 24 --count-dropped run39.prn r39)
+[ "$out" = "dropped dots: 0" ] || bad "ESC * 39 count of 1 1 1 1: '$out'"
+"$preview" --head 24 --as-sent run40.prn s40
+printf '\x1b*\x28\x04\x00\x80\0\0\0\0\0\x80\0\0\0\0\0' | "$preview" --head 24 --as-sent - p40
+cmp -s r40-1.png p40-1.png || bad "ESC * 40 1 1 1 1 is not drawn as 1 0 1 0"
+cmp -s r40-1.png s40-1.png && bad "--as-sent draws what the 24-pin head prints"
 
 # ---- other bytes: one warning with the count; a cut-off stream
 printf '\x1b@\x1b3\x24\x07\x1bZ\x02' > odd.prn
@@ -184,21 +196,23 @@ if [ -x "$koprax" ] && [ -f "$source/samples/sample.txt" ]; then
     [ ! -e page-4.png ] || bad "three pages gave a fourth sheet"
     cd ..
 
-    # Every glyph of every bundled font, at pica and at elite: every byte but
-    # the line end, form feed, CR and tab, in lines of 32.
+    # Every glyph of every bundled font, at pica and at elite, on both heads:
+    # every byte but the line end, form feed, CR and tab, in lines of 32.
     for b in $(seq 0 255); do
         case $b in 9|10|12|13) continue ;; esac
         printf "\\x$(printf %02x $b)"
         [ $((b % 32)) -eq 31 ] && printf '\n'
     done > glyphs.txt
-    for font in 0 1 2; do
-        for pitch in 0 1; do
-            params 1=$font 2=$pitch 3=0 > KOPRAX.PAR
-            rm -f job.prn
-            printf ' ' | KOPRAX_PRN=job.prn "$koprax" glyphs.txt > /dev/null 2>&1
-            [ -s job.prn ] || { bad "font $font pitch $pitch: nothing printed"; continue; }
-            out=$("$preview" --count-dropped job.prn glyphs)
-            [ "$out" = "dropped dots: 0" ] || bad "font $font pitch $pitch: $out"
+    for head in 9 24; do
+        for font in 0 1 2; do
+            for pitch in 0 1; do
+                params 1=$font 2=$pitch 3=0 > KOPRAX.PAR
+                rm -f job.prn
+                printf ' ' | KOPRAX_HEAD=$head KOPRAX_PRN=job.prn "$koprax" glyphs.txt > /dev/null 2>&1
+                [ -s job.prn ] || { bad "head $head font $font pitch $pitch: nothing printed"; continue; }
+                out=$("$preview" --head $head --count-dropped job.prn glyphs)
+                [ "$out" = "dropped dots: 0" ] || bad "head $head font $font pitch $pitch: $out"
+            done
         done
     done
 else

@@ -1,5 +1,6 @@
-// The 24-pin head in the preview: ESC * 39 and 40, ESC J in 1/180 inch and
-// ESC Z with its dots 1/60 inch apart; a job KOPRAX printed for each head
+// The 24-pin head in the preview: ESC * 39 and 40 (which loses the second
+// of two neighbouring dots), ESC J in 1/180 inch and ESC Z with its dots
+// 1/60 inch apart; a job KOPRAX printed for each head
 // gives the same sheets with every line at the same height; and a 9-pin
 // stream on a 24-pin printer comes out 6/5 taller.
 #include "tests/tools/preview/support.h"
@@ -87,28 +88,87 @@ TEST(Preview24, DotsAndFeedsInTheHeadsUnits)
     }
 }
 
-TEST(Preview24, Modes39And40PrintEveryDotAndOnlyOn24Pins)
+// An ESC * run of mode m, 39 or 40: each column its three bytes.
+std::string Run24(int m, const std::vector<uint32_t>& columns)
 {
-    // Two neighbouring columns with the top pin: ESC Z drops the second on
-    // either head, ESC * 40 prints both; a 9-pin printer knows no ESC * 40
-    // and steps over its three bytes a column as one command.
-    auto ink = [](int head, const char* s) {
-        Render r = RenderStream(Bytes(s), Head(head, Small(216, 720, 1.0)));
-        return std::make_pair(r.sheets.empty() ? 0 : r.sheets[0].InkSum(), r);
+    std::string s = "\x1b*";
+    s += (char)m;
+    s += (char)(columns.size() & 0xFF);
+    s += (char)(columns.size() >> 8);
+    for (uint32_t c : columns) {
+        s += (char)(c >> 16);
+        s += (char)(c >> 8);
+        s += (char)c;
+    }
+    return s;
+}
+
+TEST(Preview24, Mode40LosesTheSecondOfTwoNeighbouringDotsAndMode39NoDot)
+{
+    // ESC * 40 (360 per inch) cannot fire a pin in two neighbouring columns,
+    // whichever of its three bytes holds the pin; ESC * 39 (180) can.
+    const struct {
+        int mode;
+        std::vector<uint32_t> sent, printed;
+        unsigned long long dropped;
+    } cases[] = {
+        {40, {0x800000, 0x800000}, {0x800000, 0x000000}, 1},
+        {40, {0x800000, 0x800000, 0x800000, 0x800000}, {0x800000, 0, 0x800000, 0}, 2},
+        {40, {0x000100, 0x000100, 0x000100}, {0x000100, 0, 0x000100}, 1},       // the middle byte
+        {40, {0x000001, 0x000001}, {0x000001, 0}, 1},                          // the bottom pin
+        {40, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0xFFFFFF, 0, 0xFFFFFF}, 24},     // every pin on its own
+        {40, {0xF0000F, 0x3C003C, 0x0F00F0}, {0xF0000F, 0x0C0030, 0x0300C0}, 8}, // only the pins that fired
+        {40, {0xAA55AA, 0x55AA55, 0xAA55AA}, {0xAA55AA, 0x55AA55, 0xAA55AA}, 0}, // a checkerboard prints whole
+        {40, {0x800000, 0x000000, 0x800000}, {0x800000, 0x000000, 0x800000}, 0},
+        {39, {0x800000, 0x800000}, {0x800000, 0x800000}, 0},
+        {39, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, 0},
     };
-    auto one = ink(24, "1B 2A 28 01 00 80 00 00");
-    auto two = ink(24, "1B 2A 28 02 00 80 00 00 80 00 00");
-    EXPECT_GT(two.first, one.first * 5 / 4);
-    EXPECT_EQ(0u, two.second.dropped);
-    auto z = ink(24, "1B 5A 02 00 80 80");
-    EXPECT_EQ(1u, z.second.dropped);
-    auto nine = ink(9, "1B 2A 28 02 00 80 00 00 80 00 00");
-    EXPECT_EQ(0, nine.first);
-    EXPECT_EQ(1u, nine.second.skipped);
-    // Another ESC * mode on 24 pins is stepped over and counted too.
-    auto other = ink(24, "1B 2A 21 02 00 80 00 00 80 00 00");
-    EXPECT_EQ(0, other.first);
-    EXPECT_EQ(1u, other.second.skipped);
+    PreviewOptions o = Head(24, Small(216, 720, 1.0)), all = o;
+    all.asSent = true;
+    for (auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.sent) + " mode " + std::to_string(c.mode));
+        Render printed = RenderStream(Run24(c.mode, c.sent), o);
+        Render expected = RenderStream(Run24(c.mode, c.printed), all);
+        Render sent = RenderStream(Run24(c.mode, c.sent), all);
+        EXPECT_EQ(c.dropped, printed.dropped);
+        EXPECT_EQ(c.dropped, sent.dropped);   // counted the same when drawn as sent
+        EXPECT_EQ(0u, printed.skipped);
+        ASSERT_EQ(1u, printed.sheets.size());
+        EXPECT_TRUE(printed.sheets[0].ink == expected.sheets[0].ink);
+        EXPECT_EQ(c.dropped == 0, printed.sheets[0].ink == sent.sheets[0].ink);
+    }
+}
+
+TEST(Preview24, EachRunStartsAfreshAndOnlyA24PinHeadKnowsTheModes)
+{
+    PreviewOptions o = Head(24, Small(216, 720, 1.0));
+    // Two runs of one column side by side, and a run of 180 per inch after
+    // one of 360: nothing lost. A pass's second run after a CR loses its own.
+    const struct {
+        const char* stream;
+        unsigned long long dropped;
+    } runs[] = {
+        {"1B 2A 28 01 00 80 00 00 1B 2A 28 01 00 80 00 00", 0},
+        {"1B 2A 28 01 00 80 00 00 1B 2A 27 02 00 80 00 00 80 00 00", 0},
+        {"1B 2A 28 02 00 80 00 00 80 00 00 0D 1B 2A 28 02 00 80 00 00 80 00 00", 2},
+    };
+    for (auto& r : runs) {
+        SCOPED_TRACE(r.stream);
+        EXPECT_EQ(r.dropped, RenderStream(Bytes(r.stream), o).dropped);
+    }
+    // ESC Z drops the second of two neighbouring dots on either head.
+    EXPECT_EQ(1u, RenderStream(Bytes("1B 5A 02 00 80 80"), o).dropped);
+    // A 9-pin printer knows no ESC * 40 and steps over its three bytes a
+    // column as one command; another ESC * mode on 24 pins is stepped over
+    // and counted too.
+    for (auto c : {std::make_pair(9, "1B 2A 28 02 00 80 00 00 80 00 00"),
+                   std::make_pair(24, "1B 2A 21 02 00 80 00 00 80 00 00")}) {
+        SCOPED_TRACE(c.second);
+        Render r = RenderStream(Bytes(c.second), Head(c.first, Small(216, 720, 1.0)));
+        EXPECT_EQ(0, r.sheets.empty() ? 0 : r.sheets[0].InkSum());
+        EXPECT_EQ(1u, r.skipped);
+        EXPECT_EQ(0u, r.dropped);
+    }
 }
 
 // Prints text with KOPRAX on the given head, with the bundled font.

@@ -132,6 +132,16 @@ struct Font {
     uint16_t w[256][2][24] = {};
 };
 
+// The start of a bit-image pass: indent spaces, the command and its column
+// count n (low byte first).
+inline void PassStart(std::string& out, int indent, const char* command, unsigned n)
+{
+    out.append((size_t)indent, ' ');
+    out += command;
+    out += (char)(n & 0xFF);
+    out += (char)(n >> 8);
+}
+
 // One line of glyphs as KOPRAX's line renderer sends it: four passes of
 // indent spaces, ESC Z and the first `columns` columns of every glyph, each
 // closed by ESC J 1 and CR, ESC J 22 between the bands, ESC J 10 and CR at
@@ -143,16 +153,39 @@ inline std::string LineStream(const Font& f, const std::vector<uint8_t>& glyphs,
     unsigned n = (unsigned)(glyphs.size() * columns);
     for (int band = 0; band < 2; band++) {
         for (int p = 0; p < 2; p++) {
-            out.append((size_t)indent, ' ');
-            out += "\x1bZ";
-            out += (char)(n & 0xFF);
-            out += (char)(n >> 8);
+            PassStart(out, indent, "\x1bZ", n);
             for (uint8_t g : glyphs)
                 for (int c = 0; c < columns; c++)
                     out += (char)(band == 0 ? f.w[g][p][c] >> 8 : f.w[g][p][c] & 0xFF);
             out += "\x1bJ\x01\r";
         }
         out += band == 0 ? "\x1bJ\x16" : "\x1bJ\x0a\r";
+    }
+    return out;
+}
+
+// A 24-pin companion as KOPRAX holds it: byte [g][c][b], 36 columns of 6
+// bytes, bytes 0-2 the upper band, bit 7 the top dot.
+struct Font24 {
+    uint8_t b[256][36][6] = {};
+};
+
+// One line of glyphs as KOPRAX's 24-pin line renderer sends it: two passes
+// of indent spaces, ESC * 40 and the first `columns` columns of every glyph
+// (three bytes each), ESC J 24 and CR between the bands, ESC J 30 and CR at
+// the end.
+inline std::string LineStream24(const Font24& f, const std::vector<uint8_t>& glyphs, int columns,
+                                int indent = 0)
+{
+    std::string out;
+    unsigned n = (unsigned)(glyphs.size() * columns);
+    for (int band = 0; band < 2; band++) {
+        PassStart(out, indent, "\x1b*\x28", n);
+        for (uint8_t g : glyphs)
+            for (int c = 0; c < columns; c++)
+                for (int i = 0; i < 3; i++)
+                    out += (char)f.b[g][c][3 * band + i];
+        out += band == 0 ? "\x1bJ\x18\r" : "\x1bJ\x1e\r";
     }
     return out;
 }

@@ -1,5 +1,5 @@
 // koprax-preview: draws a printer stream that KOPRAX wrote as one PNG per
-// sheet of continuous paper, as the 9-pin printer would print it.
+// sheet of continuous paper, as the 9-pin or 24-pin printer would print it.
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "tools/preview/paper.h"
