@@ -67,6 +67,8 @@ std::string F(int vmi) { return FeedBytes(vmi); }
 std::string L(const std::string& glyphs) { return LineBytes(glyphs, 2); }
 // A page number: 72 below the bottom-margin line, at PageNumColumn + LeftOffset.
 std::string PN(const std::string& digits) { return F(72) + LineBytes(digits, 5); }
+// A full first sheet of the lines 1 to 4.
+std::string Sheet1() { return F(36) + L("1") + L("2") + L("3") + L("4") + F(108); }
 
 TEST_F(Job, StreamsForTextsAndSettings)
 {
@@ -76,6 +78,7 @@ TEST_F(Job, StreamsForTextsAndSettings)
         std::function<void()> settings;
         std::string text;
         std::function<std::string()> expected;  // built after the settings
+        int64_t fileEndPage = 0;                 // the text's last page, when checked
     };
     const Case cases[] = {
         {"one line", [] {}, "ab\n", [] { return F(36) + L("ab") + F(108) + F(108); }},
@@ -133,41 +136,20 @@ TEST_F(Job, StreamsForTextsAndSettings)
          [] { return F(36) + L("a") + L("b") + L("c") + F(15) + F(108) + F(36) + L("d") + F(101) + F(108); }},
         {"letter paper with long feeds", [] { PaperSize.Index = 0; TopMargin = 216; BottomMargin = 216; },
          "a\n", [] { return F(216) + L("a") + F(2376 - 216 - 216 - 36) + F(216); }},
-    };
-    for (auto& c : cases) {
-        SetUp();
-        c.settings();
-        std::string out = Run(c.text);
-        EXPECT_BYTES(c.expected(), out) << c.name;
-        EXPECT_EQ(1, PrintCompleted) << c.name;
-        EXPECT_EQ(1, FakePrinterJobsEnded) << c.name;
-    }
-}
-
-// A sheet is fed only when something follows on it: the empty lines and
-// form feeds after the last printed line feed none, on every path that
-// counts pages (printing, skipping to the start page, the page number).
-TEST_F(Job, NoSheetWithNothingAfterIt)
-{
-    const std::string sheet1 = F(36) + L("1") + L("2") + L("3") + L("4") + F(108);
-    const struct {
-        const char* name;
-        std::function<void()> settings;
-        std::string text;
-        std::function<std::string()> expected;
-        int64_t fileEndPage;
-    } cases[] = {
+        // A sheet is fed only when something follows on it: the empty lines
+        // and form feeds after the last printed line feed none, on every
+        // path that counts pages (printing, skipping, the page number).
         {"a text that exactly fills its page", [] {}, "1\n2\n3\n4\n",
-         [&] { return sheet1; }, 1},
+         [] { return Sheet1(); }, 1},
         {"and its page number", [] { Paging = 1; }, "1\n2\n3\n4\n",
          [] { return F(36) + L("1") + L("2") + L("3") + L("4") + PN("1"); }, 1},
         {"a text ending with a form feed", [] {}, "a\n\f", [] { return F(36) + L("a") + F(108) + F(108); }, 1},
-        {"a full page, then a form feed", [] {}, "1\n2\n3\n4\n\f", [&] { return sheet1; }, 1},
+        {"a full page, then a form feed", [] {}, "1\n2\n3\n4\n\f", [] { return Sheet1(); }, 1},
         {"form feeds and empty lines at the end", [] {}, "a\f\n\n\f\f\n",
          [] { return F(36) + L("a") + F(108) + F(108); }, 1},
-        {"a full page, then empty lines", [] {}, "1\n2\n3\n4\n\n\n\n\n\n\n", [&] { return sheet1; }, 1},
+        {"a full page, then empty lines", [] {}, "1\n2\n3\n4\n\n\n\n\n\n\n", [] { return Sheet1(); }, 1},
         {"empty lines at the top of a page that goes on", [] {}, "1\n2\n3\n4\n\nb\n",
-         [&] { return sheet1 + F(36) + L("") + L("b") + F(72) + F(108); }, 2},
+         [] { return Sheet1() + F(36) + L("") + L("b") + F(72) + F(108); }, 2},
         {"a page of empty lines in the middle is a blank sheet", [] { Paging = 1; },
          "1\n2\n3\n4\n\n\n\n\n5",
          [] {
@@ -185,7 +167,9 @@ TEST_F(Job, NoSheetWithNothingAfterIt)
         std::string out = Run(c.text);
         EXPECT_BYTES(c.expected(), out) << c.name;
         EXPECT_EQ(1, PrintCompleted) << c.name;
-        EXPECT_EQ(c.fileEndPage, FileEndPage) << c.name;
+        EXPECT_EQ(1, FakePrinterJobsEnded) << c.name;
+        if (c.fileEndPage)
+            EXPECT_EQ(c.fileEndPage, FileEndPage) << c.name;
     }
 }
 
