@@ -123,6 +123,8 @@ Outcome NextSheet()
     oputs(" Pausing for manual paper feeding.  ");
     oputs("Press any key when ready....");
     int16_t InChar = (int16_t)getch();
+    if (KeyAbandons(InChar))
+        return Abandoned;
     AbsorbChar((uint8_t)InChar);
     ErasePrompt();
     oputs(PrintingNote);

@@ -88,6 +88,9 @@ void SkipVertical24(int16_t SkipVMI);
 int16_t PrintLineOK(const uint8_t* LineString, int16_t LineLength, int16_t Indent);
 void SkipVertical(int16_t SkipVMI);
 int16_t PrintStopped();
+// 1 when the key read at a prompt of the job (the stop, the pause for the
+// next sheet) abandons it: Esc alone, and every read after the input ended.
+int KeyAbandons(int key);
 
 // ---- print job ----
 extern FILE* TextFile;

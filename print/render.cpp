@@ -117,6 +117,15 @@ void SkipVertical(int16_t SkipVMI)
     }
 }
 
+int KeyAbandons(int key)
+{
+    // Esc alone abandons; an Esc with another key behind it (a quick double
+    // Esc) does not. After the end of input or a terminating signal every
+    // key is Esc, and after a signal the key test always says yes, so those
+    // cases abandon too.
+    return key == KeyEsc && (InputEnded() || !kbhit());
+}
+
 int16_t PrintStopped()
 {
     int waiting = kbhit();
@@ -132,10 +141,7 @@ int16_t PrintStopped()
     oputs("Printing is STOPPED.");
     oputs("  Press ESC to abort or any other key to continue...");
     int key = getch();
-    // Esc alone abandons; an Esc with another key behind it (a quick double
-    // Esc) does not. After a terminating signal every key is Esc and the
-    // key test always says yes, so that case abandons too.
-    if (key == KeyEsc && (InputEnded() || !kbhit())) {
+    if (KeyAbandons(key)) {
         SendByte(0x0D);                    // CR: the head back to the left
         return 1;
     }

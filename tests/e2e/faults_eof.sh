@@ -53,7 +53,7 @@ run "$PLAIN" menu 0 'P ' "$WORK/no/such/dir/prn"   # the printer-failure note
 # ---- auto-print mode ----
 run "$PLAIN" auto 1 ''                   # the start prompt: no job
 run "$PLAIN" auto 1 ' x'                 # the stop prompt: abandoned
-run "$PAUSING" auto 0 ' '                # the pause: Esc goes on, the job ends
+run "$PAUSING" auto 1 ' '                # the pause: Esc abandons the job
 run "$PLAIN" auto 1 ' ' "$WORK/no/such/dir/prn"
 
 # ---- no keyboard at all ----

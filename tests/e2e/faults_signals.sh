@@ -156,9 +156,12 @@ size=$(wc -c < got.prn)
 check "auto-print Ctrl-C: ends with CR" test "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
 check "auto-print Ctrl-C: an unbroken prefix" cmp -s -n $((size - 1)) got.prn full.prn
 
-# ---- SIGTERM at the pause between sheets (keys on a pipe): the pause
-# goes on, the next poll abandons the job through its stop prompt ----
+# ---- SIGTERM at the pause between sheets (keys on a pipe): the job is
+# abandoned there, as by Esc; the first sheet is out whole ----
 printf 'page one\n\fpage two\n\fpage three\n' > pages.txt
+printf 'page one\n' > one.txt
+printf '0 1 10 0 1 9999 1 216 216 0 32 0 5 1 1 one.txt . ' > KOPRAX.PAR
+printf ' ' | KOPRAX_PRN=$RUN/one.prn "$KOPRAX" one.txt > /dev/null 2>&1
 printf '0 1 10 0 1 9999 1 216 216 0 32 0 5 1 1 pages.txt . ' > KOPRAX.PAR
 mkfifo pausekeys
 KOPRAX_PRN=$RUN/pause.prn "$KOPRAX" pages.txt < pausekeys > pause.out 2>&1 &
@@ -171,8 +174,8 @@ wait_for "pause SIGTERM: the run ends" sh -c "! kill -0 $ppid 2> /dev/null"
 wait $ppid
 prc=$?
 check "pause SIGTERM: abandoned, exit 1 ($prc)" test $prc -eq 1
-check "pause SIGTERM: through the stop prompt" grep -q 'Printing is STOPPED' pause.out
-check "pause SIGTERM: CR last" test "$(tail -c 1 pause.prn | od -An -tx1 | tr -d ' ')" = 0d
+check "pause SIGTERM: abandoned at the pause" sh -c "! grep -q 'Printing is STOPPED' pause.out"
+check "pause SIGTERM: the first sheet, whole" cmp -s "$RUN/one.prn" "$RUN/pause.prn"
 check "pause SIGTERM: settings saved" grep -q ' pages.txt ' KOPRAX.PAR
 exec 7>&-
 

@@ -87,7 +87,21 @@ check "spooled: lp's chatter stays hidden" sh -c "! grep -q 'chatter\|request id
 rm -f titles.txt job-*.prn
 printf 'sheet one\fsheet two\fsheet three\n' > three.txt
 printf '0 1 10 0 1 9999 1 216 216 0 32 0 5 1 1 none . ' > KOPRAX.PAR
-printf '   ' | KOPRAX_PRN=lp "$KOPRAX" three.txt > out.txt 2>&1
+# Each pause answered once it asks (a key typed earlier stops the printing,
+# and the end of input there abandons the job).
+pauses() { [ "$(grep -o 'Press any key when ready' out.txt | wc -l)" -ge "$1" ]; }
+mkfifo sheetkeys
+KOPRAX_PRN=lp timeout 20 "$KOPRAX" three.txt < sheetkeys > out.txt 2>&1 &
+kpid=$!
+PIDS+=("$kpid")
+exec 8> sheetkeys
+printf ' ' >&8
+for n in 1 2; do
+    wait_until 10 pauses $n
+    printf 'k' >&8
+done
+exec 8>&-
+wait "$kpid"
 check "sheet by sheet: exit 0" test $? -eq 0
 check "sheet by sheet: one title per sheet" \
     test "$(cat titles.txt)" = "$(printf '%s\n' 'three.txt (sheet 1)' 'three.txt (sheet 2)' 'three.txt (sheet 3)')"

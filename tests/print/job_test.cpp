@@ -278,6 +278,36 @@ TEST_F(Job, PausingMakesEachSheetItsOwnSpoolJob)
     EXPECT_EQ(1, PrintCompleted);
 }
 
+// Esc at the pause abandons the job as at the stop prompt, and so does the
+// end of input: the next sheet is not printed.
+TEST_F(Job, EscAtThePauseAbandons)
+{
+    const struct { const char* name; std::string atPause; bool done; } cases[] = {
+        {"a key goes on", "k", true},
+        {"Esc abandons", "\x1b", false},
+        {"the end of input abandons", "", false},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        AutoPrintMode();
+        Pausing = 1;
+        static std::string keys;
+        static bool asked;
+        keys = c.atPause;
+        asked = false;
+        FakeBeforeKey = [] {
+            if (FakeKeysLeft().empty() && !asked) {
+                asked = true;
+                FakeKeys(keys);
+            }
+        };
+        std::string out = Run("a\fb\n", " ");
+        const std::string first = F(36) + L("a") + F(108) + F(108);
+        EXPECT_BYTES(c.done ? first + F(36) + L("b") + F(108) + F(108) : first, out) << c.name;
+        EXPECT_EQ(c.done ? 1 : 0, PrintCompleted) << c.name;
+    }
+}
+
 TEST_F(Job, NoPauseAfterTheEndingPage)
 {
     AutoPrintMode();
@@ -467,8 +497,12 @@ TEST_F(Job, BinaryGarbagePrintsToTheEnd)
     std::string text;
     for (int i = 0; i < 60000; i++)
         text += (char)(rng() & 0xFF);
-    Pausing = 1;  // answered by Esc at the end of input
+    Pausing = 1;  // each pause answered by a key
     Paging = 1;
+    FakeBeforeKey = [] {
+        if (FakeKeysLeft().empty())
+            FakeKeys("k");
+    };
     Run(text);
     EXPECT_EQ(1, PrintCompleted);
     EXPECT_GT(FakePrinter.size(), text.size());
