@@ -77,12 +77,9 @@ CommandLineAction ParseCommandLine(int argc, char** argv, int* first_word)
 
 void ResetProgramState()
 {
-    ResetSettings();
-    ResetScreen();
-    ResetKeyboard();
-    ResetPrinterSink();
+    ResetEngineState();
     ResetMenuState();
-    ResetPrintState();
+    UseFrontEnd(MenuFrontEnd);
     screen_info = text_info();
     NameTooLong = false;
 }
@@ -95,10 +92,11 @@ void Initialize(int argc, char** argv)
     ChoosePrintHead(PrinterHeadChoice());
     NameTooLong = false;
     if (argc < 2) {
+        UseFrontEnd(MenuFrontEnd);
         NormalBackground();
         return;
     }
-    AutoPrint = 1;
+    StartAutoPrintMode();
     oputs("\n           KOPRAX: Vietnamese text on dot-matrix printers, by the KOPRAX developers");
     oputs("\n                 For menu, type KOPRAX with no file name.\n\n");
     if (ParamFileTrouble[0]) {

@@ -6,9 +6,19 @@
 extern text_info screen_info;   // the screen as found at start
 
 void Initialize(int argc, char** argv);
-// Every global of the program back to its initial value, as a run starts
-// (tests and fuzzers begin each case here).
+// Every global of the engine (settings, platform layer, print job) back to
+// its initial value, with the quiet front end: where the print server
+// filter's run starts (app/state.cpp).
+void ResetEngineState();
+// Every global of the program back to its initial value, as a run starts,
+// with the menu's front end (tests and fuzzers begin each case here).
 void ResetProgramState();
+
+// Auto-print mode's front end of the print job (app/auto_print.cpp), and
+// the mode itself: AutoPrint set and that front end installed.
+struct JobFrontEnd;
+extern const JobFrontEnd AutoPrintFrontEnd;
+void StartAutoPrintMode();
 // The whole run, as main performs it; returns the exit status.
 int RunKoprax(int argc, char** argv);
 

@@ -21,8 +21,9 @@ if(KOPRAX_CUPS_SYSTEM_PATHS)
   set(KOPRAX_CUPS_PPD_DIR "/usr/share/ppd/koprax")
 endif()
 
+# The engine without the menu: the filter has a front end of its own.
 add_executable(koprax-cups ${KOPRAX_CUPS_MAIN_SOURCE} ${KOPRAX_CUPS_SOURCES}
-  ${KOPRAX_CUPS_BACKEND_SOURCES} $<TARGET_OBJECTS:koprax_core>)
+  ${KOPRAX_CUPS_BACKEND_SOURCES} $<TARGET_OBJECTS:koprax_engine>)
 target_include_directories(koprax-cups PRIVATE ${CMAKE_SOURCE_DIR} ${CUPS_INCLUDE_DIR})
 target_link_libraries(koprax-cups PRIVATE ${CUPS_LIBRARY} koprax_linux PkgConfig::UTF8PROC)
 # The printer description reader is marked deprecated in libcups; it is the

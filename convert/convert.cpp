@@ -1,7 +1,6 @@
 // The Convert command: the text file written out again in ZOVA 1.x code,
 // with CR LF line ends, lines broken after 77 bytes and tabs as spaces.
 #include "convert/convert.h"
-#include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "print/print.h"
@@ -128,25 +127,6 @@ Outcome ConvertBytes(Replacement& Out)
     return Converted;
 }
 
-// A failure shown as a highlighted line on the About line's row; the
-// command loop repaints the Convert line below it afterwards.
-void ShowFailure(const char* Text)
-{
-    ErasePrompt();
-    gotoxy(15, 20);
-    ReverseBackground();
-    cputs(Text);
-    NormalBackground();
-}
-
-// The re-entry prompt; the typed text stays in the field as the default.
-int16_t AskAgain(char* ZOFileName)
-{
-    ErasePrompt();
-    oputs(" Output file cannot have the same name.  Re-enter: ");
-    return ReadString(ZOFileName, 80);
-}
-
 void CloseTextFile()
 {
     fclose(TextFile);
@@ -158,20 +138,17 @@ void CloseTextFile()
 void Convert2ZOVA()
 {
     char ZOFileName[80] = "";
-    int16_t NoESC;
+    const JobFrontEnd& Front = FrontEnd();
 
-    MoveHighlightTo(ItemConvert);
-    ErasePrompt();
+    Front.Begins(CommandConvert);
     if (!TextSettingsUsable(0))
         return;
-    _setcursortype(_NORMALCURSOR);
-    oputs(" Enter ZOVA-format file name: ");
-    NoESC = ReadString(ZOFileName, 80);
+    int16_t NoESC = Front.AskOutputName(ZOFileName, sizeof ZOFileName, 0);
 
     for (;;) {
+        // The typed text stays in the field as the default.
         while (NoESC != 0 && strcasecmp(ZOFileName, FileName) == 0)
-            NoESC = AskAgain(ZOFileName);
-        _setcursortype(_NOCURSOR);
+            NoESC = Front.AskOutputName(ZOFileName, sizeof ZOFileName, 1);
         if (NoESC == 0)
             return;
         if (!OpenTextFile())
@@ -181,14 +158,13 @@ void Convert2ZOVA()
         if (!IsTheTextFile(ZOFileName, fileno(TextFile)))
             break;
         CloseTextFile();
-        _setcursortype(_NORMALCURSOR);
-        NoESC = AskAgain(ZOFileName);
+        NoESC = Front.AskOutputName(ZOFileName, sizeof ZOFileName, 1);
     }
 
     Replacement Out;
     if (!OpenOutput(Out, ZOFileName)) {
         CloseTextFile();
-        ShowFailure("C)  Convert file to ZOVA format (can't open output file!)\a\n\r");
+        Front.ConvertFailed(ConvertCannotOpen);
         return;
     }
 
@@ -199,9 +175,9 @@ void Convert2ZOVA()
         DiscardReplacement(Out);
     CloseTextFile();
     if (result == WriteFailed)
-        ShowFailure("C)  Convert file to ZOVA format (can't write output file!)\a\n\r");
+        Front.ConvertFailed(ConvertCannotWrite);
     else if (result == ReadFailed)
-        ShowFailure("C)  Convert file to ZOVA format (can't read text file!)\a\n\r");
+        Front.ConvertFailed(ConvertCannotRead);
     else if (result == Converted)
         ReportTextNotes(FileDecoder.Lost, 0, "written");
 }

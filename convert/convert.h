@@ -4,6 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// The Convert command: asks for an output name and writes the text file
-// (FileName) out again in ZOVA 1.x code.
+// The Convert command: asks the front end for an output name and writes the
+// text file (FileName) out again in ZOVA 1.x code.
 void Convert2ZOVA();

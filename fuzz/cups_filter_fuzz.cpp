@@ -6,6 +6,7 @@
 // commands the renderers send, none cut short, and its feeds add up to
 // whole sheets, one for every sheet reported.
 #include "app/cups/cups_fonts.h"
+#include "app/cups/cups_front_end.h"
 #include "app/cups/cups_options.h"
 #include "fuzz/fuzz_backend.h"
 #include "platform/platform.h"
@@ -135,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FinishCupsOptions();
     dup2(saved, 2);
     close(saved);
-    TextNotePrefix = nullptr;
+    // The filter's own front end, its notes untold.
+    UseFrontEnd(CupsFrontEnd);
 
     FuzzCheckRanges();
     FUZZ_CHECK(TextLinesPerPage() >= 1);
@@ -162,7 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Stream = StreamCheck();
     FuzzPrinterTap = Tap;
-    FuzzKeys((const uint8_t*)" ", 1);
     PrintText();
     FlushPrinterSink();
     FuzzPrinterTap = nullptr;

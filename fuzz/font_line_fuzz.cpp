@@ -2,6 +2,7 @@
 // line printed with it: nothing is read or written outside its buffer, the
 // path never overruns, and a line that was not stopped sends exactly the
 // bytes of its four passes and moves the paper by one line pitch.
+#include "app/app.h"
 #include "fuzz/fuzz_backend.h"
 #include "platform/platform.h"
 #include "platform/printer_sink.h"
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LineSpacing.Index = (int16_t)(((flags >> 1) & 7) % 5);
     Fonts.Index = (flags >> 4) & 3;
     bool odd_dir = flags & 0x40;
-    AutoPrint = (flags & 0x80) ? 1 : 0;
+    if (flags & 0x80)
+        StartAutoPrintMode();
     int16_t Indent = (int16_t)(data[1] | (data[2] << 8));
     size_t L = data[3];
     size_t K = data[4] % 8;

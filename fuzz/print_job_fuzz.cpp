@@ -4,6 +4,7 @@
 // codes and wrapped at several widths: the job ends, closes its file,
 // leaves no file handle open, and a job that went to its end leaves the
 // paper at the end of a sheet.
+#include "app/app.h"
 #include "fuzz/fuzz_backend.h"
 #include "platform/platform.h"
 #include "platform/printer_sink.h"
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
                      v[12], v[13], v[14], text);
     ParseParams(par, (size_t)n);
-    AutoPrint = (flags & 1) ? 1 : 0;
+    if (flags & 1)
+        StartAutoPrintMode();
     PrintHead = (flags & 8) ? Head24 : Head9;
     // The text code and the paper width the platform may ask for: unset,
     // or one that needs iconv, a code of two-byte units, UTF-8 by name; no

@@ -111,5 +111,19 @@ void EnterFontDirectory();
 // ---- About screen ----
 void ExplainKOPRAX();
 
+// ---- the front end of the print job and Convert ----
+// The menu's answers to the engine (print/front_end.h), installed for the
+// whole run unless auto-print installs its own.
+struct JobFrontEnd;
+extern const JobFrontEnd MenuFrontEnd;
+// The prompts of a job that auto-print's line console shares: no room on
+// the page (beep, on the top margin's line), the key that starts printing
+// (0 for Esc), the pause for the next sheet (0 for Esc alone: abandon),
+// and a stop between passes (1 for Esc alone: abandon).
+void ShowNoRoom();
+int AskToStartPrinting();
+int PauseForNextSheet();
+int AskStopOrGoOn();
+
 // Menu state back to its initial value (tests).
 void ResetMenuState();

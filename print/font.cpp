@@ -1,7 +1,6 @@
 // The glyph store PFont and LoadFont, which reads a .PRF font file into it
 // (and, for the 24-pin head, the font's companion into PFont24).
 #include "print/print.h"
-#include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -94,26 +93,6 @@ void LoadCompanion(int where)
         ResampleFont24();
 }
 
-// The failure note names the file looked for, as the user would type it.
-void ReportFontNotFound(const char* base)
-{
-    char shown[4096];
-    if (AutoPrint) {
-        oputs("\a\n\n Can't find font file.  Please check menu settings.\n");
-        if (FontFileName[0] && MapDosPath(FontFileName, shown, sizeof shown)) {
-            oputs(" Looked for ");
-            oputs_text(shown);
-            oputs(" and a bundled font of that name.\n");
-        }
-    } else {
-        // The directory is on the next menu line; the note stays short.
-        char note[64];
-        snprintf(note, sizeof note, " (can't find%s%s)", base && *base ? " " : "",
-                 base ? base : "");
-        NoteFontName(note);
-    }
-}
-
 }  // namespace
 
 int BundledFontDir(int place, char* out, size_t n)
@@ -137,7 +116,7 @@ int LoadFont()
     const char* base = nullptr;
     FILE* FontFile = OpenFontFile(&where, &base);
     if (!FontFile) {
-        ReportFontNotFound(base);
+        FrontEnd().FontMissing(base);
         return 0;
     }
     // Column words are stored low byte first. A short file fills the store

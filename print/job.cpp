@@ -2,7 +2,6 @@
 // pages with their margins and numbers, skips pages before the starting
 // page, pauses between sheets, and ends the job on every way out.
 #include "print/print.h"
-#include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -49,8 +48,6 @@ long LineGlyphs;        // glyphs of the text line so far, all its pieces
 long Overwide;          // printed lines wider than the paper
 Outcome JobOutcome;
 
-const char* const PrintingNote = " Printing.... (press anykey to stop)";
-
 // A head choice that named neither head: nothing is printed.
 void ReportUnknownHead()
 {
@@ -58,26 +55,14 @@ void ReportUnknownHead()
                    " nothing printed.");
 }
 
-// Once per job: the 24-pin glyphs come from the .prf, for want of its
-// companion.
-void NoteMissingCompanion()
+// The companion's name, for the note that the 24-pin glyphs come from
+// the .prf for want of it.
+void MissingCompanionName(char* name, size_t n)
 {
     const char* base = strrchr(FontFileName, '\\');
     base = base ? base + 1 : FontFileName;
-    char name[16];
-    snprintf(name, sizeof name, "%.*s%s", (int)(strlen(base) > 4 ? strlen(base) - 4 : 0), base,
+    snprintf(name, n, "%.*s%s", (int)(strlen(base) > 4 ? strlen(base) - 4 : 0), base,
              CompanionExtension);
-    if (AutoPrint) {
-        oputs(" No 24-pin companion ");
-        oputs_text(name);
-        oputs(": the glyphs are drawn from the .prf.\n");
-        return;
-    }
-    gotoxy(1, 25);
-    oputs(" No 24-pin companion ");
-    oputs_text(name);
-    oputs(": the glyphs are drawn from the .prf.");
-    gotoxy((int)strlen(PrintingNote) + 1, 24);
 }
 
 // The ending page LastPage means the end of the text, however many pages.
@@ -119,16 +104,7 @@ Outcome NextSheet()
     if (PrinterFailed())
         return Abandoned;
     PrinterJobTitle(FileName, ++SheetNum);
-    ErasePrompt();
-    oputs(" Pausing for manual paper feeding.  ");
-    oputs("Press any key when ready....");
-    int16_t InChar = (int16_t)getch();
-    if (KeyAbandons(InChar))
-        return Abandoned;
-    AbsorbChar((uint8_t)InChar);
-    ErasePrompt();
-    oputs(PrintingNote);
-    return Going;
+    return FrontEnd().PauseForSheet() ? Going : Abandoned;
 }
 
 // Something to print has come to the pending page: the blank pages owed
@@ -375,12 +351,8 @@ void TakeDecoded(void*, const uint8_t* Bytes, size_t Len)
 // The one message for a printer that could not be reached.
 void ReportPrinterFailure()
 {
-    // In the menu kept within the two rows of the prompt area.
     char msg[210];
-    if (AutoPrint)
-        snprintf(msg, sizeof msg, " %s", PrinterErrorText());
-    else
-        snprintf(msg, sizeof msg, " %.138s", PrinterErrorText());
+    snprintf(msg, sizeof msg, " %s", PrinterErrorText());
     ShowJobProblem(msg);
 }
 
@@ -407,20 +379,7 @@ void ReportReadFailure()
 
 }  // namespace
 
-void ShowJobProblem(const char* msg)
-{
-    if (AutoPrint) {
-        oputs("\a\n\n");
-        oputs_text(msg);
-        oputs("\n");
-        return;
-    }
-    ErasePrompt();
-    oputs("\a");
-    oputs_text(msg);
-    oputs("  Press any key....");
-    AbsorbChar((uint8_t)getch());
-}
+void ShowJobProblem(const char* msg) { FrontEnd().Problem(msg); }
 
 int OpenTextFile()
 {
@@ -435,12 +394,7 @@ int OpenTextFile()
     // ends, and the file was not missing.
     if (Terminating())
         return 0;
-    if (AutoPrint) {
-        oputs("\a\n\n Can't find text file.  Please check your input.\n");
-    } else {
-        ErasePrompt();
-        NoteFileName(" (can't open)");
-    }
+    FrontEnd().TextFileMissing();
     return 0;
 }
 
@@ -466,23 +420,15 @@ void PrintText()
     FileEndPage = 0;
     NumTextLines = TextLinesPerPage();
     if (NumTextLines < 1) {
-        beep();
-        PrintTopMargin();
-        cputs("\b\b(no space to print)   ");
+        FrontEnd().NoRoom();
         return;
     }
-    if (!AutoPrint) {
-        MoveHighlightTo(ItemPrint);
-        ErasePrompt();
-    }
+    FrontEnd().Begins(CommandPrint);
     if (PrintHead != Head9 && PrintHead != Head24) {
         ReportUnknownHead();
         return;
     }
-    oputs(" Press any key to start printing (ESC to abort)....");
-    // The second byte of an extended key stays waiting: the first poll
-    // finds it and stops at once.
-    if (getch() == KeyEsc)
+    if (!FrontEnd().ConfirmStart())
         return;
     if (!TextSettingsUsable(1))
         return;
@@ -501,13 +447,11 @@ void PrintText()
     PrinterProtect(fileno(TextFile), ParamFileName);
     SheetNum = Pausing ? 1 : 0;
     PrinterJobTitle(FileName, SheetNum);
-    ErasePrompt();
+    char companion[16];
     bool noCompanion = PrintHead == Head24 && CompanionMissing;
-    if (noCompanion && AutoPrint)
-        NoteMissingCompanion();
-    oputs(PrintingNote);
-    if (noCompanion && !AutoPrint)
-        NoteMissingCompanion();
+    if (noCompanion)
+        MissingCompanionName(companion, sizeof companion);
+    FrontEnd().Printing(noCompanion ? companion : nullptr);
     // The paper stands at the top of a sheet: the 24-pin head's positions
     // count from here.
     StartPaperTravel();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "print/front_end.h"
 #include "print/textcode.h"
 
 // ---- printer channels ----
@@ -22,7 +23,8 @@ extern uint16_t PFont[256][2][24];
 // The DOS-style path of the font file that LoadFont last built; a path
 // that would not fit is refused as a font that cannot be found.
 extern char FontFileName[80];
-// Loads the font of the settings into PFont: 1, or 0 after telling the user.
+// Loads the font of the settings into PFont: 1, or 0 after telling the
+// front end (FontMissing).
 // With the 24-pin head it also fills PFont24 from the font's companion file.
 int LoadFont();
 // The directories of the fonts that come with KOPRAX, looked in after the
@@ -87,22 +89,21 @@ int16_t PrintLine24(const uint8_t* LineString, int16_t LineLength, int16_t Inden
 void SkipVertical24(int16_t SkipVMI);
 int16_t PrintLineOK(const uint8_t* LineString, int16_t LineLength, int16_t Indent);
 void SkipVertical(int16_t SkipVMI);
+// Between passes: 1 when the job ends here (a printer that failed, a stop
+// the front end confirmed; the head is then sent back to the left).
 int16_t PrintStopped();
-// 1 when the key read at a prompt of the job (the stop, the pause for the
-// next sheet) abandons it: Esc alone, and every read after the input ended.
-int KeyAbandons(int key);
 
 // ---- print job ----
 extern FILE* TextFile;
+// Prints FileName with the settings, telling and asking the installed
+// front end (print/front_end.h) on the way.
 void PrintText();
 // The page number (as wide as it needs) below the bottom margin when there
 // is room for it, then the end of the sheet. 0 when the user abandoned.
 int16_t PrintPageNumOK(int64_t PageNum);
 int OpenTextFile();
-// A problem that ends or stops a job, told once: in auto-print mode on its
-// own line; in the menu in the prompt area, held there until a key, since
-// the menu clears the area as soon as the job returns. msg begins with a
-// space; control bytes in it show as pictures (it may name a device path).
+// A problem that ends or stops a job, told once, by the front end's
+// Problem. msg begins with a space; it may name a device path.
 void ShowJobProblem(const char* msg);
 // 1 when the last print job went to the end of its file or its ending page;
 // the exit status of auto-print mode.
@@ -127,12 +128,10 @@ int StartFileDecoder(VisciiSink Sink, void* Context);
 int PrintWidthDots();
 // 1 when lines are wrapped at the print width, for a file read as DecodedAs.
 int WrapsLines(int DecodedAs);
-// Tells the user, once, how many characters had no VISCII form (shown as
-// '?', Verb "printed" or "written") and how many lines ran past the width.
+// Tells the front end (Notes), once, how many characters had no VISCII
+// form (shown as '?', Verb "printed" or "written") and how many lines ran
+// past the width.
 void ReportTextNotes(uint64_t Lost, long Overwide, const char* Verb);
-// How auto-print mode starts those notes on standard error: "koprax:", or
-// the print server's message level; nullptr keeps them untold.
-extern const char* TextNotePrefix;
 
 // Glyph store, paper position and job state back to their initial values.
 void ResetPrintState();

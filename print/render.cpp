@@ -2,7 +2,6 @@
 // render24.cpp), the paper feed, and the keyboard poll between passes
 // through which the user stops or abandons printing.
 #include "print/print.h"
-#include "menu/menu.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
@@ -117,39 +116,15 @@ void SkipVertical(int16_t SkipVMI)
     }
 }
 
-int KeyAbandons(int key)
-{
-    // Esc alone abandons; an Esc with another key behind it (a quick double
-    // Esc) does not. After the end of input or a terminating signal every
-    // key is Esc, and after a signal the key test always says yes, so those
-    // cases abandon too.
-    return key == KeyEsc && (InputEnded() || !kbhit());
-}
-
 int16_t PrintStopped()
 {
-    int waiting = kbhit();
+    int waiting = FrontEnd().StopPending();
     // A printer that cannot be reached ends the job here: nothing more of
     // it could arrive. The job tells the user why.
     if (PrinterFailed())
         return 1;
-    if (!waiting)
+    if (!waiting || !FrontEnd().ConfirmStop())
         return 0;
-    AbsorbChar((uint8_t)getch());
-    ErasePrompt();
-    gotoxy(1, 24);
-    oputs("Printing is STOPPED.");
-    oputs("  Press ESC to abort or any other key to continue...");
-    int key = getch();
-    if (KeyAbandons(key)) {
-        SendByte(0x0D);                    // CR: the head back to the left
-        return 1;
-    }
-    AbsorbChar((uint8_t)key);
-    ErasePrompt();
-    gotoxy(1, 24);
-    oputs("Printing ");
-    oputs_text(FileName);
-    oputs(" .... (Press any key to stop)");
-    return 0;
+    SendByte(0x0D);                        // CR: the head back to the left
+    return 1;
 }

@@ -19,5 +19,5 @@ void ResetPrintState()
     PrintCompleted = 0;
     ResetTextDecoder(FileDecoder);
     FileEndPage = 0;
-    TextNotePrefix = "koprax:";
+    UseFrontEnd(QuietFrontEnd);
 }

@@ -3,7 +3,6 @@
 // VISCII and UTF-8 made from the start of the file, and the notes told at
 // the end of a job or a conversion.
 #include "print/print.h"
-#include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -16,7 +15,6 @@
 #include <cstring>
 
 TextDecoder FileDecoder;
-const char* TextNotePrefix = "koprax:";
 
 namespace {
 
@@ -139,13 +137,5 @@ void ReportTextNotes(uint64_t Lost, long Overwide, const char* Verb)
     if (Overwide > 0)
         snprintf(msg + n, sizeof msg - n, " %ld line%s ran past the print width.", Overwide,
                  Overwide == 1 ? "" : "s");
-    if (AutoPrint) {
-        if (TextNotePrefix)
-            fprintf(stderr, "%s%s\n", TextNotePrefix, msg);
-        return;
-    }
-    ErasePrompt();
-    oputs(msg);
-    oputs("  Press any key....");
-    AbsorbChar((uint8_t)getch());
+    FrontEnd().Notes(msg);
 }

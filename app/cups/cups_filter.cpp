@@ -6,6 +6,7 @@
 #include "app/cups/cups_filter.h"
 #include "app/app.h"
 #include "app/cups/cups_fonts.h"
+#include "app/cups/cups_front_end.h"
 #include "app/cups/cups_options.h"
 #include "platform/backend.h"
 #include "platform/cups/cups_backend.h"
@@ -95,14 +96,13 @@ bool CheckFont()
 
 bool NotesTold;
 
-// One print job, as koprax prints it once its start key is pressed. The
-// decoder's notes (characters with no VISCII form, lines past the width)
-// are told once, by the first job that prints.
+// One print job, as koprax prints it, with no one to ask. The decoder's
+// notes (characters with no VISCII form, lines past the width) are told
+// once, by the first job that prints.
 void RunJob(bool dry = false)
 {
-    TextNotePrefix = dry || NotesTold ? nullptr : "WARNING:";
+    CupsTellNotes = !dry && !NotesTold;
     CurrentVerticalPos = 0;
-    CupsBackendPressStartKey();
     PrintText();
     NotesTold = NotesTold || !dry;
 }
@@ -174,7 +174,8 @@ int RunCupsFilter(int argc, char** argv)
                 argc > 0 ? argv[0] : "koprax-cups");
         return 1;
     }
-    ResetProgramState();
+    ResetEngineState();
+    UseFrontEnd(CupsFrontEnd);
     NotesTold = false;
     // The head as KOPRAX_HEAD names it, unless the description names one.
     if (!ChoosePrintHead(PrinterHeadChoice())) {

@@ -3,6 +3,7 @@
 // and nowhere else in the filter.
 #include "app/cups/cups_options.h"
 #include "app/cups/cups_fonts.h"
+#include "app/cups/cups_front_end.h"
 #include "settings/settings.h"
 
 #include <cups/cups.h>
@@ -416,10 +417,10 @@ void CupsMessage(const char* level, const char* fmt, ...)
 void ResetCupsOptions()
 {
     ResetSettings();
-    AutoPrint = 1;
     Pausing = 0;
     CupsRangeCount = 0;
     CupsFontPath[0] = '\0';
+    CupsTellNotes = false;
 }
 
 void ApplyCupsOption(const char* name, const char* value)

@@ -1,7 +1,7 @@
 // The backend of the print server's filter: the screen is kept in memory
-// and never shown, the only key is the one that starts each job, the
-// printer stream goes to standard output, and each finished sheet is
-// reported to the spooler as a PAGE: line on standard error.
+// and never shown, there is no keyboard, the printer stream goes to
+// standard output, and each finished sheet is reported to the spooler as a
+// PAGE: line on standard error.
 #include "platform/cups/cups_backend.h"
 #include "platform/backend.h"
 #include "platform/printer_sink.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-bool StartKey;
 bool DryRun;
 bool Stopped;     // stopped at a sheet's end: later bytes go nowhere
 int Sheets;
@@ -133,8 +132,6 @@ CupsInput CupsBackendOpenText(const char* path, char* name, size_t n, char* why,
     return CupsInputOpen;
 }
 
-void CupsBackendPressStartKey() { StartKey = true; }
-
 void CupsBackendDryRun(int on)
 {
     FlushPrinterSink();
@@ -151,14 +148,7 @@ void BackendPresent()
         RowDirty[r] = false;
 }
 
-int BackendReadKey()
-{
-    if (StartKey) {
-        StartKey = false;
-        return ' ';
-    }
-    return -1;
-}
+int BackendReadKey() { return -1; }
 
 int BackendKeyWaiting() { return 0; }
 

@@ -197,6 +197,12 @@ check "stopped job: a PAGE: line per sheet" test "$(pages_of cut.prn)" = "$sheet
 check "stopped job: the stream up to the stop" cmp -s -n $((size - 40)) cut.prn full.prn
 check "stopped job: said so" grep -q '^INFO: job stopped at the end of a sheet' cut.prn.err
 
+# The filter runs the print job through a front end of its own: the menu,
+# its prompts and its command loop are not in it.
+menu_symbols() { nm -C "$FILTER" | grep -cE ' (ServiceCommands|ErasePrompt|ReadString)\(' ; }
+check "the filter has no menu in it" test "$(menu_symbols)" = 0
+check "the program has" test "$(FILTER=$KOPRAX menu_symbols)" -ge 3
+
 if [ "$fails" -ne 0 ]; then
     echo "$fails check(s) failed"
     exit 1

@@ -2,6 +2,7 @@
 // file (whole, short, long), the bundled fonts, and the failure messages.
 #include "print_fixture.h"
 
+#include "app/app.h"
 #include "menu/menu.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -71,7 +72,7 @@ TEST_F(Font, PathThatWouldNotFitIsRefusedAsNotFound)
     LoadFont();
     EXPECT_EQ(79u, strlen(FontFileName));
 
-    AutoPrint = 1;
+    StartAutoPrintMode();
     PlatformStart(0);
     std::string too_long = dir.path + "/" + std::string(67 - dir.path.size() - 1, 'x');
     mkdir(too_long.c_str(), 0755);
@@ -207,7 +208,7 @@ TEST_F(Font, NotFoundNamesTheFileLookedFor)
               ScreenRow(5).substr(14, 63));
 
     FakeReset();
-    AutoPrint = 1;
+    StartAutoPrintMode();
     PlatformStart(0);
     strcpy(FontDir, dir.path.c_str());
     Fonts.Index = 3;

@@ -4,6 +4,7 @@
 // the head.
 #include "print_fixture.h"
 
+#include "app/app.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
 
@@ -388,9 +389,10 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
         SetUp();
         if (!m.companion)
             unlink((dir.path + "/ZO-Couri.p24").c_str());
-        AutoPrint = (int16_t)m.autoPrint;
-        if (m.autoPrint)
+        if (m.autoPrint) {
+            StartAutoPrintMode();
             PlatformStart(0);
+        }
         Run(std::string(20, 'a') + "\n", " ");
         EXPECT_EQ(1, PrintCompleted);
         std::string shown;
@@ -421,9 +423,10 @@ TEST_F(Pins24, HeadChoiceOtherThan9Or24PrintsNothing)
     for (int autoPrint : {1, 0}) {
         SetUp();
         PrintHead = 0;
-        AutoPrint = (int16_t)autoPrint;
-        if (autoPrint)
+        if (autoPrint) {
+            StartAutoPrintMode();
             PlatformStart(0);
+        }
         std::string out = Run("ab\n", " ");
         EXPECT_EQ("", out);
         EXPECT_EQ(0, PrintCompleted);

@@ -3,6 +3,7 @@
 // way a job can fail.
 #include "print_fixture.h"
 
+#include "app/app.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
 
@@ -27,7 +28,7 @@ protected:
 
     void AutoPrintMode()
     {
-        AutoPrint = 1;
+        StartAutoPrintMode();
         PlatformStart(0);
     }
 

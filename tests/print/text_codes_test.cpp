@@ -5,6 +5,7 @@
 // and long lines wrapped at the print width.
 #include "print_fixture.h"
 
+#include "app/app.h"
 #include "convert/convert.h"
 #include "menu/menu.h"
 #include "platform/platform.h"
@@ -112,7 +113,7 @@ protected:
         WriteFile("in.txt", bytes);
         SetEnv("KOPRAX_CHARSET", charset);
         SetEnv("KOPRAX_WRAP", wrap);
-        AutoPrint = 1;
+        StartAutoPrintMode();
         PlatformStart(0);
         FakeKeys(" ");
         testing::internal::CaptureStderr();

@@ -1,0 +1,29 @@
+// The print server filter's front end: the quiet one, with the notes of
+// the text as a warning for the spooler.
+#include "app/cups/cups_front_end.h"
+#include "print/front_end.h"
+
+#include <cstdio>
+
+bool CupsTellNotes;
+
+namespace {
+
+void WarnNotes(const char* Msg)
+{
+    if (CupsTellNotes)
+        fprintf(stderr, "WARNING:%s\n", Msg);
+}
+
+// A stop in the filter is the spooler's cancel: the job ends where the
+// paper stands.
+const JobFrontEnd MakeCupsFrontEnd()
+{
+    JobFrontEnd f = QuietFrontEnd;
+    f.Notes = WarnNotes;
+    return f;
+}
+
+}  // namespace
+
+const JobFrontEnd CupsFrontEnd = MakeCupsFrontEnd();
