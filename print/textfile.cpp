@@ -42,9 +42,11 @@ long WrapSettingDots()
         for (long scale = 100; *s >= '0' && *s <= '9'; s++, digits++, scale /= 10)
             milli += (*s - '0') * scale;
     }
-    if (*s || digits == 0 || milli <= 0 || milli > MaxWrapInches * 1000L)
+    // A width of less than a dot is no width: refused, never "off".
+    long dots = milli * DotsPerInch / 1000;
+    if (*s || digits == 0 || dots < 1 || milli > MaxWrapInches * 1000L)
         return -2;
-    return milli * DotsPerInch / 1000;
+    return dots;
 }
 
 // The one message for a setting of the platform that cannot be used; the

@@ -252,11 +252,11 @@ void LoadEnvironment()
 void SaveEnvironment()
 {
     if (ParamFileKept) {
-        fputs("\n\r\nProblem:  KOPRAX.PAR could not be read; it is left as it was.", stderr);
+        fputs("\n\r\nProblem:  KOPRAX.PAR could not be read; it is left as it was.\n", stderr);
         return;
     }
     char text[1024];
     int len = FormatParams(text, sizeof text);
     if (len < 0 || !WriteFileReplacing(ParamFileName, text, (size_t)len))
-        fputs("\n\r\nProblem:  Cannot save environment.", stderr);
+        fputs("\n\r\nProblem:  Cannot save environment.\n", stderr);
 }

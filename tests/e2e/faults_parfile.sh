@@ -28,7 +28,7 @@ mkdir KOPRAX.PAR
 printf 'q' | "$KOPRAX" > out.txt 2> err.txt
 check "directory: menu mode exits 0" test $? -eq 0
 check "directory: the message, alone, on standard error" \
-    cmp -s err.txt <(printf '\n\r\n%s' "$MESSAGE")
+    cmp -s err.txt <(printf '\n\r\n%s\n' "$MESSAGE")
 check "directory: still a directory" test -d KOPRAX.PAR
 check "directory: no temporary file" no_temp .
 printf '\033' | KOPRAX_PRN=out.prn "$KOPRAX" a.txt > out.txt 2> err.txt
@@ -94,6 +94,7 @@ if $AS_NOBODY true 2> /dev/null && ! $AS_NOBODY cat KOPRAX.PAR > /dev/null 2>&1;
     check "unreadable: menu mode exits 0" test $? -eq 0
     check "unreadable: the menu warns" grep -q 'KOPRAX.PAR cannot be read (Permission denied)' out.txt
     check "unreadable: kept at exit, with a message" grep -qF "$KEPT" err.txt
+    check "unreadable: the message ends its line" test "$(hexat err.txt $(($(wc -c < err.txt) - 1)) 1)" = 0a
     check "unreadable: content and mode kept" \
         test "$(cat KOPRAX.PAR)" = "$OLD" -a "$(stat -c %a KOPRAX.PAR)" = 0
     check "unreadable: no temporary file" no_temp .

@@ -214,9 +214,15 @@ TEST_F(TextCodes, AnUnknownCodeIsNamedAndNothingIsDone)
     EXPECT_EQ(0, PrintCompleted);
     EXPECT_NE(std::string::npos, FakeLines.find("KOPRAX_CHARSET=NO-SUCH")) << FakeLines;
 
-    Print("abc\n", nullptr, "wide");
-    EXPECT_EQ("", Printed());
-    EXPECT_NE(std::string::npos, FakeLines.find("KOPRAX_WRAP=wide")) << FakeLines;
+    // A width that is no number, none or less than a dot is refused, not
+    // taken as "off".
+    for (const char* wrap : {"wide", "0", "0.0001", "0.001", "0.004", "101", "-2"}) {
+        Print("abc\n", nullptr, wrap);
+        EXPECT_EQ("", Printed()) << wrap;
+        EXPECT_NE(std::string::npos, FakeLines.find(std::string("KOPRAX_WRAP=") + wrap)) << FakeLines;
+    }
+    Print("abc\n", nullptr, "0.005");
+    EXPECT_NE("", Printed());
 
     EXPECT_EQ("", Convert("abc\n", "NO-SUCH"));
     struct stat st;
