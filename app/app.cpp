@@ -150,7 +150,7 @@ int RunKoprax(int argc, char** argv)
             status = PrintCompleted ? 0 : 1;
         }
         SaveEnvironment();
-        _setcursortype(_NORMALCURSOR);
+        SetCursorShape(CursorNormal);
         textattr(screen_info.attribute);
         PlatformRestore();
     } else {
@@ -162,7 +162,7 @@ int RunKoprax(int argc, char** argv)
             oputs_text(ParamFileTrouble);  // it may quote a system message
         }
         ServiceCommands();
-        _setcursortype(_NORMALCURSOR);
+        SetCursorShape(CursorNormal);
         textattr(screen_info.attribute);
         clrscr();
         // The terminal is given back before the settings are written, so

@@ -15,10 +15,10 @@ void Convert2ZOVA() {}
 
 namespace {
 
-NameValue3 Fonts0;
-NameValue1 Pitch0;
-NameValue2 LineSpacing0;
-NameValue4 PaperSize0;
+FontChoices Fonts0;
+PitchChoices Pitch0;
+LineSpacingChoices LineSpacing0;
+PaperSizeChoices PaperSize0;
 
 void CheckSettings()
 {
@@ -33,17 +33,17 @@ void CheckSettings()
 
     // What the editors may change in the tables: the indices, the custom
     // paper length and the custom font name.
-    NameValue3 f = Fonts;
+    FontChoices f = Fonts;
     f.Index = Fonts0.Index;
     memcpy(f.DefString[3], Fonts0.DefString[3], sizeof f.DefString[3]);
     FUZZ_CHECK(memcmp(&f, &Fonts0, sizeof f) == 0);
-    NameValue1 p = Pitch;
+    PitchChoices p = Pitch;
     p.Index = Pitch0.Index;
     FUZZ_CHECK(memcmp(&p, &Pitch0, sizeof p) == 0);
-    NameValue2 l = LineSpacing;
+    LineSpacingChoices l = LineSpacing;
     l.Index = LineSpacing0.Index;
     FUZZ_CHECK(memcmp(&l, &LineSpacing0, sizeof l) == 0);
-    NameValue4 s = PaperSize;
+    PaperSizeChoices s = PaperSize;
     s.Index = PaperSize0.Index;
     s.LengthVMI[4] = PaperSize0.LengthVMI[4];
     FUZZ_CHECK(memcmp(&s, &PaperSize0, sizeof s) == 0);
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int pick; (pick = FuzzTakeByte()) >= 0;) {
         Editors[pick % NumEditors]();
         CheckSettings();
-        _setcursortype(_NOCURSOR);
+        SetCursorShape(CursorHidden);
         ErasePrompt();
         HiLiteSelection(Index);
     }

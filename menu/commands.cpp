@@ -43,7 +43,7 @@ static void MoveHighlight(int16_t Step)
 void ServiceCommands()
 {
     HiLiteSelection(Index);
-    _setcursortype(_NOCURSOR);
+    SetCursorShape(CursorHidden);
     int InChar = getch();
     // The end of input (or a terminating signal) ends the run as Quit does;
     // every key read after it would be Esc.
@@ -76,7 +76,7 @@ void ServiceCommands()
             else
                 beep();
         }
-        _setcursortype(_NOCURSOR);
+        SetCursorShape(CursorHidden);
         ErasePrompt();
         HiLiteSelection(Index);
         InChar = getch();

@@ -51,7 +51,7 @@ int Adjust(int scan, ArrowAxis axis, int16_t& value, int16_t min, int16_t max)
 int ArrowLoop(int16_t& value, int16_t min, int16_t max, ArrowAxis axis,
               void (*Show)(int16_t value))
 {
-    _setcursortype(_NORMALCURSOR);
+    SetCursorShape(CursorNormal);
     int kept = 1;
     for (;;) {
         Show(value);
@@ -68,7 +68,7 @@ int ArrowLoop(int16_t& value, int16_t min, int16_t max, ArrowAxis axis,
             beep();
         }
     }
-    _setcursortype(_NOCURSOR);
+    SetCursorShape(CursorHidden);
     return kept;
 }
 
@@ -129,25 +129,25 @@ void SetLeftOffset()
     ShowHelpAndLabel(LRHelp, " Current left-edge offset is  ");
     if (!ArrowLoop(LeftOffset, Limits.Low, Limits.High, ArrowsLeftRight, ShowLeftOffset))
         LeftOffset = OldOffset;
-    PrintPageNumOffset();
+    PaintPageNumOffset();
 }
 
 void SetTopMargin()
 {
     MoveHighlightTo(ItemTopMargin);
     EditMargin(TopMargin, BottomMargin, " Current top margin is  ", ShowTopMargin);
-    PrintBottomMargin();
+    PaintBottomMargin();
 }
 
 void SetBottomMargin()
 {
     MoveHighlightTo(ItemBottomMargin);
     EditMargin(BottomMargin, TopMargin, " Current bottom margin is  ", ShowBottomMargin);
-    PrintTopMargin();
+    PaintTopMargin();
     // No room left for a page number: page numbering goes off.
     if (BottomMargin < PageNumRoom()) {
         Paging = 0;
-        PrintPageNumCondition();
+        PaintPageNumCondition();
     }
 }
 

@@ -134,7 +134,7 @@ void ChooseFromList(const char* Title, void (*Paint)(int16_t), int16_t Count, in
 {
     int16_t Old = At;
     DrawList(Title, Paint, Count, At);
-    _setcursortype(_NOCURSOR);
+    SetCursorShape(CursorHidden);
     PickFromList(At, Old, Move, HotKey);
 }
 
@@ -161,9 +161,9 @@ int16_t EnterFontName(char* FontName)
 {
     ErasePrompt();
     oputs(" Enter font name: ");
-    _setcursortype(_NORMALCURSOR);
+    SetCursorShape(CursorNormal);
     int16_t accepted = ReadString(FontName, 14);
-    _setcursortype(_NOCURSOR);
+    SetCursorShape(CursorHidden);
     return accepted == 1 ? 1 : 0;
 }
 
@@ -172,7 +172,7 @@ void SelectFontName()
     MoveHighlightTo(ItemFontName);
     int16_t OldFontIndex = Fonts.Index;
     DisplayFontSelection();
-    _setcursortype(_NOCURSOR);
+    SetCursorShape(CursorHidden);
     for (;;) {
         int key;
         switch (ReadListKey(MoveFontBox, &key)) {
@@ -220,20 +220,20 @@ void SetPitch()
     cprintf("1 = %s", Pitch.DefString[1]);
     gotoxy(1, 24);
     oputs(" Enter selection: ");
-    _setcursortype(_NORMALCURSOR);
+    SetCursorShape(CursorNormal);
     for (;;) {
         int ch = getch();
         if (ch == '0' || ch == '1') {
             Pitch.Index = (int16_t)(ch - '0');
-            _setcursortype(_NOCURSOR);
+            SetCursorShape(CursorHidden);
             // Both pica-space figures are redrawn with the new pitch current.
-            PrintLeftOffset();
-            PrintPageNumOffset();
+            PaintLeftOffset();
+            PaintPageNumOffset();
             return;
         }
         if (ch == KeyEsc || ch == KeyEnter) {
             Pitch.Index = OldPitch;
-            _setcursortype(_NOCURSOR);
+            SetCursorShape(CursorHidden);
             return;
         }
         beep();
@@ -251,7 +251,7 @@ void SetLineSpacing()
     ChooseFromList(" Vertical line spacing:\n", PaintLSEntry, 5, LineSpacing.Index, MoveLSBox,
                    LSHotKey);
     // The text-line count of the bottom-margin line depends on the line pitch.
-    PrintBottomMargin();
+    PaintBottomMargin();
 }
 
 // ---- paper size ----
@@ -291,6 +291,6 @@ void SetPaperSize()
             BottomMargin = 216;
         }
     }
-    PrintTopMargin();
-    PrintBottomMargin();
+    PaintTopMargin();
+    PaintBottomMargin();
 }

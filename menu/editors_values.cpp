@@ -23,7 +23,7 @@ void Ask(const char* question)
 int AskYesNo(const char* question, int16_t& flag)
 {
     Ask(question);
-    _setcursortype(_NORMALCURSOR);
+    SetCursorShape(CursorNormal);
     int ch = getch();
     int yes = 0;
     if (ch == 'Y' || ch == 'y') {
@@ -33,7 +33,7 @@ int AskYesNo(const char* question, int16_t& flag)
         flag = 0;
         AbsorbChar((uint8_t)ch);
     }
-    _setcursortype(_NOCURSOR);
+    SetCursorShape(CursorHidden);
     return yes;
 }
 
@@ -43,7 +43,7 @@ enum { AnswerEsc, AnswerYes, AnswerNumber };
 int AskWholeRange(const char* question)
 {
     Ask(question);
-    _setcursortype(_NORMALCURSOR);
+    SetCursorShape(CursorNormal);
     int ch = getch();
     if (ch == KeyEsc)
         return AnswerEsc;
@@ -78,14 +78,14 @@ int EditRangeEnd(int16_t& page, const char* question, const char* prompt, int16_
     int16_t old = page;
     int answer = AskWholeRange(question);
     if (answer == AnswerEsc) {
-        _setcursortype(_NOCURSOR);
+        SetCursorShape(CursorHidden);
         return 0;
     }
     if (answer == AnswerYes)
         page = whole;
     else
         ReadPageNumber(prompt, page, old);
-    _setcursortype(_NOCURSOR);
+    SetCursorShape(CursorHidden);
     return 1;
 }
 
@@ -97,7 +97,7 @@ void SetPaging()
     if (AskYesNo(" Print page numbers? (Y/N) ", Paging)) {
         if (BottomMargin < PageNumRoom())
             BottomMargin = PageNumRoom();
-        PrintBottomMargin();
+        PaintBottomMargin();
     }
 }
 
@@ -115,7 +115,7 @@ void SetStartingPage()
         return;
     if (StartingPage > EndingPage) {
         EndingPage = StartingPage;
-        PrintEndingPage();
+        PaintEndingPage();
     }
 }
 
@@ -127,7 +127,7 @@ void SetEndingPage()
         return;
     if (StartingPage > EndingPage) {
         StartingPage = EndingPage;
-        PrintStartingPage();
+        PaintStartingPage();
     }
 }
 
@@ -135,7 +135,7 @@ void SetFirstPage()
 {
     MoveHighlightTo(ItemFirstPage);
     int16_t OldFirstPage = FirstPage;
-    _setcursortype(_NORMALCURSOR);
+    SetCursorShape(CursorNormal);
     const NumberField& Limits = FieldOf(FirstPage);
     do {
         FirstPage = OldFirstPage;
@@ -143,15 +143,15 @@ void SetFirstPage()
         ReadNumber(FirstPage, 4);
     } while (FirstPage < Limits.Low && !InputEnded());
     FirstPage = ClampToField(Limits, FirstPage);
-    _setcursortype(_NOCURSOR);
+    SetCursorShape(CursorHidden);
     if (FirstPage != OldFirstPage) {
         // The page range keeps its place in the file; "last" stays last.
         int16_t Difference = (int16_t)(FirstPage - OldFirstPage);
         StartingPage = (int16_t)(StartingPage + Difference);
-        PrintStartingPage();
+        PaintStartingPage();
         if (EndingPage != LastPage) {
             EndingPage = (int16_t)(EndingPage + Difference);
-            PrintEndingPage();
+            PaintEndingPage();
         }
     }
 }
@@ -160,7 +160,7 @@ void SetTabWidth()
 {
     MoveHighlightTo(ItemTabWidth);
     int16_t OldTabWidth = TabWidth;
-    _setcursortype(_NORMALCURSOR);
+    SetCursorShape(CursorNormal);
     const NumberField& Limits = FieldOf(TabWidth);
     do {
         TabWidth = OldTabWidth;
@@ -168,7 +168,7 @@ void SetTabWidth()
         ReadNumber(TabWidth, 2);
     } while ((TabWidth < Limits.Low || TabWidth > Limits.High) && !InputEnded());
     TabWidth = ClampToField(Limits, TabWidth);
-    _setcursortype(_NOCURSOR);
+    SetCursorShape(CursorHidden);
 }
 
 void EnterFileName()
@@ -178,9 +178,9 @@ void EnterFileName()
     char OldName[sizeof FileName];
     memcpy(OldName, FileName, sizeof OldName);
     OldName[sizeof OldName - 1] = '\0';
-    _setcursortype(_NORMALCURSOR);
+    SetCursorShape(CursorNormal);
     ReadString(FileName, sizeof FileName);
-    _setcursortype(_NOCURSOR);
+    SetCursorShape(CursorHidden);
     // Another file (not the same name in other letters) starts at page 1.
     if (strcasecmp(OldName, FileName) != 0)
         ResetFileParams();
@@ -190,7 +190,7 @@ void EnterFontDirectory()
 {
     MoveHighlightTo(ItemFontDir);
     Ask(" Enter font directory name: ");
-    _setcursortype(_NORMALCURSOR);
+    SetCursorShape(CursorNormal);
     ReadString(FontDir, sizeof FontDir);
-    _setcursortype(_NOCURSOR);
+    SetCursorShape(CursorHidden);
 }

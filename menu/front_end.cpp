@@ -81,7 +81,7 @@ void MenuPrinting(const char* MissingCompanion)
 
 int16_t MenuAskOutputName(char* Name, int16_t Room, int Again)
 {
-    _setcursortype(_NORMALCURSOR);
+    SetCursorShape(CursorNormal);
     if (Again) {
         ErasePrompt();
         oputs(" Output file cannot have the same name.  Re-enter: ");
@@ -89,7 +89,7 @@ int16_t MenuAskOutputName(char* Name, int16_t Room, int Again)
         oputs(" Enter ZOVA-format file name: ");
     }
     int16_t NoESC = ReadString(Name, Room);
-    _setcursortype(_NOCURSOR);
+    SetCursorShape(CursorHidden);
     return NoESC;
 }
 
@@ -114,7 +114,7 @@ void MenuConvertFailed(ConvertFailure Why)
 void ShowNoRoom()
 {
     beep();
-    PrintTopMargin();
+    PaintTopMargin();
     cputs("\b\b(no space to print)   ");
 }
 

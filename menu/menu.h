@@ -20,33 +20,34 @@ extern int16_t Index;            // current menu item, FirstItem to LastItem
 void NormalBackground();
 void ReverseBackground();
 
-void PrintFileName();
-void PrintFontName();
-void PrintFontDirectory();
+// The painters: each draws its item's menu line with the current value.
+void PaintFileName();
+void PaintFontName();
+void PaintFontDirectory();
 // The text file's or the font's line with a failure note after the value,
 // and a beep; the note starts with its own blank.
 void NoteFileName(const char* Note);
 void NoteFontName(const char* Note);
-void PrintPitch();
-void PrintLeftOffset();
-void PrintLineSpacing();
-void PrintStartingPage();
-void PrintEndingPage();
-void PrintStartPageNum();
-void PrintTopMargin();
-void PrintBottomMargin();
-void PrintPageNumCondition();
-void PrintPageNumOffset();
-void PrintPaperSize();
-void PrintTabWidth();
-void PrintPauseCondition();
-void PrintAbout();
-void PrintConvert();
-void PrintPrint();
-void PrintQuit();
+void PaintPitch();
+void PaintLeftOffset();
+void PaintLineSpacing();
+void PaintStartingPage();
+void PaintEndingPage();
+void PaintStartPageNum();
+void PaintTopMargin();
+void PaintBottomMargin();
+void PaintPageNumCondition();
+void PaintPageNumOffset();
+void PaintPaperSize();
+void PaintTabWidth();
+void PaintPauseCondition();
+void PaintAbout();
+void PaintConvert();
+void PaintPrint();
+void PaintQuit();
 
-void NormalMenu(int16_t Index);
-void HiLiteSelection(int16_t Index);
+void NormalMenu(int16_t Item);
+void HiLiteSelection(int16_t Item);
 // Every command starts by moving the highlight to its own line.
 void MoveHighlightTo(int16_t Item);
 void WriteMessages();

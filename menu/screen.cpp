@@ -62,11 +62,11 @@ static void PaintNameLine(int Row, const char* Label, const char* Value, const c
     }
 }
 
-void PrintFileName() { PaintNameLine(4, FileNameLabel, FileName, ""); }
+void PaintFileName() { PaintNameLine(4, FileNameLabel, FileName, ""); }
 
-void PrintFontName() { PaintNameLine(5, FontNameLabel, Fonts.DefString[Fonts.Index], ""); }
+void PaintFontName() { PaintNameLine(5, FontNameLabel, Fonts.DefString[Fonts.Index], ""); }
 
-void PrintFontDirectory() { PaintNameLine(6, FontDirLabel, FontDir, ""); }
+void PaintFontDirectory() { PaintNameLine(6, FontDirLabel, FontDir, ""); }
 
 void NoteFileName(const char* Note) { PaintNameLine(4, FileNameLabel, FileName, Note); }
 
@@ -75,14 +75,14 @@ void NoteFontName(const char* Note)
     PaintNameLine(5, FontNameLabel, Fonts.DefString[Fonts.Index], Note);
 }
 
-void PrintPitch()
+void PaintPitch()
 {
     gotoxy(15, 7);
     cprintf("I)  Pitch                = %s", Pitch.DefString[Pitch.Index]);
     EndSettingLine();
 }
 
-void PrintLeftOffset()
+void PaintLeftOffset()
 {
     double Inches = PicaToInches(LeftOffset);
     gotoxy(15, 8);
@@ -90,14 +90,14 @@ void PrintLeftOffset()
     EndSettingLine();
 }
 
-void PrintLineSpacing()
+void PaintLineSpacing()
 {
     gotoxy(15, 9);
     cprintf("2)  Line spacing         = %s", LineSpacing.Value[LineSpacing.Index]);
     EndSettingLine();
 }
 
-void PrintStartingPage()
+void PaintStartingPage()
 {
     gotoxy(15, 10);
     cputs("3)  Start at page        = ");
@@ -108,7 +108,7 @@ void PrintStartingPage()
     EndSettingLine();
 }
 
-void PrintEndingPage()
+void PaintEndingPage()
 {
     gotoxy(15, 11);
     cputs("4)  End after page       = ");
@@ -119,7 +119,7 @@ void PrintEndingPage()
     EndSettingLine();
 }
 
-void PrintStartPageNum()
+void PaintStartPageNum()
 {
     gotoxy(15, 12);
     cprintf("5)  First page number    = %d", FirstPage);
@@ -130,13 +130,13 @@ void ResetFileParams()
 {
     ResetPageRange();
     if (!AutoPrint) {
-        PrintStartingPage();
-        PrintEndingPage();
-        PrintStartPageNum();
+        PaintStartingPage();
+        PaintEndingPage();
+        PaintStartPageNum();
     }
 }
 
-void PrintTopMargin()
+void PaintTopMargin()
 {
     double Inches = VMIToInches(TopMargin);
     gotoxy(15, 13);
@@ -144,7 +144,7 @@ void PrintTopMargin()
     EndSettingLine();
 }
 
-void PrintBottomMargin()
+void PaintBottomMargin()
 {
     double Inches = VMIToInches(BottomMargin);
     gotoxy(15, 14);
@@ -153,7 +153,7 @@ void PrintBottomMargin()
     EndSettingLine();
 }
 
-void PrintPageNumCondition()
+void PaintPageNumCondition()
 {
     gotoxy(15, 15);
     cputs("8)  Print page numbers   = ");
@@ -161,7 +161,7 @@ void PrintPageNumCondition()
     EndSettingLine();
 }
 
-void PrintPageNumOffset()
+void PaintPageNumOffset()
 {
     double Inches = PicaToInches(PageNumColumn);
     gotoxy(15, 16);
@@ -170,7 +170,7 @@ void PrintPageNumOffset()
     EndSettingLine();
 }
 
-void PrintPaperSize()
+void PaintPaperSize()
 {
     gotoxy(15, 17);
     cprintf("0)  Paper size           = %s", PaperSize.DefString[PaperSize.Index]);
@@ -181,14 +181,14 @@ void PrintPaperSize()
     EndSettingLine();
 }
 
-void PrintTabWidth()
+void PaintTabWidth()
 {
     gotoxy(15, 18);
     cprintf("T)  Tab width            = %d spaces", TabWidth);
     EndSettingLine();
 }
 
-void PrintPauseCondition()
+void PaintPauseCondition()
 {
     gotoxy(15, 19);
     cputs("S)  Stop between pages   = ");
@@ -198,52 +198,52 @@ void PrintPauseCondition()
 
 // The command lines end with a line break instead of a clear, so the
 // cursor is left at column 1 of the next row.
-void PrintAbout()
+void PaintAbout()
 {
     gotoxy(15, 20);
     cputs("A)  About KOPRAX\n\r");
     NormalBackground();
 }
 
-void PrintConvert()
+void PaintConvert()
 {
     gotoxy(15, 21);
     cputs("C)  Convert file to ZOVA 1.x format\n\r");
     NormalBackground();
 }
 
-void PrintPrint()
+void PaintPrint()
 {
     gotoxy(15, 22);
     cputs("P)  Print\n\r");
     NormalBackground();
 }
 
-void PrintQuit()
+void PaintQuit()
 {
     gotoxy(15, 23);
     cputs("Q)  Quit\n\r");
     NormalBackground();
 }
 
-void NormalMenu(int16_t Index)
+void NormalMenu(int16_t Item)
 {
     static void (*const Painters[LastItem - FirstItem + 1])() = {
-        PrintFileName,      PrintFontName,     PrintFontDirectory, PrintPitch,
-        PrintLeftOffset,    PrintLineSpacing,  PrintStartingPage,  PrintEndingPage,
-        PrintStartPageNum,  PrintTopMargin,    PrintBottomMargin,  PrintPageNumCondition,
-        PrintPageNumOffset, PrintPaperSize,    PrintTabWidth,      PrintPauseCondition,
-        PrintAbout,         PrintConvert,      PrintPrint,         PrintQuit,
+        PaintFileName,      PaintFontName,     PaintFontDirectory, PaintPitch,
+        PaintLeftOffset,    PaintLineSpacing,  PaintStartingPage,  PaintEndingPage,
+        PaintStartPageNum,  PaintTopMargin,    PaintBottomMargin,  PaintPageNumCondition,
+        PaintPageNumOffset, PaintPaperSize,    PaintTabWidth,      PaintPauseCondition,
+        PaintAbout,         PaintConvert,      PaintPrint,         PaintQuit,
     };
-    if (Index < FirstItem || Index > LastItem)
+    if (Item < FirstItem || Item > LastItem)
         return;
-    Painters[Index - FirstItem]();
+    Painters[Item - FirstItem]();
 }
 
-void HiLiteSelection(int16_t Index)
+void HiLiteSelection(int16_t Item)
 {
     ReverseBackground();
-    NormalMenu(Index);
+    NormalMenu(Item);
     // A painter already ends in the normal attribute; an item outside the
     // menu paints nothing, and the attribute must still come back.
     NormalBackground();

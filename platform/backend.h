@@ -1,6 +1,7 @@
 // What the console, keyboard and printer code needs from a backend: the
-// real terminal and devices (platform/term.cpp, platform/printer_dest.cpp),
-// or the test fake (tests/support/fake_backend.cpp).
+// real terminal and devices (platform/linux/: term_*.cpp, printer_dest.cpp),
+// the print server filter's (platform/cups/cups_backend.cpp), or the test
+// and fuzz fakes (tests/support/fake_backend.cpp, fuzz/fuzz_backend.cpp).
 #pragma once
 
 #include <csignal>

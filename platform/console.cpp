@@ -27,7 +27,7 @@ void ResetScreen()
     }
     CursorCol = CursorRow = 1;
     CurrentAttr = StartAttr = 7;
-    CursorShape = _NORMALCURSOR;
+    CursorShape = CursorNormal;
     PendingBeeps = 0;
     LineMode = false;
     LineOutLen = 0;
@@ -222,4 +222,4 @@ void clrscr()
     CursorCol = CursorRow = 1;
 }
 
-void _setcursortype(int shape) { CursorShape = shape; }
+void SetCursorShape(int shape) { CursorShape = shape; }

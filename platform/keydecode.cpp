@@ -1,5 +1,6 @@
 // Decoding of terminal key sequences into the DOS key bytes the menu reads.
 #include "platform/keydecode.h"
+#include "platform/platform.h"
 
 #include <cstring>
 
@@ -10,17 +11,20 @@ struct Seq {
 };
 
 const Seq BuiltIn[] = {
-    {"\x1b[A", 72}, {"\x1b[B", 80}, {"\x1b[C", 77}, {"\x1b[D", 75},
-    {"\x1bOA", 72}, {"\x1bOB", 80}, {"\x1bOC", 77}, {"\x1bOD", 75},
-    {"\x1b[H", 71}, {"\x1b[F", 79}, {"\x1bOH", 71}, {"\x1bOF", 79},
-    {"\x1b[1~", 71}, {"\x1b[4~", 79}, {"\x1b[7~", 71}, {"\x1b[8~", 79},
-    {"\x1b[2~", 82}, {"\x1b[3~", 83}, {"\x1b[5~", 73}, {"\x1b[6~", 81},
-    {"\x1b[Z", 15},
-    {"\x1bOP", 59}, {"\x1bOQ", 60}, {"\x1bOR", 61}, {"\x1bOS", 62},
-    {"\x1b[11~", 59}, {"\x1b[12~", 60}, {"\x1b[13~", 61}, {"\x1b[14~", 62},
-    {"\x1b[15~", 63}, {"\x1b[17~", 64}, {"\x1b[18~", 65}, {"\x1b[19~", 66},
-    {"\x1b[20~", 67}, {"\x1b[21~", 68},
-    {"\x1b[[A", 59}, {"\x1b[[B", 60}, {"\x1b[[C", 61}, {"\x1b[[D", 62}, {"\x1b[[E", 63},
+    {"\x1b[A", KeyUp}, {"\x1b[B", KeyDown}, {"\x1b[C", KeyRight}, {"\x1b[D", KeyLeft},
+    {"\x1bOA", KeyUp}, {"\x1bOB", KeyDown}, {"\x1bOC", KeyRight}, {"\x1bOD", KeyLeft},
+    {"\x1b[H", KeyHome}, {"\x1b[F", KeyEnd}, {"\x1bOH", KeyHome}, {"\x1bOF", KeyEnd},
+    {"\x1b[1~", KeyHome}, {"\x1b[4~", KeyEnd}, {"\x1b[7~", KeyHome}, {"\x1b[8~", KeyEnd},
+    {"\x1b[2~", KeyIns}, {"\x1b[3~", KeyDel}, {"\x1b[5~", KeyPgUp}, {"\x1b[6~", KeyPgDn},
+    {"\x1b[Z", KeyShiftTab},
+    // F1 to F10 have scan codes in a row.
+    {"\x1bOP", KeyF1}, {"\x1bOQ", KeyF1 + 1}, {"\x1bOR", KeyF1 + 2}, {"\x1bOS", KeyF1 + 3},
+    {"\x1b[11~", KeyF1}, {"\x1b[12~", KeyF1 + 1}, {"\x1b[13~", KeyF1 + 2},
+    {"\x1b[14~", KeyF1 + 3}, {"\x1b[15~", KeyF1 + 4}, {"\x1b[17~", KeyF1 + 5},
+    {"\x1b[18~", KeyF1 + 6}, {"\x1b[19~", KeyF1 + 7}, {"\x1b[20~", KeyF1 + 8},
+    {"\x1b[21~", KeyF10},
+    {"\x1b[[A", KeyF1}, {"\x1b[[B", KeyF1 + 1}, {"\x1b[[C", KeyF1 + 2}, {"\x1b[[D", KeyF1 + 3},
+    {"\x1b[[E", KeyF1 + 4},
 };
 
 enum { MaxExtra = 32 };
@@ -92,9 +96,9 @@ size_t DecodeKey(const unsigned char* buf, size_t len, bool final, unsigned char
             return 1;
         }
         if (b == 0x7f || b == 0x08)
-            out[0] = 8;        // Backspace, whichever byte the terminal sends
+            out[0] = KeyBackspace;   // whichever byte the terminal sends
         else if (b == '\r' || b == '\n')
-            out[0] = 13;       // Enter
+            out[0] = KeyEnter;
         else
             out[0] = b;
         return 1;
@@ -129,12 +133,12 @@ size_t DecodeKey(const unsigned char* buf, size_t len, bool final, unsigned char
             unsigned char scan = UnknownScan;
             if (buf[1] == '[' && n > 3 && buf[2] == '1' && buf[3] == ';') {
                 switch (last) {
-                case 'A': scan = 72; break;
-                case 'B': scan = 80; break;
-                case 'C': scan = 77; break;
-                case 'D': scan = 75; break;
-                case 'H': scan = 71; break;
-                case 'F': scan = 79; break;
+                case 'A': scan = KeyUp; break;
+                case 'B': scan = KeyDown; break;
+                case 'C': scan = KeyRight; break;
+                case 'D': scan = KeyLeft; break;
+                case 'H': scan = KeyHome; break;
+                case 'F': scan = KeyEnd; break;
                 }
             }
             out[0] = 0;
@@ -154,7 +158,7 @@ size_t DecodeKey(const unsigned char* buf, size_t len, bool final, unsigned char
         return 0;
     if (prefix && !final)
         return 0;
-    out[0] = 27;
+    out[0] = KeyEsc;
     *outlen = 1;
     return 1;
 }

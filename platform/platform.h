@@ -9,7 +9,8 @@
 
 // ---- console: the 80 x 25 text screen ----
 enum { ScreenCols = 80, ScreenRows = 25 };
-enum { _NOCURSOR = 0, _NORMALCURSOR = 2 };
+// The cursor shapes SetCursorShape takes (the DOS console's numbers).
+enum { CursorHidden = 0, CursorNormal = 2 };
 
 struct text_info {
     unsigned char winleft, wintop, winright, winbottom;
@@ -27,7 +28,7 @@ void highvideo();                      // sets the intensity bit of the foregrou
 void normvideo();                      // back to the attribute found at start
 void clreol();                         // current attribute, cursor stays
 void clrscr();                         // current attribute, cursor to 1,1
-void _setcursortype(int shape);
+void SetCursorShape(int shape);
 
 // Console output: LF one row down in the same column, CR to column 1, BS one
 // column left, BEL beeps, every other byte written in the current attribute;

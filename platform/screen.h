@@ -15,7 +15,7 @@ extern Cell ScreenCells[ScreenRows][ScreenCols];
 extern bool RowDirty[ScreenRows];
 extern int CursorCol, CursorRow;   // 1-based
 extern int CurrentAttr;
-extern int CursorShape;            // _NOCURSOR or _NORMALCURSOR
+extern int CursorShape;            // CursorHidden or CursorNormal
 extern int StartAttr;              // attribute found at start (normvideo)
 extern int PendingBeeps;           // BELs not yet shown
 

@@ -81,7 +81,7 @@ void DiffScreen(const DrawCaps& caps, ShownScreen& shown, const Cell (&want)[Scr
                 c++;
                 continue;
             }
-            if (!changed && shown.cursorShape != _NOCURSOR) {
+            if (!changed && shown.cursorShape != CursorHidden) {
                 AppendCap(caps, caps.civis, out);  // no cursor jumping about while drawing
                 shown.cursorShape = -1;
             }
@@ -101,7 +101,7 @@ void DiffScreen(const DrawCaps& caps, ShownScreen& shown, const Cell (&want)[Scr
         AppendCap(caps, caps.bel, out);
     if (changed || shape != shown.cursorShape) {
         AppendCap(caps, caps.Param(caps.cup, TermRow(shown, row - 1), col - 1), out);
-        AppendCap(caps, shape == _NOCURSOR ? caps.civis : caps.cnorm, out);
+        AppendCap(caps, shape == CursorHidden ? caps.civis : caps.cnorm, out);
         shown.cursorShape = shape;
     }
 }

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-NameValue3 Fonts;
-NameValue1 Pitch;
-NameValue2 LineSpacing;
-NameValue4 PaperSize;
+FontChoices Fonts;
+PitchChoices Pitch;
+LineSpacingChoices LineSpacing;
+PaperSizeChoices PaperSize;
 
 int16_t LeftOffset;
 int16_t StartingPage;
@@ -25,20 +25,20 @@ int16_t AutoPrint;
 
 // The Index fields and the custom paper length are stored fields: their
 // initial values are those of NumberFields, set by ResetSettings.
-static const NameValue3 InitialFonts = {
+static const FontChoices InitialFonts = {
     0,
     {"zo-Courier", "zo-cHancery", "zo-Palatino", "Others"},
     {"ZO-Courier", "ZO-Chancery", "ZO-Palatino", ""},
     {20, 33, 47, 60},
 };
 
-static const NameValue1 InitialPitch = {
+static const PitchChoices InitialPitch = {
     0,
     {"Pica (10 characters/inch)", "Elite (12 characters/inch)"},
     {24, 20},
 };
 
-static const NameValue2 InitialLineSpacing = {
+static const LineSpacingChoices InitialLineSpacing = {
     0,
     {"4 mm (6 lines/inch)", "5 mm (5 lines/inch)", "6 mm (4 lines/inch)",
      "8 mm (3 lines/inch)", "10 mm (2.5 lines/inch)"},
@@ -47,7 +47,7 @@ static const NameValue2 InitialLineSpacing = {
     {{24, 28}, {24, 54}, {25, 2}, {25, 28}, {25, 54}},
 };
 
-static const NameValue4 InitialPaperSize = {
+static const PaperSizeChoices InitialPaperSize = {
     0,
     {"Letter (8.5 x 11\")", "A4 (210 x 297mm)", "leGal (8.5 x 14\")",
      "Exec (7.25 x 10.5\")", "Other"},

@@ -4,14 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 
-// Choice table records. Field sizes are those of the stored tables.
-struct NameValue1 {           // Pitch
+// The choice tables: each holds the current choice (Index) and what every
+// choice means. Field sizes are those of the stored tables.
+struct PitchChoices {         // Pitch: pica or elite
     int16_t Index;
     char DefString[2][30];
     uint8_t Value[2];         // dot columns per character cell
 };
 
-struct NameValue2 {           // LineSpacing
+struct LineSpacingChoices {   // LineSpacing: lines per inch
     int16_t Index;
     char Value[5][25];
     int16_t VMI[5];           // line pitch, 1/216 inch
@@ -19,14 +20,14 @@ struct NameValue2 {           // LineSpacing
     int16_t Position[5][2];   // row, column in the prompt area
 };
 
-struct NameValue3 {           // Fonts
+struct FontChoices {          // Fonts: the bundled fonts and one of the user's
     int16_t Index;
     char PromptString[4][15];
     char DefString[4][15];    // slot 3: the custom ("Others") font name
     int16_t Position[4];      // column on row 24
 };
 
-struct NameValue4 {           // PaperSize
+struct PaperSizeChoices {     // PaperSize: named lengths and a custom one
     int16_t Index;
     char PromptString[5][20];
     char DefString[5][20];
@@ -34,10 +35,10 @@ struct NameValue4 {           // PaperSize
     int16_t Position[5][2];
 };
 
-extern NameValue3 Fonts;
-extern NameValue1 Pitch;
-extern NameValue2 LineSpacing;
-extern NameValue4 PaperSize;
+extern FontChoices Fonts;
+extern PitchChoices Pitch;
+extern LineSpacingChoices LineSpacing;
+extern PaperSizeChoices PaperSize;
 
 extern int16_t LeftOffset;     // pica spaces
 extern int16_t StartingPage;

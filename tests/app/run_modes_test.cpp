@@ -42,7 +42,7 @@ TEST_F(RunModes, MenuModeSavesTheDefaultsAndClearsInTheStartColours)
     FakeKeys("q");
     EXPECT_EQ(0, Run({"koprax"}));
     EXPECT_EQ("0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ", Par());
-    EXPECT_EQ(_NORMALCURSOR, CursorShape);
+    EXPECT_EQ(CursorNormal, CursorShape);
     EXPECT_EQ(7, ScreenAttr(40, 12));      // cleared in the attribute found at start
     EXPECT_EQ(std::string(80, ' '), ScreenRow(4));
 }

@@ -130,7 +130,7 @@ TEST_F(Convert, PromptsAndTheOutputIsReplacedWhole)
     Write("out.zo", "old content that is longer");
     EXPECT_BYTES("new", ConvertText("new"));
     EXPECT_NE(std::string::npos, ScreenRow(24).find(" Enter ZOVA-format file name: out.zo"));
-    EXPECT_EQ(_NOCURSOR, CursorShape);
+    EXPECT_EQ(CursorHidden, CursorShape);
     EXPECT_EQ((std::set<std::string>{"in.txt", "out.zo"}), Entries());
 
     // An empty file truncates an existing output.
@@ -152,7 +152,7 @@ TEST_F(Convert, EscCreatesNothing)
         EXPECT_EQ((std::set<std::string>{"in.txt"}), Entries()) << c.what;
         EXPECT_EQ("text", Read("in.txt")) << c.what;
         EXPECT_EQ(14, Index) << c.what;
-        EXPECT_EQ(_NOCURSOR, CursorShape) << c.what;
+        EXPECT_EQ(CursorHidden, CursorShape) << c.what;
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(Convert, SameNameAsksAgainUntilItDiffers)
     Convert2ZOVA();
     EXPECT_EQ(0u, ScreenRow(24).find(std::string(SameName)));
     EXPECT_EQ("other file", Read("IN.TXT"));
-    EXPECT_EQ(_NOCURSOR, CursorShape);
+    EXPECT_EQ(CursorHidden, CursorShape);
 }
 
 TEST_F(Convert, NoNameThatReachesTheTextFileIsWritten)

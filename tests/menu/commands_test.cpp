@@ -50,7 +50,7 @@ TEST_F(CommandLoop, StartHighlightsCurrentItemAndHidesCursor)
 {
     Run(-3, "");
     EXPECT_EQ(-3, HighlightedItem());
-    EXPECT_EQ(_NOCURSOR, CursorShape);
+    EXPECT_EQ(CursorHidden, CursorShape);
     EXPECT_EQ(0, FakeBeeps);
 }
 
@@ -155,7 +155,7 @@ TEST_F(CommandLoop, TailErasesPromptAreaAfterEveryKey)
     Run(0, "z");
     EXPECT_EQ(std::string(80, ' '), ScreenRow(24));
     EXPECT_EQ(std::string(80, ' '), ScreenRow(25));
-    EXPECT_EQ(_NOCURSOR, CursorShape);
+    EXPECT_EQ(CursorHidden, CursorShape);
     EXPECT_EQ(NormalAttr, CurrentAttr);
 }
 
@@ -214,7 +214,7 @@ TEST_F(CommandLoop, HotKeysRunTheCommandOfTheirItem)
             EXPECT_EQ(item, Index);
             EXPECT_EQ(item, HighlightedItem());
             EXPECT_EQ(std::string(80, ' '), ScreenRow(24));
-            EXPECT_EQ(_NOCURSOR, CursorShape);
+            EXPECT_EQ(CursorHidden, CursorShape);
         }
     }
 }

@@ -25,7 +25,7 @@ protected:
         NormalBackground();
         WriteMessages();
         HiLiteSelection(Index);
-        _setcursortype(_NOCURSOR);
+        SetCursorShape(CursorHidden);
     }
     void Run(void (*editor)(), const std::string& keys)
     {

@@ -62,7 +62,7 @@ TEST_F(Editors, EveryEditorTakesTheHighlightAndGivesBackOnEscOrEndOfInput)
             SCOPED_TRACE(std::string(e.name) + " keys: " + keys);
             EXPECT_EQ(e.item, Index);
             EXPECT_EQ(before, Settings());
-            EXPECT_EQ(_NOCURSOR, CursorShape);
+            EXPECT_EQ(CursorHidden, CursorShape);
             EXPECT_EQ(HiLiteAttr, ScreenAttr(15, e.item + 7));
             EXPECT_EQ(NormalAttr, ScreenAttr(15, 20)) << "old line still highlighted";
             EXPECT_EQ(NormalAttr, CurrentAttr);
@@ -234,7 +234,7 @@ TEST_F(Editors, FontOthersName)
         EXPECT_EQ(t.index, Fonts.Index);
         EXPECT_STREQ(t.name, Fonts.DefString[3]);
         EXPECT_EQ("", FakeKeysLeft());
-        EXPECT_EQ(_NOCURSOR, CursorShape);
+        EXPECT_EQ(CursorHidden, CursorShape);
     }
 }
 
@@ -309,7 +309,7 @@ TEST_F(Editors, PitchChoice)
         } else {
             EXPECT_EQ("", Line(8));
         }
-        EXPECT_EQ(_NOCURSOR, CursorShape);
+        EXPECT_EQ(CursorHidden, CursorShape);
     }
 }
 
@@ -440,7 +440,7 @@ TEST_F(Editors, CustomPaperLength)
         EXPECT_EQ(t.beeps, FakeBeeps);
         EXPECT_EQ("", FakeKeysLeft());
         EXPECT_EQ(t.top, TopMargin) << "the length editor leaves the margins alone";
-        EXPECT_EQ(_NOCURSOR, CursorShape);
+        EXPECT_EQ(CursorHidden, CursorShape);
     }
 }
 

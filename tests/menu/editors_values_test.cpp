@@ -72,7 +72,7 @@ TEST_F(ValueEditors, ArrowEditorsStepAndClamp)
         EXPECT_EQ(t.result, *t.value);
         EXPECT_EQ(t.beeps, FakeBeeps);
         EXPECT_EQ("", FakeKeysLeft());
-        EXPECT_EQ(_NOCURSOR, CursorShape);
+        EXPECT_EQ(CursorHidden, CursorShape);
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(ValueEditors, BottomMarginTurnsPageNumbersOffWithoutRoom)
         Paging = 1;
         LineSpacing.Index = t.spacing;
         BottomMargin = t.bottom;
-        PrintPageNumCondition();
+        PaintPageNumCondition();
         Run(SetBottomMargin, t.keys);
         EXPECT_EQ(t.bottomAfter, BottomMargin);
         EXPECT_EQ(t.paging, Paging);
@@ -219,7 +219,7 @@ TEST_F(ValueEditors, YesNoQuestions)
         EXPECT_EQ(t.result, *t.flag);
         EXPECT_EQ("", FakeKeysLeft());
         EXPECT_EQ(0, FakeBeeps);
-        EXPECT_EQ(_NOCURSOR, CursorShape);
+        EXPECT_EQ(CursorHidden, CursorShape);
     }
 }
 
@@ -293,7 +293,7 @@ void RunPageCases(void (*editor)(), const PageCase* cases, size_t n)
         EXPECT_EQ(t.first, FirstPage);
         EXPECT_EQ(t.beeps, FakeBeeps);
         EXPECT_EQ("", FakeKeysLeft());
-        EXPECT_EQ(_NOCURSOR, CursorShape);
+        EXPECT_EQ(CursorHidden, CursorShape);
     }
 }
 
@@ -529,7 +529,7 @@ TEST_F(ValueEditors, FileName)
             EXPECT_EQ("", Line(10));
         }
         EXPECT_EQ(-3, Index);
-        EXPECT_EQ(_NOCURSOR, CursorShape);
+        EXPECT_EQ(CursorHidden, CursorShape);
     }
 }
 

@@ -16,9 +16,9 @@ TEST(RobustNames, ControlBytesInNamesAreCellsOnTheMenuLines)
 {
     const std::string name = "a\ab\bc\rd\ne\x1b[2J";
     struct { const char* what; char* field; void (*paint)(); int row; const char* label; } cases[] = {
-        {"file name", FileName, PrintFileName, 4, "N)  File name            = "},
-        {"font directory", FontDir, PrintFontDirectory, 6, "D)  Font directory       = "},
-        {"custom font name", Fonts.DefString[3], PrintFontName, 5, "F)  Font name            = "},
+        {"file name", FileName, PaintFileName, 4, "N)  File name            = "},
+        {"font directory", FontDir, PaintFontDirectory, 6, "D)  Font directory       = "},
+        {"custom font name", Fonts.DefString[3], PaintFontName, 5, "F)  Font name            = "},
     };
     for (auto& c : cases) {
         FakeReset();

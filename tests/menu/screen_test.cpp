@@ -137,22 +137,22 @@ TEST_F(MenuScreen, ValueFormats)
 TEST_F(MenuScreen, SettingLineLeavesCursorAfterTextAndWipesOldTail)
 {
     strcpy(FileName, "a-very-long-file-name.txt");
-    PrintFileName();
+    PaintFileName();
     strcpy(FileName, "b.txt");
-    PrintFileName();
+    PaintFileName();
     EXPECT_EQ("N)  File name            = b.txt", RowFrom(4, 15));
     EXPECT_EQ(15 + 32, wherex());
     EXPECT_EQ(4, wherey());
 
     // The top-margin text ends in three blanks that later notes back over.
-    PrintTopMargin();
+    PaintTopMargin();
     EXPECT_EQ(15 + 43, wherex());
     EXPECT_EQ(13, wherey());
 }
 
 TEST_F(MenuScreen, CommandLineEndsAtStartOfNextRow)
 {
-    PrintQuit();
+    PaintQuit();
     EXPECT_EQ(1, wherex());
     EXPECT_EQ(24, wherey());
     EXPECT_EQ(NormalAttr, CurrentAttr);
@@ -172,10 +172,10 @@ TEST_F(MenuScreen, LongNamesAreCutOnTheirRow)
         int row;
         std::string value, shown;
     } cases[] = {
-        {"file name, 79", FileName, PrintFileName, 4, longName, cut},
-        {"font directory, 79", FontDir, PrintFontDirectory, 6, longName, cut},
-        {"38 fit whole", FileName, PrintFileName, 4, std::string(38, 'y'), std::string(38, 'y')},
-        {"39 do not", FontDir, PrintFontDirectory, 6, std::string(39, 'y'),
+        {"file name, 79", FileName, PaintFileName, 4, longName, cut},
+        {"font directory, 79", FontDir, PaintFontDirectory, 6, longName, cut},
+        {"38 fit whole", FileName, PaintFileName, 4, std::string(38, 'y'), std::string(38, 'y')},
+        {"39 do not", FontDir, PaintFontDirectory, 6, std::string(39, 'y'),
          std::string(35, 'y') + CutMark},
         {"note", FileName, [] { NoteFileName(" (can't open)"); }, 4, longName,
          std::string(22, 'x') + CutMark + " (can't open)"},
