@@ -4,6 +4,12 @@
 // each mark then keeps the dots it needs to be seen, and of the ways to do
 // that (the horn as it is or larger) the one wins that looks most like its
 // outline and least like any other vowel, with a horn that stands out.
+//
+// The maker makes one font at a time and one letter at a time: the pieces
+// of the letter split last (Pieces), the vowels letters are judged against
+// (Rivals) and the function-level static rasters are its scratch space,
+// static only because a raster is too large for the stack. Nothing here
+// may run twice at once.
 #include "tools/mkfont/mkfont.h"
 
 #include <cmath>
@@ -332,6 +338,375 @@ void LineUp(const FineRaster& whole, const FineRaster& drawn, FineRaster& out) {
         for (int x = std::max(0, bestDx); x < FineWidth + std::min(0, bestDx); x++) out.Ink[y][x] = drawn.Ink[y][x - bestDx];
 }
 
+// ---- splitting a letter into its pieces ----
+
+// Where the letter's ink lies against its base, cell by cell: the base's
+// own ink, the cells near it, the ink that is no part of it, all ink, and
+// the ink joined to the base (the horn).
+struct LetterMasks {
+    std::vector<char> baseInk, near, markMask, inked, joined;
+    int baseTop = FineHeight, baseBottom = -1;
+};
+
+// The letter and its base letter drawn, the base lined up with the letter.
+void DrawBase(LetterPieces& L, uint32_t ch, uint32_t baseCh, const MkfontLayout& layout, int weight) {
+    static FineRaster drawn;
+    DrawCharacter(ch, layout, weight, L.whole);
+    DrawCharacter(baseCh, layout, weight, drawn);
+    LineUp(L.whole, drawn, L.alone);
+}
+
+// The masks of the letter against its base; false when the base has no ink.
+bool FindMasks(const LetterPieces& L, LetterMasks& m) {
+    const FineRaster &whole = L.whole, &alone = L.alone;
+    m.baseInk.assign(Cells, 0);
+    m.near.assign(Cells, 0);
+    m.markMask.assign(Cells, 0);
+    m.inked.assign(Cells, 0);
+    m.joined.assign(Cells, 0);
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++) {
+            if (alone.Ink[y][x] <= 0.1f) continue;
+            m.baseInk[y * FineWidth + x] = 1;
+            if (alone.Ink[y][x] > 0.3f) m.baseTop = std::min(m.baseTop, y), m.baseBottom = std::max(m.baseBottom, y);
+        }
+    if (m.baseBottom < 0) return false;
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++) {
+            bool n = false;
+            for (int dy = -2; dy <= 2 && !n; dy++)
+                for (int dx = -2; dx <= 2 && !n; dx++) {
+                    int yy = y + dy, xx = x + dx;
+                    if (yy >= 0 && yy < FineHeight && xx >= 0 && xx < FineWidth && m.baseInk[yy * FineWidth + xx]) n = true;
+                }
+            m.near[y * FineWidth + x] = n;
+            m.inked[y * FineWidth + x] = whole.Ink[y][x] > 0.2f;
+            m.markMask[y * FineWidth + x] = whole.Ink[y][x] > 0.2f && !n;
+        }
+    // Ink joined to the base (the horn) stays with it.
+    for (auto& part : Parts(m.inked)) {
+        bool hasBase = false;
+        for (int i : part)
+            if (m.baseInk[i] && whole.Ink[i / FineWidth][i % FineWidth] > 0.3f) hasBase = true;
+        if (hasBase)
+            for (int i : part) m.joined[i] = 1;
+    }
+    return true;
+}
+
+// The horn: at this size a bump that the dots of the bowl swallow, so it
+// is also drawn larger, out and up from where it joins.
+void FindHorn(LetterPieces& L, const LetterMasks& m) {
+    const FineRaster& whole = L.whole;
+    memset(&L.horn, 0, sizeof L.horn);
+    memset(&L.hornAsIs, 0, sizeof L.hornAsIs);
+    L.hasHorn = 0;
+    std::vector<char> outside(Cells, 0);
+    for (int i = 0; i < Cells; i++) outside[i] = m.joined[i] && m.inked[i] && !m.baseInk[i];
+    for (auto& part : Parts(outside)) {
+        if (part.size() < 6) continue;
+        L.hasHorn = 1;
+        int x0 = FineWidth, y0 = -1;
+        std::vector<char> inPart(Cells, 0);
+        for (int i : part) x0 = std::min(x0, i % FineWidth), y0 = std::max(y0, i / FineWidth), inPart[i] = 1;
+        for (int i : part) {
+            int y = i / FineWidth, x = i % FineWidth;
+            L.hornAsIs.Ink[y][x] = std::min(1.0f, 1.5f * whole.Ink[y][x]);
+        }
+        // Twice as far out, half as much again as high: a horn that
+        // rises much above its letter would meet the marks over it.
+        for (int y = 0; y < FineHeight; y++)
+            for (int x = x0; x < FineWidth; x++) {
+                int fy = (int)std::lround(y0 - (y0 - y) / 1.5), fx = x0 + (x - x0) / 2;
+                if (fy < 0 || fy > y0 || !inPart[fy * FineWidth + fx]) continue;
+                L.horn.Ink[y][x] = std::max(L.horn.Ink[y][x], std::min(1.0f, 1.5f * whole.Ink[fy][fx]));
+            }
+    }
+}
+
+// The marks above (at most three) and the mark below: the parts of the
+// ink that is no part of the base, each with its faint fringe.
+void FindMarks(LetterPieces& L, const LetterMasks& m) {
+    const FineRaster& whole = L.whole;
+    memset(&L.lower, 0, sizeof L.lower);
+    L.upper.clear();
+    L.hasLower = 0;
+    for (auto& part : Parts(m.markMask)) {
+        if (part.size() < 8) continue;  // a fringe of the base
+        int top = FineHeight, bottom = -1;
+        bool isJoined = false;
+        for (int i : part) {
+            top = std::min(top, i / FineWidth), bottom = std::max(bottom, i / FineWidth);
+            if (m.joined[i]) isJoined = true;
+        }
+        int mid = (top + bottom) / 2;
+        if (isJoined || (mid >= m.baseTop && mid <= m.baseBottom)) continue;
+        // The mark with its fringe: faint cells around it not the base's.
+        std::vector<char> in(Cells, 0);
+        for (int i : part) {
+            int y = i / FineWidth, x = i % FineWidth;
+            for (int dy = -1; dy <= 1; dy++)
+                for (int dx = -1; dx <= 1; dx++) {
+                    int yy = y + dy, xx = x + dx;
+                    if (yy < 0 || yy >= FineHeight || xx < 0 || xx >= FineWidth) continue;
+                    int n = yy * FineWidth + xx;
+                    if (n == i || (!m.near[n] && whole.Ink[yy][xx] > 0)) in[n] = 1;
+                }
+        }
+        FineRaster* to = &L.lower;
+        if (mid < m.baseTop) {
+            if (L.upper.size() == 3) continue;
+            L.upper.emplace_back();
+            to = &L.upper.back();
+            memset(to, 0, sizeof *to);
+        } else {
+            L.hasLower = 1;
+        }
+        for (int i = 0; i < Cells; i++)
+            if (in[i]) {
+                int y = i / FineWidth, x = i % FineWidth;
+                to->Ink[y][x] = std::max(to->Ink[y][x], whole.Ink[y][x]);
+            }
+    }
+}
+
+// Which mark above is the circumflex or breve: the one drawn where the
+// letter with only that mark has it; the rest are tones.
+void FindHatAndTones(LetterPieces& L, uint32_t ch, const MkfontLayout& layout, int weight, const LetterMasks& m) {
+    L.upperIsHat.assign(L.upper.size(), 0);
+    const uint32_t hatCh = HatLetter(ch);
+    if (hatCh == ch) {
+        L.upperIsHat.assign(L.upper.size(), 1);
+        return;
+    }
+    if (!hatCh || L.upper.empty()) return;
+    static FineRaster drawn, hat;
+    DrawCharacter(hatCh, layout, weight, drawn);
+    LineUp(L.whole, drawn, hat);
+    std::vector<char> hatMask(Cells, 0);
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++)
+            hatMask[y * FineWidth + x] = hat.Ink[y][x] > 0.2f && !m.near[y * FineWidth + x];
+    for (size_t k = 0; k < L.upper.size(); k++) {
+        int in = 0, all = 0;
+        for (int i = 0; i < Cells; i++)
+            if (L.upper[k].Ink[i / FineWidth][i % FineWidth] > 0.2f) all++, in += hatMask[i];
+        L.upperIsHat[k] = all > 0 && 2 * in >= all;
+    }
+}
+
+// The letter's hint, and the lowering of a capital's marks, applied to its
+// pieces before any dot is chosen.
+LetterHint ApplyHints(LetterPieces& L, uint32_t ch, uint32_t baseCh, const MkfontLayout& layout, int weight) {
+    const auto hinted = Hints.find(ch);
+    const LetterHint hint = hinted != Hints.end() ? hinted->second : LetterHint();
+    int drop = baseCh < 'a' && layout.LowerCapitalMarks ? CapitalDrop(L, layout, weight) : 0;
+    LowerMarks(L, layout, drop + hint.Lower);
+    MoveMarks(L, hint);
+    L.upperDots = hint.Dots ? hint.Dots : 3;
+    return hint;
+}
+
+// The vowels of the font as a reader sees them, drawn once for a layout
+// and weight: every letter of a case is judged against the same ones, and
+// a run draws its letters at one or two weights (the .prf's and the
+// companion's). The maker makes one font a run, so the font itself needs
+// no key.
+struct RivalVowels {
+    bool made = false;
+    MkfontLayout layout;
+    std::vector<uint32_t> ch;
+    std::vector<Blurred> seen;
+};
+const int MostWeight = 6;  // as the command line allows
+RivalVowels Rivals[MostWeight + 1];
+
+bool SameLayout(const MkfontLayout& a, const MkfontLayout& b) {
+    return a.EmRows == b.EmRows && a.EmColumns == b.EmColumns && a.Baseline == b.Baseline &&
+           a.CellCentre == b.CellCentre && a.HalfWidth == b.HalfWidth && a.LastColumn == b.LastColumn &&
+           a.LastColumn24 == b.LastColumn24 && a.LowerCapitalMarks == b.LowerCapitalMarks;
+}
+
+// Draws the vowels into vowels for this layout and weight.
+void DrawVowels(RivalVowels& vowels, const MkfontLayout& layout, int weight) {
+    static FineRaster r;
+    vowels.ch.clear();
+    vowels.seen.clear();
+    for (int v = 0; v < 256; v++) {
+        if (!VisciiHasPicture(v)) continue;
+        uint32_t u = VisciiUnicode[v];
+        uint32_t b = BaseLetter(u);
+        if (!b) b = u;
+        if (!IsVowel(b)) continue;
+        DrawCharacter(u, layout, weight, r);
+        vowels.ch.push_back(u);
+        vowels.seen.emplace_back();
+        BlurOf(r, vowels.seen.back());
+    }
+    vowels.layout = layout;
+    vowels.made = true;
+}
+
+const RivalVowels& VowelsOf(const MkfontLayout& layout, int weight) {
+    static RivalVowels odd;  // a weight out of the command line's range
+    RivalVowels& vowels = weight >= 0 && weight <= MostWeight ? Rivals[weight] : odd;
+    if (&vowels == &odd || !vowels.made || !SameLayout(vowels.layout, layout)) DrawVowels(vowels, layout, weight);
+    return vowels;
+}
+
+// The letters it must not be taken for: the other vowels of its case,
+// with or without marks, drawn from the outline.
+void GatherRivals(LetterPieces& L, uint32_t ch, bool capital, const MkfontLayout& layout, int weight) {
+    BlurOf(L.whole, L.own);
+    L.rivals.clear();
+    const RivalVowels& vowels = VowelsOf(layout, weight);
+    for (size_t i = 0; i < vowels.ch.size(); i++) {
+        uint32_t u = vowels.ch[i];
+        uint32_t b = BaseLetter(u);
+        if (!b) b = u;
+        if (u != ch && (b < 'a') == capital) L.rivals.push_back(vowels.seen[i]);
+    }
+}
+
+// ---- placing a letter's dots ----
+
+// One head's placing of the current letter: its grid and the rule for
+// neighbouring dots, the last column, and the scratch of the candidate.
+struct Placing {
+    const DotGrid* g;
+    int neighbours;       // 1: neighbouring columns may both fire
+    int last;             // the highest column that may hold a dot
+    FineRaster letter;    // the letter of the candidate, its horn included
+    GlyphDots dots;       // the candidate's dots
+};
+
+// The measure: how far the print is from the letter's own outline, and
+// how much too close to the nearest other vowel.
+double Judge(const LetterPieces& L, const DotGrid& g, const GlyphDots& d) {
+    static FineRaster ink;
+    static Blurred seen;
+    PaintGridDots(g, d, ink);
+    BlurOf(ink, seen);
+    double own = Distance(seen, L.own), nearest = 1e30;
+    for (const Blurred& r : L.rivals) nearest = std::min(nearest, Distance(seen, r));
+    double margin = nearest - own;
+    return own + (margin < WantedMargin ? MarginShort * (WantedMargin - margin) : 0);
+}
+
+// At least want dots of mark's own, the rest of the letter giving way;
+// want counts dots of the 9-pin head, a finer head needs more of its own
+// to cover as much.
+void EnsureMark(Placing& pl, const FineRaster& mark, int want) {
+    static FineRaster rest;
+    const double finer = Grid9.DotRx * Grid9.DotRy / (pl.g->DotRx * pl.g->DotRy);
+    want = (int)std::ceil(want * finer - 1e-9);
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++) rest.Ink[y][x] = mark.Ink[y][x] > 0 ? 0 : pl.letter.Ink[y][x];
+    EnsureDots(mark, want, *pl.g, pl.neighbours, pl.last, pl.dots, &rest);
+}
+
+// The dot nearest a point, pins weighed a quarter of columns: column c,
+// pass p, pin k within the columns up to last.
+void NearestDot(const DotGrid& g, int last, double cx, double cy, int& bp, int& bk, int& bc) {
+    double bd = 1e30;
+    bp = bk = bc = 0;
+    for (int p = 0; p < g.Passes; p++)
+        for (int k = 0; k < g.Pins; k++)
+            for (int c = 0; c <= last; c++) {
+                int x, y;
+                GridDotCentre(g, p, k, c, x, y);
+                double d = std::fabs(x - cx) * 4 + std::fabs(y - cy);
+                if (d < bd) bd = d, bc = c, bp = p, bk = k;
+            }
+}
+
+// A small mark (a dot, a dot below) gathered into the two dots of one
+// column nearest its middle, which print round where a slanting pair would
+// read as a tone. False for a mark too large to gather.
+bool GatherMark(const LetterPieces& L, Placing& pl, const FineRaster& mark) {
+    const DotGrid& g = *pl.g;
+    GlyphDots& dots = pl.dots;
+    double area = 0, sx = 0, sy = 0;
+    for (int y = 0; y < FineHeight; y++)
+        for (int x = 0; x < FineWidth; x++) {
+            float t = mark.Ink[y][x];
+            area += t, sx += t * x, sy += t * y;
+        }
+    if (area <= 0 || area > SmallMark) return false;
+    // Off: the dots that cover the mark more than the rest.
+    for (int p = 0; p < g.Passes; p++)
+        for (int k = 0; k < g.Pins; k++)
+            for (int c = 0; c < g.Columns; c++)
+                if (dots.On[p][k][c] && GridDotInk(mark, g, p, k, c) > 0.1f &&
+                    GridDotInk(mark, g, p, k, c) >= GridDotInk(L.whole, g, p, k, c) * 0.5f)
+                    dots.On[p][k][c] = false;
+    // On: the column nearest its middle, the pins nearest it.
+    int bp, bk, bc;
+    NearestDot(g, pl.last, sx / area, sy / area, bp, bk, bc);
+    int np = 0, nk = 0;
+    double nd = 1e30;
+    for (int p = 0; p < g.Passes; p++)
+        for (int k = 0; k < g.Pins; k++) {
+            if (p == bp && k == bk) continue;
+            int x, y;
+            GridDotCentre(g, p, k, bc, x, y);
+            double d = std::fabs(y - sy / area);
+            if (d < nd) nd = d, np = p, nk = k;
+        }
+    for (auto pk : {std::make_pair(bp, bk), std::make_pair(np, nk)}) {
+        dots.On[pk.first][pk.second][bc] = true;
+        if (!pl.neighbours)
+            for (int d : {bc - 1, bc + 1})
+                if (d >= 0 && d < g.Columns) dots.On[pk.first][pk.second][d] = false;
+    }
+    return true;
+}
+
+// The base letter's own rightmost dot, for the horn to stand out of.
+int BaseRight(const LetterPieces& L, Placing& pl) {
+    int right = -1;
+    const DotGrid& g = *pl.g;
+    PlaceGridDots(L.alone, g, pl.neighbours, pl.last, pl.dots);
+    for (int p = 0; p < g.Passes; p++)
+        for (int k = 0; k < g.Pins; k++)
+            for (int c = 0; c < g.Columns; c++)
+                if (pl.dots.On[p][k][c]) right = std::max(right, c);
+    return right;
+}
+
+// What a horn costs that does not stand out right of its base letter.
+double HiddenHorn(const Placing& pl, int baseRight) {
+    const DotGrid& g = *pl.g;
+    int out = 0;
+    for (int p = 0; p < g.Passes; p++)
+        for (int k = 0; k < g.Pins; k++)
+            for (int c = baseRight + 1; c < g.Columns; c++) out += pl.dots.On[p][k][c];
+    return out < HornOut ? HornHidden * (HornOut - out) : 0;
+}
+
+// One candidate's dots: the letter as the outline has it with the horn as
+// it is (big 0) or larger, its marks as their dots fall or (round) its
+// small marks gathered round; false when round has no mark to gather.
+bool PlaceCandidate(const LetterPieces& L, Placing& pl, int big, bool round) {
+    pl.letter = L.whole;
+    const FineRaster& horn = big ? L.horn : L.hornAsIs;
+    Max(pl.letter, horn);
+    PlaceGridDots(pl.letter, *pl.g, pl.neighbours, pl.last, pl.dots);
+    if (round) {
+        // Only marks that are dots: the dot below and the dot of i and j
+        // (a tone gathered so would read as another).
+        bool gathered = false;
+        if (L.dotted)
+            for (const FineRaster& u : L.upper) gathered |= GatherMark(L, pl, u);
+        if (L.hasLower) gathered |= GatherMark(L, pl, L.lower);
+        if (!gathered) return false;
+    }
+    for (const FineRaster& u : L.upper) EnsureMark(pl, u, round ? 2 : L.upperDots);
+    if (L.hasLower) EnsureMark(pl, L.lower, 2);
+    if (L.hasHorn) EnsureMark(pl, horn, 2);
+    return true;
+}
+
 }  // namespace
 
 int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) {
@@ -347,155 +722,14 @@ int SplitLetter(uint32_t ch, const MkfontLayout& layout, int weight, int again) 
         if (baseCh != 0x131 || ch == 'i') return 0;
         baseCh = 'i';
     }
-    static FineRaster drawn;
-    FineRaster& alone = L.alone;
-    DrawCharacter(ch, layout, weight, L.whole);
-    DrawCharacter(baseCh, layout, weight, drawn);
-    const FineRaster& whole = L.whole;
-    // Line the base letter up with the letter.
-    LineUp(whole, drawn, alone);
-    std::vector<char> baseInk(Cells, 0), near(Cells, 0), markMask(Cells, 0), inked(Cells, 0);
-    int baseTop = FineHeight, baseBottom = -1;
-    for (int y = 0; y < FineHeight; y++)
-        for (int x = 0; x < FineWidth; x++) {
-            if (alone.Ink[y][x] <= 0.1f) continue;
-            baseInk[y * FineWidth + x] = 1;
-            if (alone.Ink[y][x] > 0.3f) baseTop = std::min(baseTop, y), baseBottom = std::max(baseBottom, y);
-        }
-    if (baseBottom < 0) return 0;
-    for (int y = 0; y < FineHeight; y++)
-        for (int x = 0; x < FineWidth; x++) {
-            bool n = false;
-            for (int dy = -2; dy <= 2 && !n; dy++)
-                for (int dx = -2; dx <= 2 && !n; dx++) {
-                    int yy = y + dy, xx = x + dx;
-                    if (yy >= 0 && yy < FineHeight && xx >= 0 && xx < FineWidth && baseInk[yy * FineWidth + xx]) n = true;
-                }
-            near[y * FineWidth + x] = n;
-            inked[y * FineWidth + x] = whole.Ink[y][x] > 0.2f;
-            markMask[y * FineWidth + x] = whole.Ink[y][x] > 0.2f && !n;
-        }
-    // Ink joined to the base (the horn) stays with it.
-    std::vector<char> joined(Cells, 0);
-    for (auto& part : Parts(inked)) {
-        bool hasBase = false;
-        for (int i : part)
-            if (baseInk[i] && whole.Ink[i / FineWidth][i % FineWidth] > 0.3f) hasBase = true;
-        if (hasBase)
-            for (int i : part) joined[i] = 1;
-    }
-    // The horn: at this size a bump that the dots of the bowl swallow, so
-    // it is also drawn larger, out and up from where it joins.
-    memset(&L.horn, 0, sizeof L.horn);
-    memset(&L.hornAsIs, 0, sizeof L.hornAsIs);
-    L.hasHorn = 0;
-    {
-        std::vector<char> outside(Cells, 0);
-        for (int i = 0; i < Cells; i++) outside[i] = joined[i] && inked[i] && !baseInk[i];
-        for (auto& part : Parts(outside)) {
-            if (part.size() < 6) continue;
-            L.hasHorn = 1;
-            int x0 = FineWidth, y0 = -1;
-            std::vector<char> inPart(Cells, 0);
-            for (int i : part) x0 = std::min(x0, i % FineWidth), y0 = std::max(y0, i / FineWidth), inPart[i] = 1;
-            for (int i : part) {
-                int y = i / FineWidth, x = i % FineWidth;
-                L.hornAsIs.Ink[y][x] = std::min(1.0f, 1.5f * whole.Ink[y][x]);
-            }
-            // Twice as far out, half as much again as high: a horn that
-            // rises much above its letter would meet the marks over it.
-            for (int y = 0; y < FineHeight; y++)
-                for (int x = x0; x < FineWidth; x++) {
-                    int fy = (int)std::lround(y0 - (y0 - y) / 1.5), fx = x0 + (x - x0) / 2;
-                    if (fy < 0 || fy > y0 || !inPart[fy * FineWidth + fx]) continue;
-                    L.horn.Ink[y][x] = std::max(L.horn.Ink[y][x], std::min(1.0f, 1.5f * whole.Ink[fy][fx]));
-                }
-        }
-    }
-    memset(&L.lower, 0, sizeof L.lower);
-    L.upper.clear();
-    L.hasLower = 0;
-    for (auto& part : Parts(markMask)) {
-        if (part.size() < 8) continue;  // a fringe of the base
-        int top = FineHeight, bottom = -1;
-        bool isJoined = false;
-        for (int i : part) {
-            top = std::min(top, i / FineWidth), bottom = std::max(bottom, i / FineWidth);
-            if (joined[i]) isJoined = true;
-        }
-        int mid = (top + bottom) / 2;
-        if (isJoined || (mid >= baseTop && mid <= baseBottom)) continue;
-        // The mark with its fringe: faint cells around it not the base's.
-        std::vector<char> in(Cells, 0);
-        for (int i : part) {
-            int y = i / FineWidth, x = i % FineWidth;
-            for (int dy = -1; dy <= 1; dy++)
-                for (int dx = -1; dx <= 1; dx++) {
-                    int yy = y + dy, xx = x + dx;
-                    if (yy < 0 || yy >= FineHeight || xx < 0 || xx >= FineWidth) continue;
-                    int n = yy * FineWidth + xx;
-                    if (n == i || (!near[n] && whole.Ink[yy][xx] > 0)) in[n] = 1;
-                }
-        }
-        FineRaster* to = &L.lower;
-        if (mid < baseTop) {
-            if (L.upper.size() == 3) continue;
-            L.upper.emplace_back();
-            to = &L.upper.back();
-            memset(to, 0, sizeof *to);
-        } else {
-            L.hasLower = 1;
-        }
-        for (int i = 0; i < Cells; i++)
-            if (in[i]) {
-                int y = i / FineWidth, x = i % FineWidth;
-                to->Ink[y][x] = std::max(to->Ink[y][x], whole.Ink[y][x]);
-            }
-    }
-    // Which mark above is the circumflex or breve: the one drawn where the
-    // letter with only that mark has it; the rest are tones.
-    L.upperIsHat.assign(L.upper.size(), 0);
-    const uint32_t hatCh = HatLetter(ch);
-    if (hatCh == ch) {
-        L.upperIsHat.assign(L.upper.size(), 1);
-    } else if (hatCh && !L.upper.empty()) {
-        static FineRaster hat;
-        DrawCharacter(hatCh, layout, weight, drawn);
-        LineUp(whole, drawn, hat);
-        std::vector<char> hatMask(Cells, 0);
-        for (int y = 0; y < FineHeight; y++)
-            for (int x = 0; x < FineWidth; x++)
-                hatMask[y * FineWidth + x] = hat.Ink[y][x] > 0.2f && !near[y * FineWidth + x];
-        for (size_t m = 0; m < L.upper.size(); m++) {
-            int in = 0, all = 0;
-            for (int i = 0; i < Cells; i++)
-                if (L.upper[m].Ink[i / FineWidth][i % FineWidth] > 0.2f) all++, in += hatMask[i];
-            L.upperIsHat[m] = all > 0 && 2 * in >= all;
-        }
-    }
-    const auto hinted = Hints.find(ch);
-    const LetterHint hint = hinted != Hints.end() ? hinted->second : LetterHint();
-    int drop = baseCh < 'a' && layout.LowerCapitalMarks ? CapitalDrop(L, layout, weight) : 0;
-    LowerMarks(L, layout, drop + hint.Lower);
-    MoveMarks(L, hint);
-    L.upperDots = hint.Dots ? hint.Dots : 3;
-    // The letters it must not be taken for: the other vowels of its case,
-    // with or without marks, drawn from the outline.
-    static FineRaster r;
-    BlurOf(whole, L.own);
-    L.rivals.clear();
-    bool capital = baseCh < 'a';
-    for (int v = 0; v < 256; v++) {
-        if (!VisciiHasPicture(v)) continue;
-        uint32_t u = VisciiUnicode[v];
-        if (u == ch) continue;
-        uint32_t b = BaseLetter(u);
-        if (!b) b = u;
-        if (!IsVowel(b) || (b < 'a') != capital) continue;
-        DrawCharacter(u, layout, weight, r);
-        L.rivals.emplace_back();
-        BlurOf(r, L.rivals.back());
-    }
+    DrawBase(L, ch, baseCh, layout, weight);
+    LetterMasks masks;
+    if (!FindMasks(L, masks)) return 0;
+    FindHorn(L, masks);
+    FindMarks(L, masks);
+    FindHatAndTones(L, ch, layout, weight, masks);
+    const LetterHint hint = ApplyHints(L, ch, baseCh, layout, weight);
+    GatherRivals(L, ch, baseCh < 'a', layout, weight);
     L.bigHorn = keptHorn >= 0 ? keptHorn : hint.Horn ? hint.Horn - 1 : -1;
     L.dotted = ch == 'i' || ch == 'j';
     L.ch = ch;
@@ -509,130 +743,26 @@ void SplitMarks(int& above, int& hats) {
 }
 
 void PlaceLetter(const DotGrid& g, int adjacentDots, int last, GlyphDots& chosen) {
-    LetterPieces& L = Pieces;
-    if (last > g.Columns - 1) last = g.Columns - 1;
-    const int neighbours = adjacentDots;
-    static FineRaster ink, letter, rest;
-    static Blurred seen;
-    static GlyphDots dots;
-
-    // The measure: how far the print is from the letter's own outline, and
-    // how much too close to the nearest other vowel.
-    auto Judge = [&](const GlyphDots& d) {
-        PaintGridDots(g, d, ink);
-        BlurOf(ink, seen);
-        double own = Distance(seen, L.own), nearest = 1e30;
-        for (const Blurred& r : L.rivals) nearest = std::min(nearest, Distance(seen, r));
-        double margin = nearest - own;
-        return own + (margin < WantedMargin ? MarginShort * (WantedMargin - margin) : 0);
-    };
-    // At least want dots of mark's own, the rest of the letter giving way;
-    // want counts dots of the 9-pin head, a finer head needs more of its
-    // own to cover as much.
-    const double finer = Grid9.DotRx * Grid9.DotRy / (g.DotRx * g.DotRy);
-    auto Ensure = [&](const FineRaster& mark, int want) {
-        want = (int)std::ceil(want * finer - 1e-9);
-        for (int y = 0; y < FineHeight; y++)
-            for (int x = 0; x < FineWidth; x++) rest.Ink[y][x] = mark.Ink[y][x] > 0 ? 0 : letter.Ink[y][x];
-        EnsureDots(mark, want, g, neighbours, last, dots, &rest);
-    };
-
-    // The base letter's own rightmost dot, for the horn to stand out of.
-    int baseRight = -1;
-    if (L.hasHorn) {
-        PlaceGridDots(L.alone, g, adjacentDots, last, dots);
-        for (int p = 0; p < g.Passes; p++)
-            for (int k = 0; k < g.Pins; k++)
-                for (int c = 0; c < g.Columns; c++)
-                    if (dots.On[p][k][c]) baseRight = std::max(baseRight, c);
-    }
+    const LetterPieces& L = Pieces;
+    static Placing pl;  // large: kept, not on the stack
+    pl.g = &g;
+    pl.neighbours = adjacentDots;
+    pl.last = std::min(last, g.Columns - 1);
+    const int baseRight = L.hasHorn ? BaseRight(L, pl) : -1;
     double best = 1e30;
     int choice = 0;
     int first = L.bigHorn >= 0 ? L.bigHorn : 0, lastHorn = L.bigHorn >= 0 ? L.bigHorn : L.hasHorn;
     for (int big = first; big <= lastHorn; big++)
-        for (int round = 0; round <= !neighbours; round++) {
-            // The letter as the outline has it, the horn as it is or larger.
-            letter = L.whole;
-            const FineRaster& horn = big ? L.horn : L.hornAsIs;
-            Max(letter, horn);
-            PlaceGridDots(letter, g, adjacentDots, last, dots);
-            // A small mark (a dot, a dot below) as its dots fall, or, where
-            // the neighbour rule keeps a pass from printing two dots side
-            // by side, gathered into the two dots of one column nearest its
-            // middle, which print round where a slanting pair would read
-            // as a tone.
-            bool gathered = false;
-            if (round) {
-                auto Gather = [&](const FineRaster& mark) {
-                    double area = 0, sx = 0, sy = 0;
-                    for (int y = 0; y < FineHeight; y++)
-                        for (int x = 0; x < FineWidth; x++) {
-                            float t = mark.Ink[y][x];
-                            area += t, sx += t * x, sy += t * y;
-                        }
-                    if (area <= 0 || area > SmallMark) return;
-                    // Off: the dots that cover the mark more than the rest.
-                    for (int p = 0; p < g.Passes; p++)
-                        for (int k = 0; k < g.Pins; k++)
-                            for (int c = 0; c < g.Columns; c++)
-                                if (dots.On[p][k][c] && GridDotInk(mark, g, p, k, c) > 0.1f &&
-                                    GridDotInk(mark, g, p, k, c) >= GridDotInk(L.whole, g, p, k, c) * 0.5f)
-                                    dots.On[p][k][c] = false;
-                    // On: the column nearest its middle, the pins nearest it.
-                    int bc = 0, bp = 0, bk = 0;
-                    double bd = 1e30;
-                    for (int p = 0; p < g.Passes; p++)
-                        for (int k = 0; k < g.Pins; k++)
-                            for (int c = 0; c <= last; c++) {
-                                int x, y;
-                                GridDotCentre(g, p, k, c, x, y);
-                                double d = std::fabs(x - sx / area) * 4 + std::fabs(y - sy / area);
-                                if (d < bd) bd = d, bc = c, bp = p, bk = k;
-                            }
-                    int x0, y0;
-                    GridDotCentre(g, bp, bk, bc, x0, y0);
-                    int np = 0, nk = 0;
-                    double nd = 1e30;
-                    for (int p = 0; p < g.Passes; p++)
-                        for (int k = 0; k < g.Pins; k++) {
-                            if (p == bp && k == bk) continue;
-                            int x, y;
-                            GridDotCentre(g, p, k, bc, x, y);
-                            double d = std::fabs(y - sy / area);
-                            if (d < nd) nd = d, np = p, nk = k;
-                        }
-                    for (auto pk : {std::make_pair(bp, bk), std::make_pair(np, nk)}) {
-                        dots.On[pk.first][pk.second][bc] = true;
-                        if (!neighbours)
-                            for (int d : {bc - 1, bc + 1})
-                                if (d >= 0 && d < g.Columns) dots.On[pk.first][pk.second][d] = false;
-                    }
-                    gathered = true;
-                };
-                // Only marks that are dots: the dot below and the dot of i
-                // and j (a tone gathered so would read as another).
-                if (L.dotted)
-                    for (const FineRaster& u : L.upper) Gather(u);
-                if (L.hasLower) Gather(L.lower);
-                if (!gathered) continue;
-            }
-            for (const FineRaster& u : L.upper) Ensure(u, round ? 2 : L.upperDots);
-            if (L.hasLower) Ensure(L.lower, 2);
-            if (L.hasHorn) Ensure(horn, 2);
-            double score = Judge(dots);
-            if (L.hasHorn) {
-                int out = 0;
-                for (int p = 0; p < g.Passes; p++)
-                    for (int k = 0; k < g.Pins; k++)
-                        for (int c = baseRight + 1; c < g.Columns; c++) out += dots.On[p][k][c];
-                if (out < HornOut) score += HornHidden * (HornOut - out);
-            }
+        for (int round = 0; round <= !adjacentDots; round++) {
+            if (!PlaceCandidate(L, pl, big, round)) continue;
+            double score = Judge(L, g, pl.dots);
+            if (L.hasHorn) score += HiddenHorn(pl, baseRight);
             if (score < best) {
                 best = score;
-                chosen = dots;
+                chosen = pl.dots;
                 if (L.hasHorn) choice = big;
             }
         }
     // Every head prints the same letter: the next grid takes this horn.
-    if (L.hasHorn) L.bigHorn = choice;
+    if (L.hasHorn) Pieces.bigHorn = choice;
 }
