@@ -106,6 +106,10 @@ void PrinterSheetEnd();
 const char* TextCharsetSetting();
 const char* TextWrapSetting();
 
+// ---- time ----
+// Milliseconds from some fixed moment, never set back (not the time of day).
+long MonotonicMs();
+
 // ---- run lifecycle ----
 // menu: 1 for the full-screen menu (alternate screen), 0 for auto-print's
 // line console.

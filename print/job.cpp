@@ -436,8 +436,9 @@ void PrintText()
         return;
     if (!OpenTextFile())
         return;
-    if (!StartFileDecoder(TakeDecoded, nullptr)) {
-        // Checked above; only a code iconv gave up on since.
+    if (!StartFileDecoder(TakeDecoded, nullptr) || Terminating()) {
+        // Checked above: only a code iconv gave up on since, or a signal
+        // while the start of the file was looked at (nothing is sent).
         fclose(TextFile);
         TextFile = nullptr;
         return;
@@ -484,6 +485,10 @@ void PrintText()
             readErrno = ferror(TextFile) ? errno : 0;
             if (n > 0)
                 DecodeText(FileDecoder, block, n);
+            // Text that prints no pass (pages before the start page, form
+            // feeds) still stops for a signal.
+            if (JobOutcome == Going && Terminating() && PrintStopped())
+                JobOutcome = Abandoned;
             if (n < sizeof block)
                 break;  // the end of the file, or a read that failed
         }

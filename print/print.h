@@ -122,7 +122,10 @@ extern TextDecoder FileDecoder;
 // can be used; else one message naming the setting, and 0.
 int TextSettingsUsable(int Printing);
 // Sets FileDecoder up for the open TextFile, its code decided from its
-// start where the file allows that. 1, or 0 for a code iconv does not know.
+// start where the file allows that: the first TextLookBytes at most, and
+// what of them can be read in a moment, ended early by a terminating signal
+// (Terminating() then tells) or a key. 1, or 0 for a code iconv does not know.
+enum { TextLookBytes = 4 << 20 };
 int StartFileDecoder(VisciiSink Sink, void* Context);
 // The print width in dots (1/240 inch): lines wider than it run off the paper.
 int PrintWidthDots();

@@ -351,6 +351,23 @@ void FinishIconv(TextDecoder& D)
     FinishUtf8(D);
 }
 
+// Sets D up to read the code Name through iconv: 0 when iconv does not
+// know it.
+int OpenIconv(TextDecoder& D, const char* Name)
+{
+    iconv_t cd = iconv_open("UTF-8", Name);
+    if (cd == (iconv_t)-1)
+        return 0;
+    D.Code = TextIconv;
+    D.Conv = (void*)cd;
+    D.Unit = CodeUnit(Name);
+    return 1;
+}
+
+// What iconv calls UTF-16 with a byte-order mark: the mark tells the byte
+// order, and is read as the mark opening the text.
+const char* const Utf16Name = "UTF-16";
+
 void ReleaseIconv(TextDecoder& D)
 {
     if (D.Conv) {
@@ -379,6 +396,8 @@ void DecodeDecided(TextDecoder& D, const uint8_t* In, size_t Len)
 void Decide(TextDecoder& D, int Code)
 {
     D.Code = Code;
+    if (Code == TextUtf16 && !OpenIconv(D, Utf16Name))
+        D.Code = TextViscii;   // an iconv without UTF-16: read as it always was
     size_t held = D.HoldLen;
     D.HoldLen = 0;
     DecodeDecided(D, D.Hold, held);
@@ -387,6 +406,52 @@ void Decide(TextDecoder& D, int Code)
 }  // namespace
 
 // ---- detection ----
+
+namespace {
+
+// One unit of the UTF-16 text after its mark: 0 when it is no text.
+bool TextUnit16(CodeDetector& C, unsigned U)
+{
+    if (C.WantLow) {
+        C.WantLow = false;
+        return U >= 0xDC00 && U <= 0xDFFF;
+    }
+    if (U >= 0xD800 && U <= 0xDBFF) {
+        C.WantLow = true;
+        return true;
+    }
+    if (U >= 0xDC00 && U <= 0xDFFF)
+        return false;
+    if (U < 0x20)
+        return U == '\t' || U == '\n' || U == '\r' || U == '\f';
+    return !(U >= 0x7F && U <= 0x9F) && U != 0xFFFE && U != 0xFFFF;
+}
+
+// A byte of a file that began FF or FE: its UTF-16 byte-order mark and the
+// text after it, or else VISCII (neither byte begins UTF-8).
+void DetectStep16(CodeDetector& C, uint8_t B)
+{
+    if (C.Seen == 1) {
+        if (C.UnitByte == 0xFF && B == 0xFE)
+            C.Wide = 1;
+        else if (C.UnitByte == 0xFE && B == 0xFF)
+            C.Wide = 2;
+        else
+            C.Decided = TextViscii;
+        return;
+    }
+    if (C.Seen - 2 >= DetectSpan) {
+        C.Decided = TextUtf16;
+    } else if (C.Seen % 2 == 0) {
+        C.UnitByte = B;
+    } else {
+        unsigned u = C.Wide == 1 ? (unsigned)B << 8 | C.UnitByte : (unsigned)C.UnitByte << 8 | B;
+        if (!TextUnit16(C, u))
+            C.Decided = TextViscii;
+    }
+}
+
+}  // namespace
 
 void StartDetector(CodeDetector& C)
 {
@@ -397,12 +462,24 @@ void StartDetector(CodeDetector& C)
     C.Hi = 0xBF;
     C.Decided = TextAuto;
     C.MarkSoFar = false;
+    C.Wide = 0;
+    C.UnitByte = 0;
+    C.WantLow = false;
 }
 
 int DetectStep(CodeDetector& C, const uint8_t* In, size_t Len)
 {
     for (size_t i = 0; i < Len && C.Decided == TextAuto; i++, C.Seen++) {
         uint8_t b = In[i];
+        if (C.Seen == 0 && (b == 0xFF || b == 0xFE)) {
+            C.Wide = -1;        // a UTF-16 mark, perhaps
+            C.UnitByte = b;
+            continue;
+        }
+        if (C.Wide != 0) {
+            DetectStep16(C, b);
+            continue;
+        }
         static const uint8_t Mark[3] = {0xEF, 0xBB, 0xBF};
         if (C.Seen == 2 && b == Mark[2] && C.MarkSoFar) {
             C.Decided = TextUtf8;   // the byte-order mark
@@ -439,6 +516,8 @@ int DetectStep(CodeDetector& C, const uint8_t* In, size_t Len)
 
 int DetectEnd(CodeDetector& C)
 {
+    if (C.Decided == TextAuto && C.Wide != 0)
+        C.Decided = C.Wide > 0 ? TextUtf16 : TextViscii;
     if (C.Decided == TextAuto)
         // Without a byte above 0x7F a file reads as it always did.
         C.Decided = C.HighAt == UINT64_MAX ? TextViscii : TextUtf8;
@@ -476,13 +555,10 @@ int StartTextDecoder(TextDecoder& D, int Code, const char* IconvName, VisciiSink
     D.Unit = 1;
     D.HoldLen = 0;
     StartDetector(D.Detect);
-    if (Code == TextIconv) {
-        iconv_t cd = iconv_open("UTF-8", IconvName ? IconvName : "");
-        if (cd == (iconv_t)-1)
-            return 0;
-        D.Conv = (void*)cd;
-        D.Unit = CodeUnit(IconvName);
-    }
+    if (Code == TextIconv)
+        return OpenIconv(D, IconvName ? IconvName : "");
+    if (Code == TextUtf16)
+        return OpenIconv(D, Utf16Name);
     return 1;
 }
 

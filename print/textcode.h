@@ -13,13 +13,19 @@ enum TextCode {
     TextViscii = 1,   // the bytes as they stand
     TextUtf8 = 2,     // UTF-8, normalised to composed letters
     TextIconv = 3,    // another code, through iconv into UTF-8
+    TextUtf16 = 4,    // decided by content: UTF-16 after its byte-order mark,
+                      // read through iconv (as TextIconv of "UTF-16")
 };
 
 // The first bytes that decide between UTF-8 and VISCII: this many from the
 // first byte above 0x7F on.
 enum { DetectSpan = 64 * 1024 };
 
-// Decides VISCII or UTF-8 from the start of a file, block by block.
+// Decides VISCII, UTF-8 or UTF-16 from the start of a file, block by block.
+// A file that begins with a UTF-16 byte-order mark (FF FE, FE FF; never
+// UTF-8) is UTF-16 when the DetectSpan bytes after the mark are UTF-16
+// text, in the same way: paired surrogates, no control but tab, LF, CR and
+// FF, a unit cut by the end counting as valid; else VISCII.
 struct CodeDetector {
     uint64_t Seen;        // bytes taken so far
     uint64_t HighAt;      // offset of the first byte above 0x7F; UINT64_MAX: none yet
@@ -27,6 +33,9 @@ struct CodeDetector {
     uint8_t Lo, Hi;       // range allowed for the next continuation byte
     int Decided;          // TextAuto while undecided
     bool MarkSoFar;       // the bytes so far begin the byte-order mark
+    int Wide;             // UTF-16 after a mark: 0 no, 1 low byte first, 2 high byte first
+    uint8_t UnitByte;     // the first byte of a UTF-16 unit, while its second is due
+    bool WantLow;         // a high surrogate came: its low one is due
 };
 void StartDetector(CodeDetector& C);
 // Takes the next bytes of the file; returns the code once decided (and then
@@ -84,7 +93,7 @@ struct TextDecoder {
 int TextCodeOfName(const char* Name);
 
 // Sets D up to read the code Code (a TextCode; for TextIconv, IconvName
-// names it) and to hand VISCII bytes to Sink. TextAuto holds the input until
+// names it; TextUtf16 needs no name) and to hand VISCII bytes to Sink. TextAuto holds the input until
 // its content decides. Returns 1, or 0 when iconv does not know IconvName.
 int StartTextDecoder(TextDecoder& D, int Code, const char* IconvName, VisciiSink Sink,
                      void* Context);

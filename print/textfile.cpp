@@ -58,6 +58,13 @@ void ShowSettingProblem(const char* Variable, const char* Value, const char* Why
     ShowJobProblem(msg);
 }
 
+// How long the start of a file that can be read at any offset is looked
+// at for its code (TextLookBytes at most): LookMs at most, and, once the
+// look has gone on LookKeyMs, only until a key is pressed. An endless file
+// (a device) or a slow one is then decided on what was seen, and the job
+// starts; a signal or a key stops it as usual.
+enum { LookMs = 2000, LookKeyMs = 200 };
+
 // Looks at the start of a file that can be read at any offset, without
 // moving its position: the code its content asks for, or TextAuto when it
 // cannot be looked at (a pipe), so that the decoder holds the input.
@@ -68,18 +75,22 @@ int DetectFromFile(int Fd)
     static uint8_t block[4096];
     CodeDetector c;
     StartDetector(c);
-    long long at = 0;
-    for (;;) {
+    long start = MonotonicMs();
+    for (long long at = 0; at < TextLookBytes;) {
         long n = ReadAt(Fd, block, sizeof block, at);
         if (n < 0)
             return TextAuto;
         if (n == 0)
-            return DetectEnd(c);
+            break;
         int code = DetectStep(c, block, (size_t)n);
         if (code != TextAuto)
             return code;
         at += n;
+        long spent = MonotonicMs() - start;
+        if (Terminating() || spent >= LookMs || (spent >= LookKeyMs && kbhit()))
+            break;
     }
+    return DetectEnd(c);
 }
 
 }  // namespace

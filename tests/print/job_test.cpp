@@ -338,6 +338,19 @@ TEST_F(Job, KeyboardStopResumesOrAbandons)
     }
 }
 
+TEST_F(Job, AnEndlessTextStartsAtOnceAndStops)
+{
+    // A device with no end: its start decides its code, and the job is at
+    // its first pass, where the stop key finds it, as in any text.
+    strcpy(FileName, "/dev/zero");
+    FakeKeys(" x\x1b");
+    PrintText();
+    EXPECT_BYTES(F(36) + Hex("0D"), FakePrinter);
+    EXPECT_EQ(0, PrintCompleted);
+    EXPECT_EQ(nullptr, TextFile);
+    EXPECT_EQ("", FakeKeysLeft());
+}
+
 TEST_F(Job, SheetEndsAndTheFileEndsPage)
 {
     // A spooler that counts sheets hears of each one as its last feed is

@@ -205,6 +205,38 @@ TEST_F(TextCodes, ForcedCodesAndIconvCodes)
     EXPECT_TRUE(SameBytes(Convert(twin, nullptr), Convert(cp1258, "cp1258")));
     std::string tcvn = Iconv(nfc, "UTF-8", "TCVN5712-1");
     EXPECT_TRUE(SameBytes(Print(twin, nullptr, "8"), Print(tcvn, "TCVN5712-1", nullptr)));
+
+    // UTF-16 with its byte-order mark needs no KOPRAX_CHARSET.
+    for (const char* order : {"UTF-16LE", "UTF-16BE"}) {
+        std::string utf16 = (order[6] == 'L' ? "\xFF\xFE" : "\xFE\xFF") + Iconv(nfc, "UTF-8", order);
+        EXPECT_TRUE(SameBytes(Print(twin, nullptr, "8"), Print(utf16, nullptr, nullptr))) << order;
+        EXPECT_EQ("", Notes) << order;
+        EXPECT_TRUE(SameBytes(Convert(twin, nullptr), Convert(utf16, nullptr))) << order;
+    }
+}
+
+// The start of a big file decides its code, not the whole of it: a first
+// letter above 0x7F inside the look decides as in any file; one after it
+// comes too late, and the file is VISCII, as a file of ASCII is.
+TEST_F(TextCodes, OnlyTheStartOfABigFileDecidesItsCode)
+{
+    const std::string line = std::string(63, 'a') + "\n";
+    const struct { size_t asciiBytes; bool utf8; } cases[] = {
+        {TextLookBytes - 2 * line.size(), true},
+        {TextLookBytes, false},
+        {TextLookBytes + 64 * line.size(), false},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        while (text.size() < c.asciiBytes)
+            text += line;
+        text.resize(c.asciiBytes);
+        text += "\xC3\xA0\n";
+        std::string out = Convert(text, nullptr);
+        std::string want = (c.utf8 ? Translated("\xE0") : Translated("\xC3\xA0")) + "\r\n";
+        ASSERT_GE(out.size(), want.size());
+        EXPECT_TRUE(SameBytes(want, out.substr(out.size() - want.size()))) << c.asciiBytes;
+    }
 }
 
 TEST_F(TextCodes, AnUnknownCodeIsNamedAndNothingIsDone)

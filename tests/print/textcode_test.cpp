@@ -207,6 +207,7 @@ TEST(TextDecoder, ContentDecidesTheCode)
 {
     const std::string utf8Letter = "\xE1\xBB\x87";   // one letter, valid UTF-8
     const std::string visciiText = "M\xD9" "A N\xBF\x95" "C";
+    const std::string poem = "Ti" + utf8Letter + "ng Vi" + utf8Letter + "t,\r\n\tb\xF0\x9D\x90\x80\f";
     struct Case {
         const char* name;
         std::string in;
@@ -225,6 +226,19 @@ TEST(TextDecoder, ContentDecidesTheCode)
         {"cut by the end of the span", "\xC3\xA0" + std::string(DetectSpan - 4, 'a') + "\xE1\xBBx",
          TextUtf8},
         {"a long ASCII start decides nothing", std::string(3 * DetectSpan, 'a') + visciiText, TextViscii},
+        {"UTF-16 low byte first", "\xFF\xFE" + Iconv(poem, "UTF-8", "UTF-16LE"), TextUtf16},
+        {"UTF-16 high byte first", "\xFE\xFF" + Iconv(poem, "UTF-8", "UTF-16BE"), TextUtf16},
+        {"a UTF-16 mark alone", "\xFF\xFE", TextUtf16},
+        {"UTF-16 cut by the end of the file", "\xFE\xFF\x00" "a\xD8", TextUtf16},
+        {"UTF-16 bad only after the span",
+         "\xFF\xFE" + Iconv(std::string(DetectSpan / 2, 'a'), "UTF-8", "UTF-16LE") + std::string("\x01\x00", 2),
+         TextUtf16},
+        {"VISCII letters after a UTF-16 mark", "\xFF\xFE" + visciiText, TextViscii},
+        {"a control unit after the mark", "\xFF\xFE" "a" + std::string("\0\x01\0", 3), TextViscii},
+        {"a lone low surrogate", "\xFE\xFF\xDC\x01\x00" "a", TextViscii},
+        {"the UTF-32 mark", std::string("\xFF\xFE\0\0" "a\0\0\0", 8), TextViscii},
+        {"the first byte of a mark alone", "\xFF", TextViscii},
+        {"FF FF", "\xFF\xFF" "ab", TextViscii},
     };
     for (const Case& c : cases) {
         CodeDetector det;
@@ -235,13 +249,23 @@ TEST(TextDecoder, ContentDecidesTheCode)
         EXPECT_EQ(c.code, code) << c.name;
 
         Result r = Decode(c.in, TextAuto, nullptr, 4096);
-        EXPECT_EQ(c.code, r.decided) << c.name;
+        EXPECT_EQ(c.code == TextUtf16 ? TextUtf8 : c.code, r.decided) << c.name;
         if (c.code == TextViscii) {
             EXPECT_EQ(c.in, r.out) << c.name;
         }
     }
     Result u = Decode("\xEF\xBB\xBFti" + utf8Letter + "ng", TextAuto, nullptr, 1);
     EXPECT_EQ("ti\xAEng", u.out);
+    // UTF-16 reads as its UTF-8 twin, the mark not printed, in either order
+    // and however the input comes.
+    for (const char* order : {"UTF-16LE", "UTF-16BE"}) {
+        std::string mark = order[6] == 'L' ? "\xFF\xFE" : "\xFE\xFF";
+        for (size_t step : {0, 1, 3}) {
+            Result w = Decode(mark + Iconv(poem, "UTF-8", order), TextAuto, nullptr, step);
+            EXPECT_EQ(Decode(poem, TextUtf8).out, w.out) << order << " step " << step;
+            EXPECT_EQ(1u, w.lost) << order;   // the letter outside the BMP
+        }
+    }
 }
 
 }  // namespace
