@@ -1,7 +1,8 @@
 // The open text file through the text decoder: the code and paper width
 // the platform asks for (KOPRAX_CHARSET, KOPRAX_WRAP), the choice between
-// VISCII and UTF-8 made from the start of the file, and the notes told at
-// the end of a job or a conversion.
+// VISCII, UTF-8 and UTF-16 made from the start of the file, and the notes
+// told at the end of a job or a conversion.
+#include "print/front_end.h"
 #include "print/print.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -60,9 +61,9 @@ void ShowSettingProblem(const char* Variable, const char* Value, const char* Why
 
 // How long the start of a file that can be read at any offset is looked
 // at for its code (TextLookBytes at most): LookMs at most, and, once the
-// look has gone on LookKeyMs, only until a key is pressed. An endless file
-// (a device) or a slow one is then decided on what was seen, and the job
-// starts; a signal or a key stops it as usual.
+// look has gone on LookKeyMs, only until a stop is asked for (a key). An
+// endless file (a device) or a slow one is then decided on what was seen,
+// and the job starts; a signal or a key stops it as usual.
 enum { LookMs = 2000, LookKeyMs = 200 };
 
 // Looks at the start of a file that can be read at any offset, without
@@ -87,7 +88,7 @@ int DetectFromFile(int Fd)
             return code;
         at += n;
         long spent = MonotonicMs() - start;
-        if (Terminating() || spent >= LookMs || (spent >= LookKeyMs && kbhit()))
+        if (Terminating() || spent >= LookMs || (spent >= LookKeyMs && FrontEnd().StopPending()))
             break;
     }
     return DetectEnd(c);
