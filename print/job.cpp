@@ -263,8 +263,7 @@ void CountLine()
 void ChooseWrap()
 {
     WrapKnown = true;
-    int dots = PrintWidthDots() - LeftOffset * 24;
-    int glyphs = dots / Pitch.Value[Pitch.Index];
+    int glyphs = GlyphsAfterOffset();
     if (glyphs < 1)
         glyphs = 1;
     if (glyphs > LineBufSize)

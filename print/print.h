@@ -129,6 +129,9 @@ enum { TextLookBytes = 4 << 20 };
 int StartFileDecoder(VisciiSink Sink, void* Context);
 // The print width in dots (1/240 inch): lines wider than it run off the paper.
 int PrintWidthDots();
+// The characters of the pitch that fit the print width after the left
+// offset; 0 or less when the offset leaves no room for one.
+int GlyphsAfterOffset();
 // 1 when lines are wrapped at the print width, for a file read as DecodedAs.
 int WrapsLines(int DecodedAs);
 // Tells the front end (Notes), once, how many characters had no VISCII

@@ -129,6 +129,12 @@ int PrintWidthDots()
     return dots > 0 ? (int)dots : DefaultWidthDots;
 }
 
+int GlyphsAfterOffset()
+{
+    // The offset is printed as pica spaces: 24 dots each.
+    return (PrintWidthDots() - LeftOffset * 24) / Pitch.Value[Pitch.Index];
+}
+
 int WrapsLines(int DecodedAs)
 {
     long dots = WrapSettingDots();

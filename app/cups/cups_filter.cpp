@@ -5,11 +5,13 @@
 // terminal, no keyboard and no KOPRAX.PAR.
 #include "app/cups/cups_filter.h"
 #include "app/app.h"
+#include "app/cups/cups_document.h"
 #include "app/cups/cups_fonts.h"
 #include "app/cups/cups_front_end.h"
 #include "app/cups/cups_options.h"
 #include "platform/backend.h"
 #include "platform/cups/cups_backend.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/printer_sink.h"
 #include "print/print.h"
@@ -76,6 +78,23 @@ CupsInput OpenInput(const char* path)
     return in;
 }
 
+// A document that is plainly not text is refused before anything is
+// printed: the spooler sends what it cannot type through the filter too.
+bool CheckDocument()
+{
+    FILE* f = OpenFile(FileName, "rb");
+    if (!f)
+        return true;  // the job's own open tells why
+    static unsigned char head[DocumentHeadBytes];
+    size_t n = ReadFully(f, head, sizeof head);
+    fclose(f);
+    if (LooksLikeText(head, n, TextCodeOfName(TextCharsetSetting())))
+        return true;
+    CupsMessage("ERROR", "the document is not text (it holds NUL bytes); nothing printed "
+                "(a printer stream is sent with lp -o raw)");
+    return false;
+}
+
 // The chosen font, or the first bundled one with a warning.
 bool CheckFont()
 {
@@ -137,9 +156,11 @@ void FinishStoppedSheet()
 
 enum Result { Printed, Stopped, Failed };
 
+// A warning, so that the job's state keeps it once the job is done.
 void NoteRangeBeyond(int first, int pages)
 {
-    CupsMessage("INFO", "pages %d and on are beyond the document's %d pages", first, pages);
+    CupsMessage("WARNING", "pages %d and on are beyond the document's %d page%s", first, pages,
+                pages == 1 ? "" : "s");
 }
 
 Result PrintRange(int16_t first, int16_t last)
@@ -163,6 +184,15 @@ Result PrintRange(int16_t first, int16_t last)
     else
         CupsMessage("ERROR", "the job could not be printed");
     return Failed;
+}
+
+// Whether a range of page-ranges begins within the document's pages.
+bool AnyRangeIn(int pages)
+{
+    for (int i = 0; i < CupsRangeCount; i++)
+        if (CupsRanges[i].First <= pages)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -193,11 +223,17 @@ int RunCupsFilter(int argc, char** argv)
     CupsInput in = OpenInput(argc == 7 ? argv[6] : nullptr);
     if (in == CupsInputStopped)
         return 0;
-    if (in == CupsInputFailed || !CheckFont())
+    if (in == CupsInputFailed || !CheckDocument() || !CheckFont())
         return 1;
 
     int pages = CupsRangeCount > 0 ? DocumentPages() : 0;
     Result r = Printed;
+    // Told as a warning, for the job's state.
+    if (CupsRangeCount > 0 && pages > 0 && !AnyRangeIn(pages)) {
+        CupsMessage("WARNING", "the document has %d page%s, none of them in page-ranges; nothing printed",
+                    pages, pages == 1 ? "" : "s");
+        copies = 0;
+    }
     for (int copy = 0; copy < copies && r == Printed; copy++) {
         if (CupsRangeCount == 0) {
             r = PrintRange(1, 0);

@@ -4,6 +4,7 @@
 #include "app/cups/cups_options.h"
 #include "app/cups/cups_fonts.h"
 #include "app/cups/cups_front_end.h"
+#include "print/print.h"
 #include "settings/settings.h"
 
 #include <cups/cups.h>
@@ -56,15 +57,19 @@ bool Number(const char* text, double* out)
     return true;
 }
 
-// Brings v into lo..hi; a warning names the option and the value used.
+// Brings v into lo..hi; a warning names the option and the value used,
+// unless the caller tells it later (tell false). The value is judged
+// before it is rounded to the setting's steps, so that a value just
+// outside the range is told too.
 long Clamped(const char* name, const char* value, double v, long lo, long hi,
-             double unit, const char* unitName)
+             double unit, const char* unitName, bool tell = true)
 {
     long r = std::lround(v < -1e9 ? -1e9 : v > 1e9 ? 1e9 : v);
-    if (r < lo || r > hi) {
-        r = r < lo ? lo : hi;
-        CupsMessage("WARNING", "%s=%s is out of range; %g%s%s used", name, Shown(value),
-                    r * unit, *unitName ? " " : "", unitName);
+    if (v < lo || v > hi) {
+        r = v < lo ? lo : hi;
+        if (tell)
+            CupsMessage("WARNING", "%s=%s is out of range; %g%s%s used", name, Shown(value),
+                        r * unit, *unitName ? " " : "", unitName);
     }
     return r;
 }
@@ -223,6 +228,15 @@ void SetMargin(const char* name, const char* value, int16_t* margin)
                                "points");
 }
 
+// The last page-left as given, and the offset before it: an offset that
+// leaves no room for a character once the pitch is known would print one
+// character a line, sheet after sheet, and the one before is kept.
+struct {
+    char Given[64];     // empty: no page-left
+    int16_t Before;
+    double Tenths;      // as asked for, before the range
+} LeftAsked;
+
 void SetLeft(const char* name, const char* value)
 {
     double v;
@@ -230,9 +244,29 @@ void SetLeft(const char* name, const char* value)
         BadValue(name, value, "the left offset");
         return;
     }
-    // The offset is printed as pica spaces: 7.2 points each.
-    LeftOffset = (int16_t)Clamped(name, value, v / 7.2, LowOf(LeftOffset), HighOf(LeftOffset), 7.2,
-                                  "points");
+    // The offset is printed as pica spaces: 7.2 points each. Told in
+    // CheckLeft, which knows the pitch.
+    snprintf(LeftAsked.Given, sizeof LeftAsked.Given, "%s", Shown(value));
+    LeftAsked.Before = LeftOffset;
+    LeftAsked.Tenths = v / 7.2;
+    LeftOffset = (int16_t)Clamped(name, value, LeftAsked.Tenths, LowOf(LeftOffset), HighOf(LeftOffset),
+                                  7.2, "points", false);
+}
+
+void CheckLeft()
+{
+    if (!LeftAsked.Given[0])
+        return;
+    if (GlyphsAfterOffset() < 1) {
+        LeftOffset = LeftAsked.Before;
+        if (GlyphsAfterOffset() < 1)
+            LeftOffset = 0;
+        CupsMessage("WARNING", "page-left=%s leaves no room for a character on the line; "
+                    "%g points kept", LeftAsked.Given, LeftOffset * 7.2);
+    } else {
+        Clamped("page-left", LeftAsked.Given, LeftAsked.Tenths, LowOf(LeftOffset), HighOf(LeftOffset), 7.2,
+                "points");
+    }
 }
 
 void SetCount(const char* name, const char* value, int16_t* target, const char* unitName)
@@ -421,6 +455,7 @@ void ResetCupsOptions()
     CupsRangeCount = 0;
     CupsFontPath[0] = '\0';
     CupsTellNotes = false;
+    LeftAsked.Given[0] = '\0';
 }
 
 void ApplyCupsOption(const char* name, const char* value)
@@ -475,6 +510,7 @@ void FinishCupsOptions()
     // the page ranges sets its own part.
     StartingPage = FirstPage;
     EndingPage = LastPage;
+    CheckLeft();
     // Margins that leave no line: the bottom margin gives way first, then
     // the top one, so that the page holds one line.
     if (TextLinesPerPage() < 1) {

@@ -52,6 +52,10 @@ TEST(CupsOptions, ValuesOfEveryOption)
         {"cpi=10 lpi=3 media=A4 page-top=36 page-bottom=108 page-left=0",
          "0 0 0 3 1 9999 1 108 324 0 32 1 5 0 1 none . "},
         {"PageSize=Legal lpi=5.02 page-left=43.2", "0 1 6 1 1 9999 1 216 216 0 32 2 5 0 1 none . "},
+        // The last offset that leaves room for a character (8 inches less
+        // 7.9 leaves one).
+        {"page-left=568.8 cpi=10", "0 0 79 0 1 9999 1 216 216 0 32 0 5 0 1 none . "},
+        {"page-left=568.8", "0 1 79 0 1 9999 1 216 216 0 32 0 5 0 1 none . "},
         {"media=na_executive_7.25x10.5in lpi=4.24", "0 1 10 2 1 9999 1 216 216 0 32 3 5 0 1 none . "},
         {"media=iso_a4_210x297mm,tray1 lpi=2.54", "0 1 10 4 1 9999 1 216 216 0 32 1 5 0 1 none . "},
         {"media=plain,letter lpi=2.5", "0 1 10 4 1 9999 1 216 216 0 32 0 5 0 1 none . "},
@@ -87,7 +91,16 @@ TEST(CupsOptions, ValuesOutOfRangeTakeTheNearestWithAWarning)
         {"lpi=4.5", "0 1 10 2 1 9999 1 216 216 0 32 0 5 0 1 none . ", "4.24 lines per inch used\n"},
         {"page-top=-5", "0 1 10 0 1 9999 1 0 216 0 32 0 5 0 1 none . ",
          "WARNING: page-top=-5 is out of range; 0 points used\n"},
-        {"page-left=1000", "0 1 95 0 1 9999 1 216 216 0 32 0 5 0 1 none . ", "; 684 points used\n"},
+        {"page-top=-0.1", "0 1 10 0 1 9999 1 0 216 0 32 0 5 0 1 none . ",
+         "WARNING: page-top=-0.1 is out of range; 0 points used\n"},
+        // Judged before the rounding to tenths of an inch.
+        {"page-left=-1", "0 1 0 0 1 9999 1 216 216 0 32 0 5 0 1 none . ",
+         "WARNING: page-left=-1 is out of range; 0 points used\n"},
+        // An offset in range that leaves no room for a character: the one
+        // before it is kept, at either pitch.
+        {"page-left=684", Initial, "WARNING: page-left=684 leaves no room for a character on the line; 72 points kept\n"},
+        {"page-left=685", Initial, "page-left=685 leaves no room"},
+        {"page-left=576 cpi=10", "0 0 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ", "page-left=576 leaves no room"},
         {"koprax-page-number-column=71", "0 1 10 0 1 9999 1 216 216 0 70 0 5 0 1 none . ",
          "; 70 columns used\n"},
         {"koprax-tab-width=100", "0 1 10 0 1 9999 1 216 216 0 32 0 75 0 1 none . ", "; 75 spaces used\n"},
@@ -118,6 +131,19 @@ TEST(CupsOptions, ValuesOutOfRangeTakeTheNearestWithAWarning)
         EXPECT_NE(std::string::npos, a.messages.find(c.warning)) << c.options << "\n" << a.messages;
         EXPECT_EQ(1, std::count(a.messages.begin(), a.messages.end(), '\n')) << a.messages;
     }
+}
+
+TEST(CupsOptions, ALeftOffsetWithoutRoomKeepsTheDescriptionsOffset)
+{
+    FakeReset();
+    ResetCupsOptions();
+    testing::internal::CaptureStderr();
+    ApplyCupsDefault("page-left", "144");
+    ApplyCupsOption("page-left", "600");
+    FinishCupsOptions();
+    EXPECT_EQ("WARNING: page-left=600 leaves no room for a character on the line; 144 points kept\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ(20, LeftOffset);
 }
 
 TEST(CupsOptions, MessagesStayOnOneLine)

@@ -73,11 +73,16 @@ PPD=$BUILD/ppd/koprax-9pin.ppd KOPRAX_HEAD=24 filter_prints c.prn "koprax-font=Z
 check "the description's head over KOPRAX_HEAD" cmp -s k9.prn c.prn
 
 # Out of range: the nearest valid values, each with its warning.
-koprax_prints k.prn 0 1 95 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt .
-filter_prints c.prn "cpi=15 page-left=10000 lpi=7"
+koprax_prints k.prn 0 1 0 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt .
+filter_prints c.prn "cpi=15 page-left=-5 lpi=7"
 check "nearest values = koprax" cmp -s k.prn c.prn
 check "three warnings" test "$(grep -c '^WARNING: .*=' c.prn.err)" -eq 3
-check "warning names the value used" grep -q '^WARNING: page-left=10000 is out of range; 684 points used$' c.prn.err
+check "warning names the value used" grep -q '^WARNING: page-left=-5 is out of range; 0 points used$' c.prn.err
+# An offset that leaves no room for a character on the line is refused.
+koprax_prints k.prn 0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt .
+filter_prints c.prn "page-left=684"
+check "no room on the line: the offset kept" cmp -s k.prn c.prn
+check "no room on the line: warned" grep -q '^WARNING: page-left=684 leaves no room for a character on the line; 72 points kept$' c.prn.err
 
 # A job's font file comes from the server's font directories only: the
 # administrator's (KopraxFontPath of the description) and KOPRAX's own.
@@ -138,7 +143,11 @@ check "ranges 1,3-" cmp -s ranges.prn c.prn
 filter_prints c.prn "page-ranges=1,3-,9-12" 2
 cat ranges.prn ranges.prn > ranges2.prn
 check "ranges beyond the document print nothing" cmp -s ranges2.prn c.prn
-check "ranges beyond the document: said once" test "$(grep -c '^INFO: pages 9 and on are beyond' c.prn.err)" = 1
+check "ranges beyond the document: said once" test "$(grep -c '^WARNING: pages 9 and on are beyond the document.s 4 pages$' c.prn.err)" = 1
+filter_prints c.prn "page-ranges=9999-"
+check "no page in the ranges: nothing printed" test ! -s c.prn
+check "no page in the ranges: one warning" test "$(cat c.prn.err)" = \
+    "WARNING: the document has 4 pages, none of them in page-ranges; nothing printed"
 
 # KOPRAX.PAR is neither read nor written.
 printf '1 0 0 3 1 9999 1 36 36 1 32 2 5 0 1 doc.txt . ' > KOPRAX.PAR

@@ -32,12 +32,17 @@ for pins in 9 24; do
     cupstestppd -R "$WORK/root" "$ppd" > test-$pins.log 2>&1
     check "$pins-pin description passes cupstestppd" test $? -eq 0
     check "$pins-pin description sends text through koprax-cups" \
-        grep -q '^\*cupsFilter2: "text/plain application/vnd.cups-raw 0 koprax-cups"' "$ppd"
+        grep -q '^\*cupsFilter: "text/plain 0 koprax-cups"' "$ppd"
+    check "$pins-pin description sends untyped documents through koprax-cups" \
+        grep -q '^\*cupsFilter: "application/octet-stream 0 koprax-cups"' "$ppd"
+    # The print protocol's integers take no words: no custom choice.
+    check "$pins-pin description: margins and offset in points only" \
+        test -z "$(grep -E '^\*(Param)?Custompage-(top|bottom|left)' "$ppd")"
     check "$pins-pin description names its head" grep -q "^\*KopraxHead: \"$pins\"" "$ppd"
 done
 # Without the filter the check fails: it does look.
 cupstestppd inst/share/ppd/koprax/koprax-9pin.ppd > nofilter.log 2>&1
-check "cupstestppd misses an absent filter" grep -q 'Missing cupsFilter2 file' nofilter.log
+check "cupstestppd misses an absent filter" grep -q 'Missing cupsFilter file' nofilter.log
 
 # The installed filter finds the installed fonts, wherever the prefix is.
 printf 'Ti\xd5ng Vi\xaat\n' > t.txt

@@ -174,6 +174,48 @@ n=$((n + 1)); arrived fast $n
 direct want.prn 1 "koprax-font=ZO-Palatino" viscii.txt
 check "VISCII job = the filter alone" cmp -s want.prn "cap/fast-$n.prn"
 
+# VISCII that the spooler cannot tell from other bytes (letters on control
+# bytes in its first kilobyte): from standard input, and by a name that
+# says nothing, the spooler calls it application/octet-stream, and it goes
+# through the filter all the same.
+cp viscii.txt letter.dat
+id=$(lp -d dm9 < viscii.txt | job_id)
+n=$((n + 1)); arrived fast $n
+direct want.prn 1 "" viscii.txt
+check "VISCII from standard input = the filter alone" cmp -s want.prn "cap/fast-$n.prn"
+check "VISCII from standard input: typed octet-stream" \
+    grep -qa "\[Job ${id##*-}\] File of type application/octet-stream queued" log/error_log
+id=$(lp -d dm9 letter.dat | job_id)
+n=$((n + 1)); arrived fast $n
+check "VISCII by a name without .txt = the filter alone" cmp -s want.prn "cap/fast-$n.prn"
+
+# A document that is plainly not text is refused with a message in the
+# job's state, and the printer gets nothing: the next job is the next to
+# arrive.
+printf 'blob\0\1\2\3 of data\n' > blob.dat
+id=$(lp -d dm9 blob.dat | job_id)
+for i in $(seq 100); do
+    lpstat -l -o dm9 | grep -A1 "^$id " | grep -q 'Status: the document is not text' && break
+    sleep 0.1
+done
+check "not text: the job's state says so" \
+    sh -c "lpstat -l -o dm9 | grep -A1 '^$id ' | grep -q 'Status: the document is not text (it holds NUL bytes); nothing printed'"
+cancel "$id" 2> /dev/null
+id=$(lp -d dm9 ascii.txt | job_id)
+n=$((n + 1)); arrived fast $n
+direct want.prn 1 "" ascii.txt
+check "not text: nothing printed" cmp -s want.prn "cap/fast-$n.prn"
+
+# Pages beyond the document: the job is done, and its state tells why
+# nothing came out.
+id=$(lp -d dm9 -P 9999- ascii.txt | job_id)
+for i in $(seq 100); do
+    lpstat -W completed -o dm9 | grep -q "^$id " && break
+    sleep 0.1
+done
+check "pages beyond the document: told in the job's state" \
+    sh -c "lpstat -W completed -l -o dm9 | grep -A1 '^$id ' | grep -q 'Status: the document has 2 pages, none of them in page-ranges; nothing printed'"
+
 # The same text in UTF-8 (CUPS's own code for text) prints the same letters,
 # here on the 24-pin queue.
 iconv -f VISCII -t UTF-8 viscii.txt > utf8.txt
@@ -227,6 +269,9 @@ direct raw.prn 1 "cpi=10" ascii.txt
 id=$(lp -d dm9 -o raw raw.prn | job_id)
 n=$((n + 1)); arrived fast $n
 check "raw job arrives as sent" cmp -s raw.prn "cap/fast-$n.prn"
+id=$(lp -d dm9 -o document-format=application/vnd.cups-raw raw.prn | job_id)
+n=$((n + 1)); arrived fast $n
+check "raw job by its type arrives as sent" cmp -s raw.prn "cap/fast-$n.prn"
 
 # A long job cancelled while it prints: the stream ends on a sheet
 # boundary, cut short of the whole job.

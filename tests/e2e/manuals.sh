@@ -43,7 +43,7 @@ done
 # The print server's filter: section 8, every option of its printer
 # descriptions described.
 page=$BUILD/man/koprax-cups.8
-check "koprax-cups.8: no lint warnings" sh -c "mandoc -T lint -W warning '$page' > '$WORK/lint' 2>&1 && test ! -s '$WORK/lint'"
+check "koprax-cups.8: no lint warnings, not even of style" sh -c "mandoc -T lint -W style '$page' > '$WORK/lint' 2>&1 && test ! -s '$WORK/lint'"
 sed 's/^/    /' "$WORK/lint"
 MANWIDTH=200 man --warnings -l "$page" > "$WORK/cups.txt" 2> "$WORK/warn"
 check "koprax-cups.8: man -l formats it without warnings" test ! -s "$WORK/warn"
