@@ -139,6 +139,13 @@ int RunKoprax(int argc, char** argv)
         argc--;
     }
     PlatformStart(argc < 2 ? 1 : 0);
+    // Nothing was read or started: KOPRAX.PAR stays as it is.
+    if (const char* why = MenuTerminalTrouble()) {
+        NoteSafely("koprax: ");
+        NoteSafely(why);
+        NoteSafely("\n");
+        return 1;
+    }
     Initialize(argc, argv);
     int status = 0;
     if (AutoPrint) {

@@ -167,6 +167,8 @@ void BackendPrinterSheetEnd() { FuzzSheetsEnded++; }
 
 void PlatformStart(int menu) { LineMode = !menu; }
 
+const char* MenuTerminalTrouble() { return nullptr; }
+
 void PlatformRestore() { BackendPresent(); }
 
 void FuzzCheckRanges()

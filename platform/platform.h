@@ -114,5 +114,10 @@ long MonotonicMs();
 // menu: 1 for the full-screen menu (alternate screen), 0 for auto-print's
 // line console.
 void PlatformStart(int menu);
+// Why the full-screen menu cannot be shown on this terminal (it cannot
+// place the cursor, or TERM names no terminal the system knows), in one
+// line; null when it can or was not asked for. PlatformStart(1) then
+// started nothing: the run ends with this message.
+const char* MenuTerminalTrouble();
 // Gives the terminal back as found; safe to call twice, runs on every way out.
 void PlatformRestore();

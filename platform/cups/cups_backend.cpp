@@ -201,4 +201,6 @@ void BackendPrinterSheetEnd()
 
 void PlatformStart(int menu) { LineMode = true; }
 
+const char* MenuTerminalTrouble() { return nullptr; }
+
 void PlatformRestore() { BackendPresent(); }

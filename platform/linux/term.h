@@ -32,6 +32,9 @@ extern int LineCol;
 inline void Emit(const std::string& cap) { AppendCap(C, cap, Out); }
 
 void LoadCaps();
+// Why this terminal cannot show the menu (after LoadCaps), in a few words
+// naming TERM; null when it can.
+const char* ScreenTrouble();
 void FlushOut();
 // The terminal's size is asked again, and the whole screen sent next time.
 void ForgetTerminal();

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 TermCaps C;
 std::string Out;
@@ -20,16 +21,24 @@ int LineCol;
 namespace {
 
 bool HaveTerminfo;       // setupterm found this terminal
+// The terminal places the cursor the ANSI way: it is of the VT100 family,
+// which shows or ignores the ANSI form of a string its entry lacks.
+bool AnsiFamily;
 
-// What the terminal shows now, to send only the differences.
+// What the menu would see now, to send only the differences.
 ShownScreen Shown;
 bool ShownValid;
 bool TooSmall;
 int TermCols = 80, TermRows = 25;
 
+// A string of the terminal's entry. Only a terminal of the VT100 family
+// gets the ANSI form of one its entry lacks; any other (no entry, or one
+// of another kind) is sent nothing it did not name.
 std::string Cap(const char* name, const char* fallback)
 {
-    return HaveTerminfo ? TermString(name, fallback) : fallback;
+    if (!HaveTerminfo)
+        return "";
+    return TermString(name, AnsiFamily ? fallback : "");
 }
 
 void QuerySize()
@@ -60,9 +69,11 @@ int RowToLeaveOut()
 
 void PresentLines()
 {
-    // A terminal gets its bell, and a fresh line as CR and clear-to-end.
+    // A terminal gets its bell, and a fresh line as CR and clear-to-end
+    // (a line feed where it cannot clear a line).
+    const bool clears = TtyOut && !C.el.empty();
     const LineTarget target = {TtyOut ? TermPadded(C.bel) : std::string(),
-                               TtyOut ? "\r" + TermPadded(C.el) : std::string("\n"), &C};
+                               clears ? "\r" + TermPadded(C.el) : std::string("\n"), &C};
     DecodeLineStream(LineOut, LineOutLen, target, LineCol, Out);
     LineOutLen = 0;
     PendingBeeps = 0;
@@ -75,13 +86,13 @@ void PresentLines()
 
 void LoadCaps()
 {
-    // Without a terminfo entry the ANSI forms below still serve.
     bool have = TtyOut && TermInfoSetup();
     HaveTerminfo = have;
+    AnsiFamily = have && TermString("cup", "").rfind("\x1b[", 0) == 0;
     C.utf8 = Utf8;
     C.Param = TermParam;
     C.Padded = TermPadded;
-    C.cup = Cap("cup", "\x1b[%i%p1%d;%p2%dH");
+    C.cup = Cap("cup", "");
     C.sgr0 = Cap("sgr0", "\x1b[m");
     C.setaf = Cap("setaf", "\x1b[3%p1%dm");
     C.setab = Cap("setab", "\x1b[4%p1%dm");
@@ -92,7 +103,8 @@ void LoadCaps()
     C.rmcup = Cap("rmcup", "\x1b[?1049l");
     C.el = Cap("el", "\x1b[K");
     C.clear = Cap("clear", "\x1b[H\x1b[2J");
-    C.bel = Cap("bel", "\a");
+    // The bell is ASCII's: every terminal has it.
+    C.bel = have ? TermString("bel", "\a") : "\a";
     if (have) {
         int n = TermNumber("colors");
         C.colors = n > 0 ? n : 0;
@@ -101,7 +113,7 @@ void LoadCaps()
         C.mono = C.colors < 8 || TermString("setaf", "").empty() || TermString("setab", "").empty();
         C.rev = TermString("rev", "");
         if (C.rev.empty())
-            C.rev = TermString("smso", "\x1b[7m");
+            C.rev = Cap("smso", "\x1b[7m");
         C.bce = TermFlag("bce");
         // Keys as this terminal sends them (keypad transmit mode is never
         // switched on, so the built-in cursor-mode forms also stay known).
@@ -119,6 +131,21 @@ void LoadCaps()
                 AddKeySequence(seq.c_str(), k.scan);
         }
     }
+}
+
+const char* ScreenTrouble()
+{
+    static char why[160];
+    const char* term = getenv("TERM");
+    if (!term || !*term)
+        snprintf(why, sizeof why, "TERM is not set");
+    else if (!HaveTerminfo)
+        snprintf(why, sizeof why, "TERM=%.40s is unknown here (no terminfo entry)", term);
+    else if (C.cup.empty())
+        snprintf(why, sizeof why, "TERM=%.40s cannot place the cursor", term);
+    else
+        return nullptr;
+    return why;
 }
 
 void FlushOut()

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,7 @@ namespace {
 
 bool Restored;
 bool RawIn;
+char MenuRefused[256];
 termios OrigTermios;
 
 // Prebuilt for the crash handler, which may not allocate.
@@ -152,9 +154,22 @@ void PlatformStart(int menu)
     Utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     MenuScreen = menu && TtyOut;
     LineMode = !MenuScreen;
+    LoadCaps();
+    // The menu draws by placing the cursor; on a terminal that cannot, or
+    // one not known, nothing is started and the caller says why.
+    MenuRefused[0] = '\0';
+    if (MenuScreen) {
+        if (const char* why = ScreenTrouble()) {
+            snprintf(MenuRefused, sizeof MenuRefused,
+                     "the menu needs a screen terminal; %s\n"
+                     "(koprax FILE prints a file without the menu)",
+                     why);
+            MenuScreen = false;
+            return;
+        }
+    }
     if (TtyIn)
         tcgetattr(0, &OrigTermios);
-    LoadCaps();
     std::string restore = TermPadded(C.sgr0) + TermPadded(C.cnorm) +
                           (MenuScreen ? TermPadded(C.rmcup) : std::string());
     CrashRestoreLen = restore.size() < sizeof CrashRestore ? restore.size() : 0;
@@ -165,6 +180,8 @@ void PlatformStart(int menu)
     EnterScreen();
     atexit(PlatformRestore);
 }
+
+const char* MenuTerminalTrouble() { return MenuRefused[0] ? MenuRefused : nullptr; }
 
 void PlatformRestore()
 {

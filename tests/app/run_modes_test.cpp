@@ -47,6 +47,18 @@ TEST_F(RunModes, MenuModeSavesTheDefaultsAndClearsInTheStartColours)
     EXPECT_EQ(std::string(80, ' '), ScreenRow(4));
 }
 
+// A terminal that cannot show the menu ends the run at once: exit status
+// 1, no key read, KOPRAX.PAR neither read nor written.
+TEST_F(RunModes, MenuRefusedByTheTerminalTouchesNothing)
+{
+    SetPar("0 1 10 0 3 7 2 216 216 0 32 0 5 0 1 keep.txt . ");
+    FakeMenuTrouble = "TERM=dumb cannot place the cursor";
+    FakeKeys("8yq");
+    EXPECT_EQ(1, Run({"koprax"}));
+    EXPECT_EQ("8yq", FakeKeysLeft());
+    EXPECT_EQ("0 1 10 0 3 7 2 216 216 0 32 0 5 0 1 keep.txt . ", Par());
+}
+
 TEST_F(RunModes, AutoPrintNameResetsThePageRangeOnlyWhenItChanges)
 {
     struct { const char* stored; const char* given; const char* saved; } cases[] = {

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The menu on the terminals people use, each in a tmux window with its TERM:
 # padding never shows as text, the highlight is visible with or without
-# colours, and a move shows; then a terminal of 80 x 24, which shows the
+# colours, and a move shows; terminals that cannot show the menu get one
+# message instead, and auto-print there sends no escape; then a terminal
+# of 80 x 24, which shows the
 # screen without its blank row: the menu, a move, an editor's list and a
 # print prompt in the prompt area, About, and resizing to 80 x 25 and back.
 set -u
@@ -43,9 +45,8 @@ plain_at() {
 }
 
 # TERM and how it shows the highlight: in colour, or (no colours in its
-# entry) in reverse video; an unknown name gets the ANSI colours.
-for t in xterm-256color:colour screen-256color:colour linux:colour vt220:mono vt100:mono \
-         dumb:mono koprax-no-such-terminal:colour; do
+# entry) in reverse video.
+for t in xterm-256color:colour screen-256color:colour linux:colour vt220:mono vt100:mono; do
     T=${t%%:*} MODE=${t#*:}
     start "$T" 25
     wait_for "$T: menu" shows "Q)  Quit" || { fails=$((fails + 1)); continue; }
@@ -62,6 +63,44 @@ for t in xterm-256color:colour screen-256color:colour linux:colour vt220:mono vt
     check "$T: Down leaves the file-name line" plain_at 4 "N)  File name"
     check "$T: still no padding text" no_padding_text
     check "$T: title still on row 1" row_is 1 "                    **************   KOPRAX   **************"
+done
+
+# ---- terminals that cannot show the menu ----
+# A terminal that cannot place the cursor, an unknown TERM and none at all:
+# one message naming TERM, exit status 1, no sequence shown as text, and
+# KOPRAX.PAR untouched. Auto-print still prints there, sending the
+# terminal no escape sequence.
+no_escape() { ! grep -q $'\e' "$1"; }
+for T in dumb koprax-no-such-terminal ""; do
+    stop_server
+    rm -rf "$WORK/run"
+    mkdir "$WORK/run"
+    printf 'Xin chao\n' > "$WORK/run/a.txt"
+    tmx -f "$WORK/tmux.conf" new-session -d -x 80 -y 25 -c "$WORK/run" \
+        "env -i HOME='$WORK/run' PATH=/usr/bin:/bin LANG=C.UTF-8 TERM='$T' '$KOPRAX'; echo status=\$?; sleep 30"
+    wait_for "TERM '$T': status" shows "status=" || { fails=$((fails + 1)); continue; }
+    check "TERM '$T': exit status 1" shows "status=1"
+    joined() { tmx capture-pane -p -J | grep -qF -- "$1"; }
+    check "TERM '$T': the menu needs a screen terminal" joined "the menu needs a screen terminal"
+    if [ -n "$T" ]; then
+        check "TERM '$T': named" joined "TERM=$T "
+    else
+        check "TERM unset: said" shows "TERM is not set"
+    fi
+    check "TERM '$T': no menu" sh -c "! tmux -L '$SOCK' capture-pane -p | grep -q 'Quit'"
+    check "TERM '$T': no escape shown as text" sh -c "! tmux -L '$SOCK' capture-pane -p | grep -qF '['"
+    check "TERM '$T': KOPRAX.PAR untouched" test ! -e "$WORK/run/KOPRAX.PAR"
+    # Auto-print in the same window, its output as the terminal got it (the
+    # pipe is in place before the program starts).
+    rm -f "$WORK/auto.bytes"
+    tmx respawn-pane -k -c "$WORK/run" \
+        "sleep 1; env -i HOME='$WORK/run' PATH=/usr/bin:/bin LANG=C.UTF-8 TERM='$T' KOPRAX_PRN=out.prn '$KOPRAX' a.txt; echo status=\$?; sleep 30"
+    tmx pipe-pane -o "cat >> '$WORK/auto.bytes'"
+    wait_for "TERM '$T': start prompt" shows "Press any key to start printing" || { fails=$((fails + 1)); continue; }
+    tmx send-keys Space
+    wait_for "TERM '$T': printed" shows "status=0"
+    check "TERM '$T': printer bytes" test -s "$WORK/run/out.prn"
+    check "TERM '$T': auto-print sent no escape" no_escape "$WORK/auto.bytes"
 done
 
 # ---- 80 x 24: the menu without its empty row 3 ----

@@ -479,4 +479,103 @@ TEST(Terminal, KeysTypedWhileTheWindowIsTooSmallAreDropped)
     }
 }
 
+// Runs body in a child on a fresh 80x25 pseudo terminal with TERM set to
+// term (null: unset); returns all the terminal received and, in *said,
+// what body wrote to its pipe.
+std::string OnTerminalWithTerm(const char* term, const std::function<void(int out)>& body,
+                               std::string* said)
+{
+    int master = -1, slave = -1;
+    winsize ws = {25, 80, 0, 0};
+    int p[2];
+    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0 || pipe(p) != 0)
+        return "openpty failed";
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(30);
+        close(master);
+        close(p[0]);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        if (term)
+            setenv("TERM", term, 1);
+        else
+            unsetenv("TERM");
+        body(p[1]);
+        _exit(0);
+    }
+    close(slave);
+    close(p[1]);
+    std::string screen;
+    PumpUntil(master, screen, "never shown");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    PumpUntil(master, screen, "never shown");
+    char buf[512];
+    ssize_t n;
+    while ((n = read(p[0], buf, sizeof buf)) > 0)
+        said->append(buf, (size_t)n);
+    close(p[0]);
+    close(master);
+    return screen;
+}
+
+// The menu only on a terminal that can place the cursor and that the
+// system knows: on any other nothing is sent to it (no ANSI sequence it
+// would show as text) and the reason names TERM. The line console of
+// auto-print sends such a terminal no control sequence either: a fresh
+// line is a line feed.
+TEST(Terminal, TerminalsThatCannotShowTheMenu)
+{
+    struct {
+        const char* term;
+        const char* trouble;   // the reason begins so; null: the menu starts
+        bool ansi;             // the line console may use ANSI sequences
+    } cases[] = {
+        {"dumb", "TERM=dumb cannot place the cursor", false},
+        {"koprax-no-such-terminal", "TERM=koprax-no-such-terminal is unknown here", false},
+        {nullptr, "TERM is not set", false},
+        {"", "TERM is not set", false},
+        {"xterm", nullptr, true},
+        {"vt100", nullptr, true},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.term ? t.term : "(unset)");
+        std::string said;
+        std::string screen = OnTerminalWithTerm(t.term, [](int out) {
+            PlatformStart(1);
+            const char* why = MenuTerminalTrouble();
+            Say(out, why ? why : "menu");
+            PlatformRestore();
+        }, &said);
+        if (t.trouble) {
+            EXPECT_EQ(0u, said.find("the menu needs a screen terminal; ")) << said;
+            EXPECT_NE(std::string::npos, said.find(t.trouble)) << said;
+            EXPECT_EQ("", screen) << "nothing sent to the terminal";
+        } else {
+            EXPECT_EQ("menu", said);
+            EXPECT_NE(std::string::npos, screen.find("\x1b[")) << "the menu's screen";
+        }
+
+        said.clear();
+        screen = OnTerminalWithTerm(t.term, [](int out) {
+            PlatformStart(0);
+            oputs("Press any key");
+            beep();
+            gotoxy(1, 24);
+            clreol();   // a fresh line
+            oputs("Printing");
+            PlatformRestore();
+            Say(out, MenuTerminalTrouble() ? "trouble" : "none");
+        }, &said);
+        EXPECT_EQ("none", said) << "auto-print is never refused";
+        EXPECT_NE(std::string::npos, screen.find("Press any key\a")) << screen;
+        EXPECT_NE(std::string::npos, screen.find("Printing")) << screen;
+        if (!t.ansi) {
+            EXPECT_EQ(std::string::npos, screen.find('\x1b')) << screen;
+            EXPECT_NE(std::string::npos, screen.find("key\a\r\nPrinting")) << screen;
+        }
+    }
+}
+
 }  // namespace

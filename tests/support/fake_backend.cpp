@@ -20,6 +20,7 @@ std::string FakeLines;
 int FakeBeeps;
 
 void (*FakeBeforeKey)();
+const char* FakeMenuTrouble;
 
 static std::string Keys;
 static size_t KeyPos;
@@ -46,6 +47,7 @@ void FakeReset()
     FakeBeeps = 0;
     LineCol = 0;
     FakeBeforeKey = nullptr;
+    FakeMenuTrouble = nullptr;
     FakeKeys("");
     // How text files are read comes from the environment: every test
     // starts from the initial reading whatever the shell running it set.
@@ -107,6 +109,8 @@ void BackendPrinterSheetEnd() { FakeSheetEnds.push_back(FakePrinter.size() + Pri
 
 
 void PlatformStart(int menu) { LineMode = menu ? false : true; }
+
+const char* MenuTerminalTrouble() { return FakeMenuTrouble; }
 
 void PlatformRestore() { BackendPresent(); }
 

@@ -16,6 +16,9 @@ std::string FakeKeysLeft();
 // everything written so far); for looking at a screen that is replaced
 // after the key. Cleared by FakeReset.
 extern void (*FakeBeforeKey)();
+// What MenuTerminalTrouble reports (a terminal that cannot show the menu);
+// null unless a test sets it. Cleared by FakeReset.
+extern const char* FakeMenuTrouble;
 // Every printer byte handed to the destination so far.
 extern std::string FakePrinter;
 // Printer behaviour: busy for this many write attempts (takes nothing),
