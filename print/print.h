@@ -16,6 +16,9 @@ void FastPrint(const uint8_t* DataBlock, int16_t NumBytes);
 // The printer stream (PRN): formatted output, every byte as it stands; a %c
 // always gives exactly one byte, also for 0.
 int PrnPrintf(const char* format, ...);
+// The indent before a pass: Spaces pica spaces by the printer stream (none
+// for 0 or less), on either head.
+void SendIndent(int16_t Spaces);
 
 // ---- glyph store and font file ----
 // PFont[g][p][c]: glyph g, pass p, column c; bit 15 is the top dot.

@@ -19,20 +19,13 @@ const uint8_t FeedCmd[2] = {0x1B, 0x4A};           // ESC J, its count follows
 // service as one block (at most 65535 columns: the header's count).
 uint8_t ColumnBytes[65535];
 
-// Indent spaces for the printer stream, a block at a time.
-const char Spaces[] = "                                                                ";
-
 // One pass: indent spaces and the ESC Z header by the printer stream, one
 // byte per dot column (the high or low byte of each column word) by the
 // printer service, then ESC J 1 and CR.
 void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent,
                int Pass, bool UpperBand, uint8_t D, int N1, int N2)
 {
-    for (int left = Indent; left > 0;) {   // pica spaces
-        int k = left < (int)sizeof Spaces - 1 ? left : (int)sizeof Spaces - 1;
-        PrinterStream((const unsigned char*)Spaces, (size_t)k);
-        left -= k;
-    }
+    SendIndent(Indent);
     PrnPrintf("\x1bZ%c%c", N1, N2);        // ESC Z n1 n2: n1 + 256 n2 columns
     uint8_t* out = ColumnBytes;
     if (UpperBand) {

@@ -16,8 +16,6 @@ const uint8_t FeedCmd[2] = {0x1B, 0x4A};   // ESC J, its count (1/180 inch) foll
 // header's count).
 uint8_t ColumnBytes[65535 * 3];
 
-const char Spaces[] = "                                                                ";
-
 // The paper by n/180 inch, in ESC J steps of at most 255.
 void Feed180(int64_t n)
 {
@@ -44,11 +42,7 @@ void FeedToTravel(int64_t travel)
 void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent, int band,
                uint8_t D, unsigned n)
 {
-    for (int left = Indent; left > 0;) {       // pica spaces
-        int k = left < (int)sizeof Spaces - 1 ? left : (int)sizeof Spaces - 1;
-        PrinterStream((const unsigned char*)Spaces, (size_t)k);
-        left -= k;
-    }
+    SendIndent(Indent);
     PrnPrintf("\x1b*%c%c%c", 40, (int)(n % 256), (int)(n / 256));  // ESC * 40 n1 n2
     uint8_t* out = ColumnBytes;
     const int first = band * 3;

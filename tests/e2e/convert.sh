@@ -3,11 +3,8 @@
 # file, then "c", an output name and Enter; the converted file is compared
 # byte for byte, and a name that reaches the text file leaves it alone.
 set -u
-BUILD=$1
-KOPRAX=$(cd "$BUILD" && pwd)/koprax
-work=$(mktemp -d /tmp/koprax-e2e-convert-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+. "$(dirname "$0")/lib/check.sh"
+e2e_start e2e-convert "$1"
 fail=0
 
 printf 'ab\tc\r\n\xc5\x1a\xfe\x0c\r\nlast' > in.txt

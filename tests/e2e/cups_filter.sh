@@ -6,13 +6,9 @@
 # sheet.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
+e2e_start e2e-cups-filter "$1"
 FILTER=$BUILD/koprax-cups
 CAPTURE=$BUILD/koprax-test-capture
-WORK=$(mktemp -d /tmp/koprax-e2e-cups-filter-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
 
 # Four sheets at the initial settings: VISCII letters, tabs, a line longer
 # than 160 glyphs, a form feed, and CR LF line ends.

@@ -6,15 +6,12 @@
 # system spooler's directories.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
 SOURCE=$(cd "$2" && pwd)
 if ! command -v cupstestppd > /dev/null 2>&1; then
     echo "skipped: cupstestppd is not installed (Debian package cups-client)"
     exit 77
 fi
-WORK=$(mktemp -d /tmp/koprax-e2e-cups-install-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
+e2e_start e2e-cups-install "$1"
 cmake --install "$BUILD" --prefix "$WORK/inst" > install.log 2>&1
 check "installs" test $? -eq 0
 FILTER=inst/lib/cups/filter/koprax-cups

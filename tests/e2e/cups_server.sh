@@ -9,8 +9,6 @@
 # spooler is not installed.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-CAPTURE=$BUILD/koprax-test-capture
 for prog in cupsd lpadmin lp lpstat cancel ipptool; do
     if ! command -v "$prog" > /dev/null 2>&1 && [ ! -x "/usr/sbin/$prog" ]; then
         echo "skipped: $prog is not installed (Debian packages cups cups-client cups-bsd cups-ipp-utils)"
@@ -20,14 +18,13 @@ done
 PATH=$PATH:/usr/sbin
 SERVERBIN=$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)
 
-WORK=$(mktemp -d /tmp/koprax-e2e-cups-server-XXXXXX)
+e2e_start e2e-cups-server "$1"
+CAPTURE=$BUILD/koprax-test-capture
 PIDS=()
-stop_all() {
+on_exit() {
     for pid in "${PIDS[@]}"; do kill "$pid" 2> /dev/null; done
     for pid in "${PIDS[@]}"; do wait "$pid" 2> /dev/null; done
-    rm -rf "$WORK"
 }
-trap stop_all EXIT
 trap 'exit 1' INT TERM HUP
 # The spooler runs its filters as an unprivileged user, who must reach
 # the installed filter and fonts.

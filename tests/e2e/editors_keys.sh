@@ -2,11 +2,8 @@
 # The editors from outside: key scripts on standard input of the menu change
 # settings, and KOPRAX.PAR holds them after the end of input.
 set -u
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
-WORK=$(mktemp -d /tmp/koprax-editors-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
+. "$(dirname "$0")/lib/check.sh"
+e2e_start editors "$1"
 fails=0
 check() {  # check NAME EXPECTED ACTUAL
     if [ "$2" = "$3" ]; then

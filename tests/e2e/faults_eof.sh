@@ -10,11 +10,7 @@
 # own bytes.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
-WORK=$(mktemp -d /tmp/koprax-faults-eof-XXXXXX)
-trap 'cd /; rm -rf "$WORK"' EXIT
-cd "$WORK" || exit 1
+e2e_start faults-eof "$1"
 
 head -c 24576 /dev/urandom > ZO-Couri.prf
 printf 'page one\n\fpage two\n' > t.txt

@@ -8,18 +8,12 @@
 # what happened.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
-WORK=$(mktemp -d /tmp/koprax-faults-files-XXXXXX)
+e2e_start faults-files "$1"
 PIDS=()
-cleanup() {
+on_exit() {
     local p
     for p in "${PIDS[@]}"; do kill -9 "$p" 2> /dev/null; done
-    cd /
-    rm -rf "$WORK"
 }
-trap cleanup EXIT
-cd "$WORK" || exit 1
 # koprax ARGS...: one auto-print run, started by a space. A file size limit
 # and a time limit keep a run that writes into its own input from filling
 # the disk.

@@ -6,16 +6,12 @@
 # (no privilege to drop, no mount) are skipped with a note.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
-WORK=$(mktemp -d /tmp/koprax-faults-par-XXXXXX)
+e2e_start faults-par "$1"
 MNT=
-cleanup() {
+on_exit() {
     cd /
     [ -n "$MNT" ] && umount "$MNT" > /dev/null 2>&1
-    rm -rf "$WORK"
 }
-trap cleanup EXIT
 chmod 755 "$WORK"
 MESSAGE='Problem:  Cannot save environment.'
 OLD='0 0 20 0 1 9999 1 216 216 0 32 0 5 0 1 old.txt . '

@@ -8,18 +8,12 @@
 # after the platform's time-out (shortened here) with one message.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
-WORK=$(mktemp -d /tmp/koprax-faults-prn-XXXXXX)
+e2e_start faults-prn "$1"
 PIDS=()
-cleanup() {
+on_exit() {
     local p
     for p in "${PIDS[@]}"; do kill "$p" 2> /dev/null; done
-    cd /
-    rm -rf "$WORK"
 }
-trap cleanup EXIT
-cd "$WORK" || exit 1
 
 # A font and a text file long enough to fill any pipe many times over.
 head -c 24576 /dev/urandom > ZO-Couri.prf

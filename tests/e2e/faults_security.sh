@@ -7,16 +7,9 @@
 set -u
 . "$(dirname "$0")/lib/check.sh"
 . "$(dirname "$0")/lib/tmux.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
-WORK=$(mktemp -d /tmp/koprax-faults-sec-XXXXXX)
+e2e_start faults-sec "$1"
 SOCK=koprax-sec-$$-$RANDOM
-cleanup() {
-    stop_server
-    cd /
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+on_exit() { stop_server; }
 unset TMUX
 # has_byte FILE HEX: the file holds that byte.
 has_byte() { od -An -v -tx1 "$1" | tr -s ' \n' '\n\n' | grep -qx "$2"; }

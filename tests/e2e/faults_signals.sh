@@ -10,19 +10,14 @@
 set -u
 . "$(dirname "$0")/lib/check.sh"
 . "$(dirname "$0")/lib/tmux.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
 
 require_tmux
-WORK=$(mktemp -d /tmp/koprax-faults-sig-XXXXXX)
+e2e_start faults-sig "$1"
 SOCK=koprax-faults-$$-$RANDOM
-cleanup() {
+on_exit() {
     exec 5>&- 2> /dev/null
     stop_server
-    cd /
-    rm -rf "$WORK"
 }
-trap cleanup EXIT
 
 cat > "$WORK/tmux.conf" << 'EOF'
 set -g status off

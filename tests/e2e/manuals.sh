@@ -4,9 +4,7 @@
 # installed under share/man/man1 where man finds them.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-WORK=$(mktemp -d /tmp/koprax-man-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
+e2e_start man "$1"
 for tool in mandoc man; do
     command -v $tool > /dev/null || { echo "FAIL $tool is not installed (scripts/setup.sh tests)"; exit 1; }
 done

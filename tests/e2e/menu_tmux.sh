@@ -7,10 +7,8 @@
 set -u
 . "$(dirname "$0")/lib/check.sh"
 . "$(dirname "$0")/lib/tmux.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
 
-tmux_workspace menu
+tmux_workspace menu "$1"
 
 NORMAL=97/44    # attribute 31: bright white on blue
 HILITE=34/47    # attribute 113: blue on light grey

@@ -3,11 +3,7 @@
 # printer file, finds a font beside itself, and fails cleanly with exit 1.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
-WORK=$(mktemp -d /tmp/koprax-e2e-print-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
+e2e_start e2e-print "$1"
 
 # A font of 256 glyphs whose every column byte is 0x55.
 head -c 24576 /dev/zero | tr '\0' '\125' > ZO-Couri.prf

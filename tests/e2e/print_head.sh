@@ -4,11 +4,7 @@
 # one message, nothing printed and exit 1.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
-WORK=$(mktemp -d /tmp/koprax-e2e-head-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
+e2e_start e2e-head "$1"
 head -c 24576 /dev/zero | tr '\0' '\125' > ZO-Couri.prf
 printf 'AB\n' > one.txt
 

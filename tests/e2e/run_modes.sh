@@ -3,11 +3,7 @@
 # parameter file at exit, the command-line rules and the exit status.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
-WORK=$(mktemp -d /tmp/koprax-e2e-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
+e2e_start e2e "$1"
 
 # Menu mode, Quit at once: the default line, exit 0, no escape sequences
 # on a standard output that is not a terminal.

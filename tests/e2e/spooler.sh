@@ -5,19 +5,13 @@
 # is ended and gone however the wait ends.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
-WORK=$(mktemp -d /tmp/koprax-spooler-XXXXXX)
+e2e_start spooler "$1"
 PIDS=()
-cleanup() {
+on_exit() {
     local p
     for p in "${PIDS[@]}"; do kill "$p" 2> /dev/null; done
     [ -s "$WORK/lp.pid" ] && kill -KILL "$(cat "$WORK/lp.pid")" 2> /dev/null
-    cd /
-    rm -rf "$WORK"
 }
-trap cleanup EXIT
-cd "$WORK" || exit 1
 wait_until() {
     local n=$(($1 * 10)); shift
     while ((n-- > 0)); do

@@ -9,10 +9,8 @@
 set -u
 . "$(dirname "$0")/lib/check.sh"
 . "$(dirname "$0")/lib/tmux.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
 
-tmux_workspace terms
+tmux_workspace terms "$1"
 cat > "$WORK/tmux.conf" <<'EOF2'
 set -g status off
 set -g default-terminal tmux-256color

@@ -4,11 +4,7 @@
 # VISCII form on standard error, and refuses an unknown code with exit 1.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
-WORK=$(mktemp -d /tmp/koprax-e2e-codes-XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
-cd "$WORK"
+e2e_start e2e-codes "$1"
 unset KOPRAX_CHARSET KOPRAX_WRAP
 
 # A font whose every glyph differs, so that a wrong letter shows.

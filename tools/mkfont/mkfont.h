@@ -53,8 +53,9 @@ struct GlyphDots {
 
 // ---- VISCII letters ----
 // Unicode of the character that VISCII byte v stands for, 0 for the bytes
-// that carry no picture (control codes, the space, DEL).
-extern const uint32_t VisciiUnicode[256];
+// that carry no picture (control codes, the space, DEL). The program's own
+// table (print/viscii_unicode.cpp), filled in before main.
+extern const uint32_t (&VisciiUnicode)[256];
 // 1 when byte v needs a picture in the font.
 int VisciiHasPicture(int v);
 // The letter without its Vietnamese marks (ấ: a, Ư: U), the dotless i

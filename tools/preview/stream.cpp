@@ -243,24 +243,13 @@ bool PreviewBegin(Preview& pv, const PreviewOptions& opt, PreviewSheetFn fn, voi
         return false;
     if (opt.head != 9 && opt.head != 24)
         return false;
+    // A fresh Preview is all zeros: the parser in text mode, the head at
+    // the top left, no sheet and nothing counted.
     pv = Preview();
     pv.opt = opt;
     pv.sheetFn = fn;
     pv.user = user;
-    pv.state = Ground;
-    pv.command = 0;
-    pv.argCount = pv.argsWanted = 0;
-    pv.remaining = 0;
-    pv.headX = 0;
-    pv.paperPos = 0;
-    StartRun(pv, false);
     pv.columnStep = 1;
-    pv.columnBytes = 0;
-    pv.sheetIndex = 0;
-    pv.currentInked = pv.nextInked = false;
-    pv.droppedDots = pv.skipped = pv.textBoxes = 0;
-    pv.truncated = pv.failed = false;
-    pv.sheetsOut = 0;
     return SheetSetup(pv);
 }
 

@@ -1,6 +1,23 @@
 # Shared by the outside tests: check NAME CONDITION... runs the condition,
 # prints "ok" or "FAIL" with the name, and counts the failures in $fails.
 fails=0
+
+# e2e_start NAME BUILD-DIR: BUILD (absolute) and KOPRAX, the program built
+# there; WORK, a fresh directory /tmp/koprax-NAME-*, entered, and removed
+# when the script ends. A script with more to undo at the end (processes,
+# a mount, a terminal server) defines on_exit, which runs first.
+e2e_start() {
+    BUILD=$(cd "$2" && pwd) || exit 1
+    KOPRAX=$BUILD/koprax
+    WORK=$(mktemp -d "/tmp/koprax-$1-XXXXXX") || exit 1
+    trap e2e_finish EXIT
+    cd "$WORK" || exit 1
+}
+e2e_finish() {
+    if declare -F on_exit > /dev/null; then on_exit; fi
+    cd /
+    rm -rf "$WORK"
+}
 check() {
     local name=$1; shift
     if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi

@@ -75,11 +75,12 @@ stop_server() {
     tmx kill-server > /dev/null 2>&1
 }
 
-# tmux_workspace NAME: needs tmux; a scratch directory $WORK and a private
-# server on $SOCK, both gone when the script ends.
+# tmux_workspace NAME BUILD-DIR: needs tmux; e2e_start's BUILD, KOPRAX and
+# WORK (check.sh), and a private server on $SOCK, both gone when the script
+# ends (the script's on_exit is this one's).
 tmux_workspace() {
     require_tmux
-    WORK=$(mktemp -d "/tmp/koprax-$1-XXXXXX")
     SOCK=koprax-$1-$$-$RANDOM
-    trap 'stop_server; rm -rf "$WORK"' EXIT
+    on_exit() { stop_server; }
+    e2e_start "$1" "$2"
 }

@@ -142,13 +142,10 @@ TEST(PlaceDots, StrokesKeepTheirWeight) {
         return a;
     };
     for (auto& c : cases) {
-        std::string src = TexGyre(c.font);
-        if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
-        std::string error;
-        ASSERT_TRUE(OpenSourceFont(src, error)) << error;
         MkfontOptions o;
         o.WidthPct = c.width;
-        MkfontLayout spacedLayout = PlanLayout(o);
+        MkfontLayout spacedLayout;
+        if (!OpenTexGyre(c.font, o, spacedLayout)) return;
         o.AdjacentDots = 1;
         MkfontLayout freeLayout = PlanLayout(o);
         for (int v = 0; v < 256; v++) {

@@ -224,15 +224,12 @@ TEST(Layout, TallestCapitalsAndDescendersFitWithTheBundledSettings) {
     // Two stacked marks, a hook over a circumflex, descenders, a dot below one.
     const uint32_t tall[] = {0x1EA4, 0x1EB4, 0x1ED6, 0x1EA8, 'g', 'y', 0x1EF5, 0x1EF4};
     for (auto& c : cases) {
-        std::string src = TexGyre(c.font);
-        if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
         SCOPED_TRACE(c.font);
-        std::string error;
-        ASSERT_TRUE(OpenSourceFont(src, error)) << error;
         MkfontOptions o;
         o.WidthPct = c.width;
         o.Weight = c.weight;
-        MkfontLayout layout = PlanLayout(o);
+        MkfontLayout layout;
+        if (!OpenTexGyre(c.font, o, layout)) return;
         EXPECT_LE(layout.EmRows, 36.0);
         EXPECT_GE(layout.EmRows, 30.0) << "small letters at six lines per inch";
         static FineRaster r;

@@ -92,14 +92,11 @@ TEST(Hints, TellTheHatFromTheTone) {
         {0xE1, 0},   {0x1EDB, 0}, {0x1EF9, 0}, {0xC0, 0},
     };
     for (auto& f : fonts) {
-        std::string src = TexGyre(f.font);
-        if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
-        std::string error;
-        ASSERT_TRUE(OpenSourceFont(src, error)) << error;
         MkfontOptions o;
         o.WidthPct = f.width;
         o.Weight = 1;
-        MkfontLayout layout = PlanLayout(o);
+        MkfontLayout layout;
+        if (!OpenTexGyre(f.font, o, layout)) return;
         int apart = 0;
         for (auto& c : cases) {
             SCOPED_TRACE(testing::Message() << f.font << std::hex << " U+" << c.ch);
@@ -139,17 +136,14 @@ void DotRows(const GlyphBits& g, int from, int to, int& top, int& bottom) {
 }  // namespace
 
 TEST(Hints, MoveTheMarksOfTheirLetterOnly) {
-    std::string src = TexGyre("cursor-regular");
-    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
-    std::string error;
-    ASSERT_TRUE(OpenSourceFont(src, error)) << error;
     MkfontOptions o;
     o.WidthPct = 85;
     o.Weight = 1;
-    MkfontLayout layout = PlanLayout(o);
+    MkfontLayout layout;
+    if (!OpenTexGyre("cursor-regular", o, layout)) return;
     static GlyphBits plain[256], hinted[256];
     static Glyph24 plain24[256], hinted24[256];
-    std::string warnings;
+    std::string warnings, error;
     ResetHints();
     BuildStore(o, layout, plain, plain24, warnings);
     // ố: its acute two rows higher and two columns to the right;

@@ -86,13 +86,10 @@ bool PlaceBaseAndLetter(uint32_t ch, uint32_t base, const MkfontLayout& layout, 
 TEST(Marks, KeepDotsOfTheirOwnOnBothGridsAtSmallSizes) {
     // At 7 points the strokes of a sans serif's marks are thinner than a
     // third of a dot: the ink measure alone drops many of them.
-    std::string src = TexGyre("heros-regular");
-    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
-    std::string error;
-    ASSERT_TRUE(OpenSourceFont(src, error)) << error;
     MkfontOptions o;
     o.SizePt = 7;
-    MkfontLayout layout = PlanLayout(o);
+    MkfontLayout layout;
+    if (!OpenTexGyre("heros-regular", o, layout)) return;
     // The letters with one mark above, with a dot below, and the base
     // letters they stand on.
     const struct {
@@ -127,13 +124,10 @@ TEST(Marks, KeepDotsOfTheirOwnOnBothGridsAtSmallSizes) {
 TEST(Marks, TheHornStandsOutOfTheBowl) {
     // The horn of ơ and ư at the bundled size is a bump on the bowl: some
     // of its dots must stand right of everything the base letter has.
-    std::string src = TexGyre("cursor-regular");
-    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
-    std::string error;
-    ASSERT_TRUE(OpenSourceFont(src, error)) << error;
     MkfontOptions o;
     o.WidthPct = 85;
-    MkfontLayout layout = PlanLayout(o);
+    MkfontLayout layout;
+    if (!OpenTexGyre("cursor-regular", o, layout)) return;
     static GlyphDots letter, base;
     for (uint32_t ch : {0x01A1u, 0x01B0u, 0x01A0u, 0x01AFu}) {
         SCOPED_TRACE(testing::Message() << std::hex << "U+" << ch);
@@ -157,14 +151,11 @@ TEST(Marks, TheDotOfIPrintsRoundNotAsATone) {
     // Where no pin may fire in neighbouring columns, a round dot falls as a
     // slanting pair, which reads as the acute of í; it is gathered into one
     // column.
-    std::string src = TexGyre("pagella-regular");
-    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
-    std::string error;
-    ASSERT_TRUE(OpenSourceFont(src, error)) << error;
     MkfontOptions o;
     o.WidthPct = 78;
     o.Weight = 1;
-    MkfontLayout layout = PlanLayout(o);
+    MkfontLayout layout;
+    if (!OpenTexGyre("pagella-regular", o, layout)) return;
     static GlyphDots dotless, letter;
     for (uint32_t ch : {(uint32_t)'i', (uint32_t)'j'}) {
         SCOPED_TRACE(testing::Message() << (char)ch);
@@ -204,15 +195,12 @@ TEST(Marks, CapitalsKeepTheirMarksClearOfTheLineAbove) {
                  {"cursor-regular", 85, 1, 1, 3}};
     for (auto& f : cases) {
         SCOPED_TRACE(testing::Message() << f.font << (f.asDrawn ? " as drawn" : ""));
-        std::string src = TexGyre(f.font);
-        if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
-        std::string error;
-        ASSERT_TRUE(OpenSourceFont(src, error)) << error;
         MkfontOptions o;
         o.WidthPct = f.width;
         o.Weight = f.weight;
         o.CapitalsAsDrawn = f.asDrawn;
-        MkfontLayout layout = PlanLayout(o);
+        MkfontLayout layout;
+        if (!OpenTexGyre(f.font, o, layout)) return;
         static FineRaster r;
         static GlyphDots dots;
         int deepest = -1;

@@ -20,6 +20,23 @@ std::string TexGyre(const char* name) {
     return stat(path.c_str(), &st) == 0 ? path : std::string();
 }
 
+namespace {
+
+void OpenOrStop(const char* name, const MkfontOptions& options, MkfontLayout& layout) {
+    std::string src = TexGyre(name);
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    std::string error;
+    ASSERT_TRUE(OpenSourceFont(src, error)) << name << ": " << error;
+    layout = PlanLayout(options);
+}
+
+}  // namespace
+
+bool OpenTexGyre(const char* name, const MkfontOptions& options, MkfontLayout& layout) {
+    OpenOrStop(name, options, layout);
+    return !testing::Test::IsSkipped() && !testing::Test::HasFatalFailure();
+}
+
 ScratchDir::ScratchDir() {
     char templ[] = "/tmp/mkfont-test-XXXXXX";
     Path = mkdtemp(templ);

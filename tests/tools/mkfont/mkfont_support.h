@@ -12,6 +12,12 @@
 // empty when it is not installed.
 std::string TexGyre(const char* name);
 
+// Opens fonts-texgyre's font NAME as the font maker's source and plans its
+// layout for options; the test is skipped when fonts-texgyre is not
+// installed. False when the test cannot go on (skipped, or the font did
+// not open); the caller closes the font with CloseSourceFont.
+bool OpenTexGyre(const char* name, const MkfontOptions& options, MkfontLayout& layout);
+
 // A fresh directory that is removed with everything in it.
 struct ScratchDir {
     std::string Path;
