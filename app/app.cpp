@@ -16,32 +16,18 @@ text_info screen_info;
 
 namespace {
 
-// Writes text to standard error with every byte that could steer the
-// terminal shown as '?'.
-void NoteSafely(const char* s)
-{
-    char buf[512];
-    size_t n = 0;
-    for (; *s && n + 1 < sizeof buf; s++) {
-        unsigned char ch = (unsigned char)*s;
-        buf[n++] = (ch >= 0x20 && ch < 0x7f) || ch == '\n' ? (char)ch : '?';
-    }
-    if (n > 0)
-        WriteStandardError(buf, n);
-}
-
 // Auto-print mode takes one file name; a shell may expand a pattern into
 // many, so the ignored ones are named.
 void NoteExtraWords(int argc, char** argv)
 {
     if (argc <= 2)
         return;
-    NoteSafely("koprax: only the first file is printed; ignored:");
+    TellStandardError("koprax: only the first file is printed; ignored:");
     for (int i = 2; i < argc; i++) {
-        NoteSafely(" ");
-        NoteSafely(argv[i]);
+        TellStandardError(" ");
+        TellStandardError(argv[i]);
     }
-    NoteSafely("\n");
+    TellStandardError("\n");
 }
 
 bool NameTooLong;
@@ -100,9 +86,9 @@ void Initialize(int argc, char** argv)
     oputs("\n           KOPRAX: Vietnamese text on dot-matrix printers, by the KOPRAX developers");
     oputs("\n                 For menu, type KOPRAX with no file name.\n\n");
     if (ParamFileTrouble[0]) {
-        NoteSafely("koprax: ");
-        NoteSafely(ParamFileTrouble);
-        NoteSafely("\n");
+        TellStandardError("koprax: ");
+        TellStandardError(ParamFileTrouble);
+        TellStandardError("\n");
     }
     NoteExtraWords(argc, argv);
 
@@ -150,7 +136,7 @@ int RunKoprax(int argc, char** argv)
     int status = 0;
     if (AutoPrint) {
         if (NameTooLong) {
-            oputs("\a\n\n The file name is longer than 79 characters; KOPRAX cannot use it.\n");
+            TellAutoPrintError(" The file name is longer than 79 characters; KOPRAX cannot use it.");
             status = 1;
         } else {
             PrintText();

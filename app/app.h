@@ -19,6 +19,10 @@ void ResetProgramState();
 struct JobFrontEnd;
 extern const JobFrontEnd AutoPrintFrontEnd;
 void StartAutoPrintMode();
+// Auto-print's words on standard error: a problem that ends the run (with
+// the bell on the screen), and a note. Msg begins with a space.
+void TellAutoPrintError(const char* Msg);
+void TellAutoPrintNote(const char* Msg);
 // The whole run, as main performs it; returns the exit status.
 int RunKoprax(int argc, char** argv);
 

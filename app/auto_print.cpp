@@ -1,7 +1,7 @@
-// What the print job tells and asks in auto-print mode: problems on lines
-// of their own on the line console, notes on standard error, and the
-// menu's prompts of a job (start, pause, stop) where the two modes share
-// them. Auto-print never converts.
+// What the print job tells and asks in auto-print mode: problems and notes
+// on standard error, the banner and the prompts of a job (start, pause,
+// stop, shared with the menu) on the line console. Auto-print never
+// converts.
 #include "app/app.h"
 #include "menu/menu.h"
 #include "platform/files.h"
@@ -9,63 +9,116 @@
 #include "print/print.h"
 #include "settings/settings.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-void AutoBegins(JobCommand) {}
-
-void AutoProblem(const char* Msg)
+// Once, before the start: page numbers on, but the bottom margin too small
+// for them (a hand-edited KOPRAX.PAR), so none are printed.
+void AutoBegins(JobCommand)
 {
-    oputs("\a\n\n");
-    oputs_text(Msg);
-    oputs("\n");
+    if (!Paging || PageNumbersFit())
+        return;
+    double Inches = VMIToInches(PageNumRoom());
+    char msg[120];
+    snprintf(msg, sizeof msg,
+             " Page numbers need a bottom margin of %1.1f cm (%1.1f\"); none are printed.",
+             InchesToCm(Inches), Inches);
+    TellAutoPrintNote(msg);
 }
 
-void AutoTextFileMissing()
+void AutoTextFileMissing(int Why)
 {
-    oputs("\a\n\n Can't find text file.  Please check your input.\n");
+    char msg[200];
+    if (Why == ENOENT)
+        snprintf(msg, sizeof msg, " Can't find text file %s.  Please check your input.", FileName);
+    else
+        snprintf(msg, sizeof msg, " Can't read text file %s: %s.", FileName, strerror(Why));
+    TellAutoPrintError(msg);
 }
 
-void AutoNotes(const char* Msg) { fprintf(stderr, "koprax:%s\n", Msg); }
+void AutoNotes(const char* Msg) { TellAutoPrintNote(Msg); }
 
 // The note names the file looked for, as the user would type it.
 void AutoFontMissing(const char*)
 {
-    oputs("\a\n\n Can't find font file.  Please check menu settings.\n");
+    TellAutoPrintError(" Can't find font file.  Please check menu settings.");
     char shown[4096];
-    if (FontFileName[0] && MapDosPath(FontFileName, shown, sizeof shown)) {
-        oputs(" Looked for ");
-        oputs_text(shown);
-        oputs(" and a bundled font of that name.\n");
-    }
+    if (!FontFileName[0] || !MapDosPath(FontFileName, shown, sizeof shown))
+        return;
+    TellStandardError(" Looked for ");
+    TellStandardError(shown);
+    TellStandardError(" and a bundled font of that name.\n");
 }
+
+void AutoNoRoom() { TellAutoPrintError(" The margins leave no room for a line; nothing printed."); }
 
 void AutoPrinting(const char* MissingCompanion)
 {
     ErasePrompt();
     if (MissingCompanion) {
-        oputs(" No 24-pin companion ");
-        oputs_text(MissingCompanion);
-        oputs(": the glyphs are drawn from the .prf.\n");
+        char msg[80];
+        snprintf(msg, sizeof msg, " No 24-pin companion %s: the glyphs are drawn from the .prf.",
+                 MissingCompanion);
+        TellAutoPrintNote(msg);
     }
     oputs(" Printing.... (press anykey to stop)");
 }
 
+// A job abandoned at one of its prompts: the prompt is not left as the
+// last word on the screen, since the run ends with the job.
+void SayAbandoned()
+{
+    oputs(Terminating() ? "\n Stopped by a signal: the job is abandoned.\n"
+                        : "\n The job is abandoned.\n");
+}
+
+int AutoPauseForSheet()
+{
+    if (PauseForNextSheet())
+        return 1;
+    SayAbandoned();
+    return 0;
+}
+
+int AutoConfirmStop()
+{
+    if (!AskStopOrGoOn())
+        return 0;
+    SayAbandoned();
+    return 1;
+}
+
 }  // namespace
+
+void TellAutoPrintError(const char* Msg)
+{
+    // The bell and the fresh line stay with the screen.
+    oputs("\a\n\n");
+    TellAutoPrintNote(Msg);
+}
+
+void TellAutoPrintNote(const char* Msg)
+{
+    TellStandardError("koprax:");
+    TellStandardError(Msg);
+    TellStandardError("\n");
+}
 
 const JobFrontEnd AutoPrintFrontEnd = {
     AutoBegins,          // Begins
-    AutoProblem,         // Problem
+    TellAutoPrintError,  // Problem
     AutoTextFileMissing, // TextFileMissing
     AutoNotes,           // Notes
-    ShowNoRoom,          // NoRoom
+    AutoNoRoom,          // NoRoom
     AskToStartPrinting,  // ConfirmStart
     AutoFontMissing,     // FontMissing
     AutoPrinting,        // Printing
-    PauseForNextSheet,   // PauseForSheet
+    AutoPauseForSheet,   // PauseForSheet
     kbhit,               // StopPending
-    AskStopOrGoOn,       // ConfirmStop
+    AutoConfirmStop,     // ConfirmStop
     QuietFrontEnd.AskOutputName,  // AskOutputName
     QuietFrontEnd.ConvertFailed,  // ConvertFailed
 };

@@ -45,7 +45,7 @@ void MenuProblem(const char* Msg)
     HoldUntilKey();
 }
 
-void MenuTextFileMissing()
+void MenuTextFileMissing(int)
 {
     ErasePrompt();
     NoteFileName(" (can't open)");

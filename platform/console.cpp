@@ -2,6 +2,7 @@
 // attributes, cursor placement and clearing.
 #include "platform/screen.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -129,6 +130,20 @@ static void Write(const char* s, bool standard_output, bool literal = false)
             PutCell(ch, standard_output);
             LineAppendChar(ch);
         }
+    }
+}
+
+void TellStandardError(const char* s)
+{
+    BackendPresent();
+    char buf[512];
+    while (*s) {
+        size_t n = 0;
+        for (; *s && n < sizeof buf; s++) {
+            unsigned char ch = (unsigned char)*s;
+            buf[n++] = (ch >= 0x20 && ch < 0x7f) || ch == '\n' ? (char)ch : '?';
+        }
+        WriteStandardError(buf, n);
     }
 }
 

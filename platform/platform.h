@@ -46,6 +46,11 @@ void cputs_text(const char* s);
 void oputs_text(const char* s);
 int oprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void beep();                           // BEL by standard output
+// Text for standard error (auto-print's errors and notes), written after
+// everything the console has written so far is shown, so that the two keep
+// their order on one terminal; a byte that could steer the terminal shows
+// as '?'.
+void TellStandardError(const char* s);
 
 // ---- keyboard ----
 // One key byte; an extended key arrives as 0 and then its scan code. After

@@ -7,6 +7,7 @@ namespace {
 void NothingToBegin(JobCommand) {}
 void NothingToTell(const char*) {}
 void NothingToTellNow() {}
+void NoReasonToTell(int) {}
 int StartAtOnce() { return 1; }
 int SheetIsIn() { return 1; }
 int AbandonAtStop() { return 1; }
@@ -20,7 +21,7 @@ const JobFrontEnd* Installed = &QuietFrontEnd;
 const JobFrontEnd QuietFrontEnd = {
     NothingToBegin,    // Begins
     NothingToTell,     // Problem
-    NothingToTellNow,  // TextFileMissing
+    NoReasonToTell,    // TextFileMissing
     NothingToTell,     // Notes
     NothingToTellNow,  // NoRoom
     StartAtOnce,       // ConfirmStart

@@ -36,8 +36,9 @@ struct JobFrontEnd {
     // with a space, and control bytes in it are to be shown as they stand
     // (it may name a device path or a setting as typed).
     void (*Problem)(const char* Msg);
-    // The text file FileName cannot be opened.
-    void (*TextFileMissing)();
+    // The text file FileName cannot be opened; Why is the system's reason
+    // (ENOENT when there is no such file).
+    void (*TextFileMissing)(int Why);
     // At the end of the command, when some characters had no VISCII form
     // or some lines ran past the print width: Msg says so, as Problem's.
     void (*Notes)(const char* Msg);

@@ -385,21 +385,26 @@ int OpenTextFile()
     // The name as typed first; then the DOS reading of it (backslashes,
     // letter case), as names from DOS days are written.
     TextFile = OpenFile(FileName, "rb");
-    if (!TextFile && !Terminating())
+    int why = errno;
+    if (!TextFile && !Terminating()) {
         TextFile = DosOpen(FileName, "rb");
+        // The DOS reading may find a file the name as typed did not.
+        if (!TextFile && errno != ENOENT)
+            why = errno;
+    }
     if (TextFile)
         return 1;
     // A terminating signal while a FIFO waited for its writer: the run
     // ends, and the file was not missing.
     if (Terminating())
         return 0;
-    FrontEnd().TextFileMissing();
+    FrontEnd().TextFileMissing(why);
     return 0;
 }
 
 int16_t PrintPageNumOK(int64_t PageNum)
 {
-    if (Paging && BottomMargin >= PageNumRoom()) {
+    if (Paging && PageNumbersFit()) {
         SkipVertical(72);
         char PageNumStr[24];
         int len = snprintf(PageNumStr, sizeof PageNumStr, "%lld", (long long)PageNum);
@@ -427,9 +432,10 @@ void PrintText()
         ReportUnknownHead();
         return;
     }
-    if (!FrontEnd().ConfirmStart())
-        return;
+    // The platform's settings are told of before the start, as the head.
     if (!TextSettingsUsable(1))
+        return;
+    if (!FrontEnd().ConfirmStart())
         return;
     if (!LoadFont())
         return;

@@ -141,6 +141,8 @@ int16_t TextLinesPerPage()
 
 int16_t PageNumRoom() { return (int16_t)(LinePitchVMI() + 72); }
 
+int16_t PageNumbersFit() { return BottomMargin >= PageNumRoom() ? 1 : 0; }
+
 int16_t MaxPageNumColumn() { return PageNumColumnMax; }
 
 double VMIToInches(int vmi) { return vmi / 216.0; }

@@ -105,6 +105,8 @@ int16_t LinePitchVMI();
 int16_t TextLinesPerPage();
 // Bottom margin a page number needs: line pitch + 72.
 int16_t PageNumRoom();
+// 1 when the bottom margin has that room: else no page number is printed.
+int16_t PageNumbersFit();
 // Largest page-number column: PageNumColumnMax whatever the pitch.
 int16_t MaxPageNumColumn();
 

@@ -521,7 +521,7 @@ void FinishCupsOptions()
         CupsMessage("WARNING", "the margins leave no room for a line; top %g and bottom %g points used",
                     TopMargin / 3.0, BottomMargin / 3.0);
     }
-    if (Paging && BottomMargin < PageNumRoom())
+    if (Paging && !PageNumbersFit())
         CupsMessage("WARNING", "page numbers need a bottom margin of %g points; none printed",
                     PageNumRoom() / 3.0);
 }

@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "support/fake_backend.h"
 #include "support/scratch_dir.h"
+#include "support/stderr_catch.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,11 @@ TEST_F(RunModes, ANameTooLongIsRefusedNotCut)
 {
     SetPar("0 1 10 0 3 7 2 216 216 0 32 0 5 0 1 keep.txt . ");
     std::string name(80, 'n');
+    StderrCatch errors;
+    errors.Start();
     EXPECT_EQ(1, Run({"koprax", name}));
-    EXPECT_NE(std::string::npos, FakeLines.find("longer than 79 characters"));
+    EXPECT_NE(std::string::npos,
+              errors.Text().find("koprax: The file name is longer than 79 characters;"));
     EXPECT_EQ("0 1 10 0 3 7 2 216 216 0 32 0 5 0 1 keep.txt . ", Par());
     // 79 characters still fit.
     FakeReset();

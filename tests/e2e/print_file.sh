@@ -36,12 +36,52 @@ cp one.txt empty/
 check "bundled font exits 0" test $? -eq 0
 check "bundled font prints" test "$(wc -c < empty/out.prn)" -eq 269
 
-# A missing text file prints nothing and exits 1.
+# A missing text file prints nothing and exits 1; the error, naming the
+# file, goes to standard error, the banner and prompt stay on standard
+# output.
 rm -f out.prn
-printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" missing.txt > out.txt 2>&1
+printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" missing.txt > out.txt 2> err.txt
 check "missing file exits 1" test $? -eq 1
 check "missing file prints nothing" test ! -s out.prn
-check "missing file message" grep -q "Can't find text file.  Please check your input." out.txt
+check "missing file message, on standard error" \
+    grep -q "^koprax: Can't find text file missing.txt.  Please check your input.$" err.txt
+check "missing file: not on standard output" sh -c "! grep -q 'text file' out.txt"
+check "missing file: banner and prompt on standard output" \
+    grep -q "Press any key to start printing" out.txt
+# A directory, or a file that cannot be read, is not called missing.
+mkdir adir.txt
+printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" adir.txt > out.txt 2> err.txt
+check "directory exits 1" test $? -eq 1
+check "directory: cannot be read, and why" grep -q "^koprax: Can't read text file adir.txt: Is a directory.$" err.txt
+if command -v setpriv > /dev/null && [ "$(id -u)" = 0 ]; then
+    cp one.txt locked.txt
+    chmod 600 locked.txt
+    chmod 755 "$WORK"
+    chmod 644 ZO-Couri.prf
+    printf ' ' | KOPRAX_PRN=/dev/null setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        "$KOPRAX" locked.txt > out.txt 2> err.txt
+    check "unreadable: cannot be read, and why" \
+        grep -q "^koprax: Can't read text file locked.txt: Permission denied.$" err.txt
+fi
+
+# KOPRAX_CHARSET and KOPRAX_WRAP are refused before the start prompt, on
+# standard error.
+for var in KOPRAX_CHARSET KOPRAX_WRAP; do
+    printf ' ' | env $var=NO-SUCH KOPRAX_PRN=out.prn "$KOPRAX" one.txt > out.txt 2> err.txt
+    check "$var: exits 1" test $? -eq 1
+    check "$var: said on standard error" grep -q "^koprax: $var=NO-SUCH: " err.txt
+    check "$var: before the start prompt" sh -c "! grep -q 'Press any key to start' out.txt"
+done
+
+# A start page past the end of the text: nothing printed, no printer file
+# made, exit 1.
+rm -f out.prn
+printf '0 1 10 0 5 9999 1 216 216 0 32 0 5 0 1 one.txt . ' > KOPRAX.PAR
+printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" one.txt > out.txt 2> err.txt
+check "start page past the end exits 1" test $? -eq 1
+check "start page past the end: no printer file" test ! -e out.prn
+check "start page past the end: said" grep -q "^koprax: The text ends on page 1; nothing printed from page 5 on.$" err.txt
+rm -f KOPRAX.PAR
 
 # A font directory without the chosen font: the bundled copy serves.
 printf '0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 one.txt nofonts ' > KOPRAX.PAR
@@ -54,7 +94,7 @@ printf '3 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 one.txt nofonts LongFontName' > K
 printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" one.txt > out.txt 2>&1
 check "missing font exits 1" test $? -eq 1
 check "missing font prints nothing" test ! -s out.prn
-check "missing font message" grep -q "Can't find font file.  Please check menu settings." out.txt
+check "missing font message" grep -q "^koprax: Can't find font file.  Please check menu settings.$" out.txt
 check "missing font: names the file looked for" grep -q "Looked for nofonts/LongFont.prf" out.txt
 # A leading ~/ in the font directory is the home directory.
 mkdir -p home/myfonts

@@ -1,6 +1,7 @@
 // The font path built the DOS way, loading the glyph store from a font
 // file (whole, short, long), the bundled fonts, and the failure messages.
 #include "print_fixture.h"
+#include "support/stderr_catch.h"
 
 #include "app/app.h"
 #include "menu/menu.h"
@@ -31,11 +32,15 @@ protected:
         return true;
     }
 
-    std::string AutoPrintLines()
+    // Auto-print mode, its standard error caught (AutoPrintErrors).
+    void AutoPrintMode()
     {
-        PlatformRestore();  // shows what the line console holds
-        return FakeLines;
+        StartAutoPrintMode();
+        PlatformStart(0);
+        errors.Start();
     }
+    std::string AutoPrintErrors() { return errors.Text(); }
+    StderrCatch errors;
 
     TempDir dir;
 };
@@ -72,8 +77,7 @@ TEST_F(Font, PathThatWouldNotFitIsRefusedAsNotFound)
     LoadFont();
     EXPECT_EQ(79u, strlen(FontFileName));
 
-    StartAutoPrintMode();
-    PlatformStart(0);
+    AutoPrintMode();
     std::string too_long = dir.path + "/" + std::string(67 - dir.path.size() - 1, 'x');
     mkdir(too_long.c_str(), 0755);
     strcpy(FontDir, too_long.c_str());
@@ -81,7 +85,7 @@ TEST_F(Font, PathThatWouldNotFitIsRefusedAsNotFound)
     EXPECT_EQ(0, LoadFont());
     EXPECT_STREQ("", FontFileName);
     EXPECT_EQ(0, PFont[1][0][0]);
-    EXPECT_EQ("\a\n\n Can't find font file.  Please check menu settings.\n", AutoPrintLines());
+    EXPECT_EQ("koprax: Can't find font file.  Please check menu settings.\n", AutoPrintErrors());
 }
 
 TEST_F(Font, WholeFileFillsTheStoreGlyphByGlyph)
@@ -208,15 +212,14 @@ TEST_F(Font, NotFoundNamesTheFileLookedFor)
               ScreenRow(5).substr(14, 63));
 
     FakeReset();
-    StartAutoPrintMode();
-    PlatformStart(0);
+    AutoPrintMode();
     strcpy(FontDir, dir.path.c_str());
     Fonts.Index = 3;
     strcpy(Fonts.DefString[3], "DejaVuSans");
     EXPECT_EQ(0, LoadFont());
-    EXPECT_EQ("\a\n\n Can't find font file.  Please check menu settings.\n Looked for " + dir.path +
+    EXPECT_EQ("koprax: Can't find font file.  Please check menu settings.\n Looked for " + dir.path +
                   "/DejaVuSa.prf and a bundled font of that name.\n",
-              AutoPrintLines());
+              AutoPrintErrors());
 }
 
 }  // namespace

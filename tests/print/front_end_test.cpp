@@ -24,7 +24,7 @@ void Note(const std::string& s) { Log += s + "|"; }
 
 void RecBegins(JobCommand What) { Note(What == CommandPrint ? "begins print" : "begins convert"); }
 void RecProblem(const char* Msg) { Note(std::string("problem") + Msg); }
-void RecTextFileMissing() { Note("no text"); }
+void RecTextFileMissing(int Why) { Note(std::string("no text ") + strerror(Why)); }
 void RecNotes(const char* Msg) { Note(std::string("notes") + Msg); }
 void RecNoRoom() { Note("no room"); }
 int RecConfirmStart()
@@ -111,12 +111,13 @@ TEST_F(FrontEndJob, TellsAndAsksInOrder)
         {"an unknown head, before the start is asked", [] { PrintHead = 0; }, "ab\n",
          "begins print|problem KOPRAX_HEAD must be 9 (9-pin printers) or 24 (24-pin printers);"
          " nothing printed.|", 0},
-        {"a setting of the platform", [] { setenv("KOPRAX_WRAP", "wide", 1); }, "ab\n",
-         "begins print|start?|problem KOPRAX_WRAP=wide: give off or a width in inches.|", 0},
+        {"a setting of the platform, before the start is asked",
+         [] { setenv("KOPRAX_WRAP", "wide", 1); }, "ab\n",
+         "begins print|problem KOPRAX_WRAP=wide: give off or a width in inches.|", 0},
         {"no font", [] { strcpy(Fonts.DefString[3], "NoSuch"); Fonts.Index = 3; }, "ab\n",
          "begins print|start?|no font NoSuch.prf|", 0},
         {"no text file", [] { strcat(FileName, ".gone"); }, "ab\n",
-         "begins print|start?|no text|", 0},
+         "begins print|start?|no text No such file or directory|", 0},
         {"24 pins without the companion", [] { PrintHead = Head24; }, "ab\n",
          "begins print|start?|printing ZO-Couri.p24|", 1},
         {"notes at the end", [] {}, "a\xe2\x82\xac\n",

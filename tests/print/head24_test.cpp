@@ -3,6 +3,7 @@
 // over a hundred sheets, the glyphs without a companion, and the choice of
 // the head.
 #include "print_fixture.h"
+#include "support/stderr_catch.h"
 
 #include "app/app.h"
 #include "menu/menu.h"
@@ -389,16 +390,17 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
         SetUp();
         if (!m.companion)
             unlink((dir.path + "/ZO-Couri.p24").c_str());
+        StderrCatch errors;
         if (m.autoPrint) {
             StartAutoPrintMode();
             PlatformStart(0);
+            errors.Start();
         }
         Run(std::string(20, 'a') + "\n", " ");
         EXPECT_EQ(1, PrintCompleted);
         std::string shown;
         if (m.autoPrint) {
-            PlatformRestore();
-            shown = FakeLines;
+            shown = errors.Text();
         } else {
             shown = ScreenRow(25);
         }
@@ -423,17 +425,18 @@ TEST_F(Pins24, HeadChoiceOtherThan9Or24PrintsNothing)
     for (int autoPrint : {1, 0}) {
         SetUp();
         PrintHead = 0;
+        StderrCatch errors;
         if (autoPrint) {
             StartAutoPrintMode();
             PlatformStart(0);
+            errors.Start();
         }
         std::string out = Run("ab\n", " ");
         EXPECT_EQ("", out);
         EXPECT_EQ(0, PrintCompleted);
         std::string shown;
         if (autoPrint) {
-            PlatformRestore();
-            shown = FakeLines;
+            shown = errors.Text();
         } else {
             shown = ScreenRow(24);
         }

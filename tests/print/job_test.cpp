@@ -2,6 +2,8 @@
 // tabs, page numbers, pausing, long lines, the keyboard stop, and every
 // way a job can fail.
 #include "print_fixture.h"
+#include "platform/backend.h"
+#include "support/stderr_catch.h"
 
 #include "app/app.h"
 #include "menu/menu.h"
@@ -26,10 +28,12 @@ protected:
         UseSmallSheet(dir.path);
     }
 
+    // Auto-print mode, its standard error caught (Errors).
     void AutoPrintMode()
     {
         StartAutoPrintMode();
         PlatformStart(0);
+        errors.Start();
     }
 
     std::string Run(const std::string& text, const std::string& keys = " ")
@@ -61,7 +65,10 @@ protected:
         return FakeLines;
     }
 
+    std::string Errors() { return errors.Text(); }
+
     TempDir dir;
+    StderrCatch errors;
 };
 
 std::string F(int vmi) { return FeedBytes(vmi); }
@@ -169,8 +176,9 @@ TEST_F(Job, StreamsForTextsAndSettings)
         EXPECT_BYTES(c.expected(), out) << c.name;
         EXPECT_EQ(1, PrintCompleted) << c.name;
         EXPECT_EQ(1, FakePrinterJobsEnded) << c.name;
-        if (c.fileEndPage)
+        if (c.fileEndPage) {
             EXPECT_EQ(c.fileEndPage, FileEndPage) << c.name;
+        }
     }
 }
 
@@ -209,10 +217,11 @@ TEST_F(Job, StartPagePastTheEndPrintsNothing)
         EXPECT_BYTES("", out);
         EXPECT_TRUE(FakeSheetEnds.empty());
         EXPECT_EQ(0, PrintCompleted);
-        std::string lines = Lines();
-        EXPECT_NE(std::string::npos, lines.find(std::string(" The text ends on ") + c.ends)) << lines;
-        EXPECT_NE(std::string::npos, lines.find("nothing printed from page " + std::to_string(c.start)))
-            << lines;
+        std::string errors = Errors();
+        EXPECT_NE(std::string::npos, errors.find(std::string("koprax: The text ends on ") + c.ends))
+            << errors;
+        EXPECT_NE(std::string::npos, errors.find("nothing printed from page " + std::to_string(c.start)))
+            << errors;
     }
     // In the menu the message stands until a key.
     SetUp();
@@ -426,30 +435,112 @@ TEST_F(Job, MenuModeHighlightsPrintAndAsksToStart)
     EXPECT_EQ(0, PrintCompleted);
 }
 
-TEST_F(Job, MissingFontInAutoPrintMode)
+// Auto-print's errors go to standard error, the screen keeping only its
+// bell; the text file is named, and one that is there but cannot be read
+// is not called missing.
+TEST_F(Job, AutoPrintErrorsGoToStandardError)
 {
-    AutoPrintMode();
-    strcpy(Fonts.DefString[0], "NoSuch");
-    Run("ab\n");
-    std::string lines = Lines();
-    EXPECT_NE(std::string::npos, lines.find("\a\n\n Can't find font file.  Please check menu settings.\n"));
-    EXPECT_EQ(std::string::npos, lines.find("text file"));
-    EXPECT_EQ("", FakePrinter);
-    EXPECT_EQ(0, PrintCompleted);
+    const struct {
+        const char* name;
+        std::function<void()> settings;
+        std::string error;
+    } cases[] = {
+        {"no font", [] { strcpy(Fonts.DefString[0], "NoSuch"); },
+         "koprax: Can't find font file.  Please check menu settings.\n"},
+        {"no text file", [] { strcat(FileName, ".gone"); },
+         "koprax: Can't find text file %s.  Please check your input.\n"},
+        {"a directory", [] { strcat(FileName, ".d"); mkdir(FileName, 0755); },
+         "koprax: Can't read text file %s: Is a directory.\n"},
+        {"KOPRAX_HEAD", [] { PrintHead = 0; },
+         "koprax: KOPRAX_HEAD must be 9 (9-pin printers) or 24 (24-pin printers); nothing printed.\n"},
+        {"KOPRAX_CHARSET", [] { setenv("KOPRAX_CHARSET", "NO-SUCH", 1); },
+         "koprax: KOPRAX_CHARSET=NO-SUCH: no such text code.\n"},
+        {"KOPRAX_WRAP", [] { setenv("KOPRAX_WRAP", "wide", 1); },
+         "koprax: KOPRAX_WRAP=wide: give off or a width in inches.\n"},
+        {"no room on the page", [] { TopMargin = 200; },
+         "koprax: The margins leave no room for a line; nothing printed.\n"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        AutoPrintMode();
+        WriteFile(FileName, "ab\n");
+        c.settings();
+        FakeKeys(" ");
+        PrintText();
+        unsetenv("KOPRAX_CHARSET");
+        unsetenv("KOPRAX_WRAP");
+        char want[300];
+        snprintf(want, sizeof want, c.error.c_str(), FileName);
+        std::string lines = Lines();
+        EXPECT_NE(std::string::npos, Errors().find(want)) << c.name << ": " << Errors();
+        EXPECT_EQ(std::string::npos, lines.find(want + 8)) << c.name;
+        EXPECT_NE(std::string::npos, lines.find("\a")) << c.name;
+        EXPECT_EQ("", FakePrinter) << c.name;
+        EXPECT_EQ(0, PrintCompleted) << c.name;
+    }
 }
 
-TEST_F(Job, MissingTextFileInAutoPrintMode)
+// Page numbers on and a bottom margin too small for them: none are
+// printed, and auto-print says so once, before the start.
+TEST_F(Job, PageNumbersWithoutRoomAreToldOnce)
 {
-    AutoPrintMode();
-    Run("ab\n");
-    unlink(FileName);
-    FakeLines.clear();
-    FakePrinter.clear();
-    FakeKeys(" ");
-    PrintText();
-    EXPECT_NE(std::string::npos, Lines().find("\a\n\n Can't find text file.  Please check your input.\n"));
-    EXPECT_EQ("", FakePrinter);
-    EXPECT_EQ(0, PrintCompleted);
+    const std::string note =
+        "koprax: Page numbers need a bottom margin of 1.3 cm (0.5\"); none are printed.\n";
+    const struct { int16_t paging, bottom; bool told; } cases[] = {
+        {1, 107, true}, {1, 108, false}, {0, 107, false},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        AutoPrintMode();
+        Paging = c.paging;
+        BottomMargin = c.bottom;
+        Run("a\fb\fc\n", " ");
+        EXPECT_EQ(1, PrintCompleted);
+        std::string errors = Errors();
+        EXPECT_EQ(c.told ? note : "", errors) << c.bottom;
+    }
+}
+
+// A job abandoned at a prompt in auto-print mode does not leave the prompt
+// as the last words on the screen: the run ends with the job.
+TEST_F(Job, AbandonedAtAPromptTheScreenSaysSo)
+{
+    const struct { const char* name; std::string keys; int16_t pausing; bool signal; std::string last; } cases[] = {
+        {"Esc at the stop prompt", " x\x1b", 0, false, " The job is abandoned.\n"},
+        {"a signal at the stop prompt", " x", 0, true, " Stopped by a signal: the job is abandoned.\n"},
+        {"Esc at the pause", " ", 1, false, " The job is abandoned.\n"},
+    };
+    for (auto& c : cases) {
+        SetUp();
+        AutoPrintMode();
+        Pausing = c.pausing;
+        static bool signal;
+        signal = c.signal;
+        FakeBeforeKey = [] {
+            if (signal && FakeKeysLeft() == "x")
+                TerminateRequested = 1;  // while the stop prompt waits
+        };
+        Run("ab\fcd\n", c.keys);
+        EXPECT_EQ(0, PrintCompleted) << c.name;
+        std::string lines = Lines();
+        ASSERT_GE(lines.size(), c.last.size()) << c.name;
+        EXPECT_EQ(c.last, lines.substr(lines.size() - c.last.size())) << c.name << ": " << lines;
+    }
+}
+
+// The settings of the platform are told of before the start is asked, as
+// the head's is; in the menu too.
+TEST_F(Job, PlatformSettingsAreRefusedBeforeTheStart)
+{
+    for (const char* var : {"KOPRAX_CHARSET", "KOPRAX_WRAP"}) {
+        SetUp();
+        setenv(var, "NO-SUCH", 1);
+        std::string row = PromptAtLastKey("ab\n", "");
+        unsetenv(var);
+        EXPECT_EQ(0u, row.find(std::string(" ") + var + "=NO-SUCH: ")) << row;
+        EXPECT_EQ("", FakeKeysLeft()) << var;
+        EXPECT_EQ("", FakePrinter) << var;
+    }
 }
 
 TEST_F(Job, MissingFontInMenuMode)
@@ -481,16 +572,17 @@ TEST_F(Job, TextFileThatIsADirectoryInMenuMode)
 // never polls the keyboard, the end of the job does.
 TEST_F(Job, PrinterThatFailsGivesOneMessage)
 {
-    const std::string msg = "\a\n\n The test printer is broken.\n";
+    const std::string msg = "koprax: The test printer is broken.\n";
     for (const char* text : {"ab\ncd\nef\n", ""}) {
         SetUp();
         SCOPED_TRACE(text);
         AutoPrintMode();
         FakePrinterBroken = true;
         Run(text, " ");
-        std::string lines = Lines();
-        ASSERT_NE(std::string::npos, lines.find(msg));
-        EXPECT_EQ(lines.find("broken"), lines.rfind("broken"));
+        std::string errors = Errors();
+        ASSERT_NE(std::string::npos, errors.find(msg));
+        EXPECT_EQ(errors.find("broken"), errors.rfind("broken"));
+        EXPECT_EQ(std::string::npos, Lines().find("broken"));
         EXPECT_EQ(0, PrintCompleted);
     }
 }

@@ -244,14 +244,14 @@ TEST_F(TextCodes, AnUnknownCodeIsNamedAndNothingIsDone)
     Print("abc\n", "NO-SUCH\x1b" "CODE", nullptr);
     EXPECT_EQ("", Printed());
     EXPECT_EQ(0, PrintCompleted);
-    EXPECT_NE(std::string::npos, FakeLines.find("KOPRAX_CHARSET=NO-SUCH")) << FakeLines;
+    EXPECT_NE(std::string::npos, Notes.find("KOPRAX_CHARSET=NO-SUCH?CODE")) << Notes;
 
     // A width that is no number, none or less than a dot is refused, not
     // taken as "off".
     for (const char* wrap : {"wide", "0", "0.0001", "0.001", "0.004", "101", "-2"}) {
         Print("abc\n", nullptr, wrap);
         EXPECT_EQ("", Printed()) << wrap;
-        EXPECT_NE(std::string::npos, FakeLines.find(std::string("KOPRAX_WRAP=") + wrap)) << FakeLines;
+        EXPECT_NE(std::string::npos, Notes.find(std::string("KOPRAX_WRAP=") + wrap)) << Notes;
     }
     Print("abc\n", nullptr, "0.005");
     EXPECT_NE("", Printed());
