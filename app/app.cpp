@@ -127,9 +127,9 @@ int RunKoprax(int argc, char** argv)
     PlatformStart(argc < 2 ? 1 : 0);
     // Nothing was read or started: KOPRAX.PAR stays as it is.
     if (const char* why = MenuTerminalTrouble()) {
-        NoteSafely("koprax: ");
-        NoteSafely(why);
-        NoteSafely("\n");
+        TellStandardError("koprax: ");
+        TellStandardError(why);
+        TellStandardError("\n");
         return 1;
     }
     Initialize(argc, argv);
