@@ -83,7 +83,8 @@ void Initialize(int argc, char** argv)
         return;
     }
     StartAutoPrintMode();
-    oputs("\n           KOPRAX: Vietnamese text on dot-matrix printers, by the KOPRAX developers");
+    // Each line narrower than the 80 columns of a terminal: none wraps.
+    oputs("\n    KOPRAX: Vietnamese text on dot-matrix printers, by the KOPRAX developers");
     oputs("\n                 For menu, type KOPRAX with no file name.\n\n");
     if (ParamFileTrouble[0]) {
         TellStandardError("koprax: ");

@@ -16,8 +16,8 @@ static const char* const AboutTexts[] = {
     "                          to enter KOPRAX's menu system, or\n\n\r",
     "                   2)   koprax filename <Enter> \n\n\r",
     "                          to bypass menu and use previous settings.\n\n\r",
-    "                     All dot-matrix printers are supported.\n\r",
-    "\n                  Printer must be connected to parallel port.",
+    "           ESC/P dot-matrix printers with 9 or 24 pins are supported.\n\r",
+    "\n        Printer on a USB, parallel or serial port, or in a spool queue.",
 };
 
 void ExplainKOPRAX()

@@ -79,13 +79,22 @@ TEST_F(RunModes, AutoPrintNameResetsThePageRangeOnlyWhenItChanges)
     }
 }
 
+// The banner on the line console, every line of it within 79 columns so
+// that none wraps on a terminal of 80.
 TEST_F(RunModes, AutoPrintBannerStaysOnTheLineConsole)
 {
     FakeKeys("\x1b");
     Run({"koprax", "a.txt"});
-    EXPECT_EQ(0u, FakeLines.find("\n           KOPRAX"));
-    EXPECT_NE(std::string::npos,
-              FakeLines.find("\n                 For menu, type KOPRAX with no file name.\n\n"));
+    EXPECT_EQ(0u, FakeLines.find("\n    KOPRAX: Vietnamese text on dot-matrix printers"));
+    size_t end = FakeLines.find("\n                 For menu, type KOPRAX with no file name.\n\n");
+    ASSERT_NE(std::string::npos, end);
+    std::string banner = FakeLines.substr(0, end + 60);
+    for (size_t at = 0, next; at < banner.size(); at = next + 1) {
+        next = banner.find('\n', at);
+        if (next == std::string::npos)
+            next = banner.size();
+        EXPECT_LT(next - at, 80u) << banner.substr(at, next - at);
+    }
 }
 
 TEST_F(RunModes, ANameTooLongIsRefusedNotCut)

@@ -105,7 +105,8 @@ check "font line highlighted again" is_hilite 5 "F)  Font name"
 tmx send-keys a
 wait_for "About" shows "Press any key to return to main menu" || exit 1
 check "About usage line" row_is 11 "         Usages:   1)   koprax <Enter>"
-check "About last line on row 21" row_is 21 "                  Printer must be connected to parallel port."
+check "About: the printers" row_is 19 "           ESC/P dot-matrix printers with 9 or 24 pins are supported."
+check "About last line on row 21" row_is 21 "        Printer on a USB, parallel or serial port, or in a spool queue."
 check "About prompt on row 24" row_is 24 "             ******* Press any key to return to main menu *******"
 check "About rows 22, 23, 25 empty" test "$(row 22)$(row 23)$(row 25)" = ""
 check "About on blue" is_normal 3 "KOPRAX uses"

@@ -62,8 +62,8 @@ TEST_F(About, ScreenLayout)
         {13, "                          to enter KOPRAX's menu system, or"},
         {15, "                   2)   koprax filename <Enter>"},
         {17, "                          to bypass menu and use previous settings."},
-        {19, "                     All dot-matrix printers are supported."},
-        {21, "                  Printer must be connected to parallel port."},
+        {19, "           ESC/P dot-matrix printers with 9 or 24 pins are supported."},
+        {21, "        Printer on a USB, parallel or serial port, or in a spool queue."},
         {24, "             ******* Press any key to return to main menu *******"},
     };
     for (auto& f : fixed)

@@ -32,6 +32,7 @@ static const char* Usage =
     "                      every dot of ESC Z and ESC * 40 (some laser and ink-jet\n"
     "                      emulations); dot-matrix printers skip such dots\n"
     "  -h, --help          show this help\n"
+    "  -V, --version       show the version\n"
     "\n"
     "By default no pin fires in two neighbouring columns, which dot-matrix\n"
     "printers do not print at 240 dots per inch (ESC Z) nor 24-pin ones at 360\n"
@@ -51,7 +52,7 @@ static int NumberArg(const char* name, const char* text, double lo, double hi, d
 }
 
 // Reads the command line into options: -1 to go on, else the exit status
-// (0 after --help, 2 for a usage error, already told).
+// (0 after --help or --version, 2 for a usage error, already told).
 static int ParseArguments(int argc, char** argv, MkfontOptions& options) {
     const char* files[2] = {nullptr, nullptr};
     int nfiles = 0;
@@ -60,6 +61,9 @@ static int ParseArguments(int argc, char** argv, MkfontOptions& options) {
         double v;
         if (!strcmp(a, "-h") || !strcmp(a, "--help")) {
             fputs(Usage, stdout);
+            return 0;
+        } else if (!strcmp(a, "-V") || !strcmp(a, "--version")) {
+            fputs("koprax-mkfont " KOPRAX_VERSION "\n", stdout);
             return 0;
         } else if (!strcmp(a, "-s") || !strcmp(a, "--size")) {
             if (!NumberArg("--size", i + 1 < argc ? argv[++i] : nullptr, 4, 16, v)) return 2;

@@ -31,7 +31,8 @@ const char* const Usage =
     "  --max-sheets N   stop after N sheets of paper (default 1000)\n"
     "  --head 9|24      the printer's print head: ESC J in 1/216 inch (9) or 1/180\n"
     "                   with ESC * 39 and 40 (24); default KOPRAX_HEAD, else 9\n"
-    "  -h, --help       show this text\n";
+    "  -h, --help       show this text\n"
+    "  -V, --version    show the version\n";
 
 // A stream of nothing but form feeds must not fill the disk with pictures
 // of white paper: the sheets drawn are limited, and blank sheets are held
@@ -122,7 +123,7 @@ struct Request {
 };
 
 // Reads the command line into req: -1 to go on, else the exit status
-// (0 after --help, 2 for a usage error, already told).
+// (0 after --help or --version, 2 for a usage error, already told).
 int ParseArguments(int argc, char** argv, Request& req)
 {
     PreviewOptions& opt = req.opt;
@@ -139,6 +140,9 @@ int ParseArguments(int argc, char** argv, Request& req)
         const char* arg = argv[i];
         if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
             fputs(Usage, stdout);
+            return 0;
+        } else if (strcmp(arg, "-V") == 0 || strcmp(arg, "--version") == 0) {
+            fputs("koprax-preview " KOPRAX_VERSION "\n", stdout);
             return 0;
         } else if (IsOption(arg, "--paper")) {
             const char* v = OptionValue(argc, argv, &i, "--paper");
