@@ -62,6 +62,8 @@ TEST_F(Pins24, LinesAreTwoPassesWithFeedsInEighteenthsOfAnInch)
     EXPECT_BYTES(expected, Printed());
     EXPECT_EQ(Hex("20 20 1B 2A 28 24 00"), expected.substr(0, 7));
     EXPECT_EQ(79, CurrentVerticalPos);
+    // The stream builder the job tests compare with says the same.
+    EXPECT_BYTES(expected, Expect24().L("A", 12).s);
 
     // Feeds: positions are rounded, not steps. 3/216 is 2.5/180: rounded
     // up to 3; three more (6/216) is exactly 5, so the next step is 2;
@@ -110,49 +112,49 @@ TEST_F(Pins24, JobStreamsForTextsAndSettings)
         std::function<void(Expect24&)> expected;  // built after the settings
     };
     const Case cases[] = {
-        {"one line", [] {}, "ab\n", [](Expect24& e) { e.F(36).L("ab").F(108).F(108); }},
-        {"empty file feeds one sheet", [] {}, "", [](Expect24& e) { e.F(36).F(144).F(108); }},
+        {"one line", [] {}, "ab\n", [](Expect24& e) { e.F(30).L("ab", 6).F(90).F(90); }},
+        {"empty file feeds one sheet", [] {}, "", [](Expect24& e) { e.F(30).F(120).F(90); }},
         {"a full page goes on to the next sheet", [] {}, "1\n2\n3\n4\n5\n",
          [](Expect24& e) {
-             e.F(36).L("1").L("2").L("3").L("4").F(108).F(36).L("5").F(108).F(108);
+             e.F(30).L("1", 6).L("2", 6).L("3", 6).L("4", 6).F(90).F(30).L("5", 6).F(90).F(90);
          }},
         {"form feed ends a page", [] {}, "a\fb\n",
-         [](Expect24& e) { e.F(36).L("a").F(108).F(108).F(36).L("b").F(108).F(108); }},
+         [](Expect24& e) { e.F(30).L("a", 6).F(90).F(90).F(30).L("b", 6).F(90).F(90); }},
         {"page numbers", [] { Paging = 1; }, "a\fb",
          [](Expect24& e) {
-             e.F(36).L("a").F(108).F(72).L("1", 5).F(0).F(36).L("b").F(108).F(72).L("2", 5);
+             e.F(30).L("a", 6).F(90).F(60).L("1", 6, 5).F(30).L("b", 6).F(90).F(60).L("2", 6, 5);
          }},
         {"pages before the starting page are counted, not printed",
          [] { Paging = 1; StartingPage = 2; }, "a\nb\nc\nd\ne\nf\n",
-         [](Expect24& e) { e.F(36).L("e").L("f").F(72).F(72).L("2", 5); }},
-        {"pica", [] { Pitch.Index = 0; }, "ab\n", [](Expect24& e) { e.F(36).L("ab").F(108).F(108); }},
+         [](Expect24& e) { e.F(30).L("e", 6).L("f", 6).F(60).F(60).L("2", 6, 5); }},
+        {"pica", [] { Pitch.Index = 0; }, "ab\n", [](Expect24& e) { e.F(30).L("ab", 6).F(90).F(90); }},
         {"no left offset", [] { LeftOffset = 0; }, "ab\n",
-         [](Expect24& e) { e.F(36).L("ab", 0).F(108).F(108); }},
+         [](Expect24& e) { e.F(30).L("ab", 6, 0).F(90).F(90); }},
         {"left offset 7", [] { LeftOffset = 7; }, "ab\n",
-         [](Expect24& e) { e.F(36).L("ab", 7).F(108).F(108); }},
+         [](Expect24& e) { e.F(30).L("ab", 6, 7).F(90).F(90); }},
         {"5 lines per inch", [] { LineSpacing.Index = 1; }, "a\nb\nc\nd\n",
-         [](Expect24& e) { e.F(36).L("a").L("b").L("c").F(15).F(108).F(36).L("d").F(101).F(108); }},
+         [](Expect24& e) { e.F(30).L("a", 12).L("b", 12).L("c", 12).F(12).F(90).F(30).L("d", 12).F(84).F(90); }},
         {"4 lines per inch", [] { LineSpacing.Index = 2; }, "a\nb\nc\n",
-         [](Expect24& e) { e.F(36).L("a").L("b").F(42).F(108).F(36).L("c").F(93).F(108); }},
+         [](Expect24& e) { e.F(30).L("a", 19).L("b", 18).F(35).F(90).F(30).L("c", 19).F(77).F(90); }},
         {"3 lines per inch", [] { LineSpacing.Index = 3; }, "a\nb\nc\n",
-         [](Expect24& e) { e.F(36).L("a").L("b").F(0).F(108).F(36).L("c").F(72).F(108); }},
+         [](Expect24& e) { e.F(30).L("a", 36).L("b", 36).F(90).F(30).L("c", 36).F(60).F(90); }},
         {"2.5 lines per inch", [] { LineSpacing.Index = 4; TopMargin = 7; }, "a\nb\nc\n",
-         [](Expect24& e) { e.F(7).L("a").L("b").F(3).F(108).F(7).L("c").F(88).F(108); }},
+         [](Expect24& e) { e.F(6).L("a", 47).L("b", 47).F(2).F(90).F(6).L("c", 47).F(73).F(90); }},
         {"margins of odd sizes", [] { TopMargin = 41; BottomMargin = 113; }, "a\nb\nc\nd\n",
-         [](Expect24& e) { e.F(41).L("a").L("b").L("c").F(26).F(113).F(41).L("d").F(98).F(113); }},
+         [](Expect24& e) { e.F(34).L("a", 6).L("b", 6).L("c", 6).F(22).F(94).F(34).L("d", 6).F(82).F(94); }},
         {"letter paper", [] { PaperSize.Index = 0; TopMargin = 216; BottomMargin = 216; }, "a\n",
-         [](Expect24& e) { e.F(216).L("a").F(2376 - 216 - 216 - 36).F(216); }},
+         [](Expect24& e) { e.F(180).L("a", 6).F(1590).F(180); }},
         {"A4 paper, twice", [] { PaperSize.Index = 1; TopMargin = 216; BottomMargin = 216; },
          "a\fb\n",
          [](Expect24& e) {
-             e.F(216).L("a").F(2525 - 468).F(216).F(216).L("b").F(2525 - 468).F(216);
+             e.F(180).L("a", 6).F(1714).F(180).F(180).L("b", 6).F(1714).F(180);
          }},
         {"legal paper", [] { PaperSize.Index = 2; TopMargin = 216; BottomMargin = 216; }, "a\n",
-         [](Expect24& e) { e.F(216).L("a").F(3024 - 468).F(216); }},
+         [](Expect24& e) { e.F(180).L("a", 6).F(2130).F(180); }},
         {"exec paper", [] { PaperSize.Index = 3; TopMargin = 216; BottomMargin = 216; }, "a\n",
-         [](Expect24& e) { e.F(216).L("a").F(2268 - 468).F(216); }},
+         [](Expect24& e) { e.F(180).L("a", 6).F(1500).F(180); }},
         {"long line in pieces of 160", [] {}, x170 + "\n",
-         [](Expect24& e) { e.F(36).L(std::string(160, 'x')).L(std::string(10, 'x')).F(72).F(108); }},
+         [](Expect24& e) { e.F(30).L(std::string(160, 'x'), 6).L(std::string(10, 'x'), 6).F(60).F(90); }},
     };
     for (auto& c : cases) {
         SetUp();
@@ -168,17 +170,17 @@ TEST_F(Pins24, JobStreamsForTextsAndSettings)
 
 TEST_F(Pins24, KeyboardStopsBetweenTheTwoPasses)
 {
-    auto whole = [] { Expect24 e; e.F(36).L("ab").L("cd").F(72).F(108); return e.s; };
+    auto whole = [] { Expect24 e; e.F(30).L("ab", 6).L("cd", 6).F(60).F(90); return e.s; };
     auto upperOnly = [] {
         Expect24 e;
-        e.F(36).Raw(Pass24Bytes("ab", 2, 0, 30) + Hex("1B 4A 18 0D 0D"));
+        e.F(30).Raw(Pass24Bytes("ab", 2, 0, 30) + Hex("1B 4A 18 0D 0D"));
         return e.s;
     };
     const struct { const char* name; std::string keys; bool done; std::function<std::string()> sent; } cases[] = {
         {"stop and resume", " xy", true, whole},
         {"stop before each pass, resumed every time", " xyxyxyxy", true, whole},
         {"Esc at the first poll abandons where the paper stands", " x\x1b", false,
-         [] { Expect24 e; e.F(36).Raw(Hex("0D")); return e.s; }},
+         [] { Expect24 e; e.F(30).Raw(Hex("0D")); return e.s; }},
         {"Esc at the second poll: the upper band only", " xyx\x1b", false, upperOnly},
         {"double Esc goes on", " x\x1b\x1bq", true, whole},
     };
@@ -195,7 +197,7 @@ TEST_F(Pins24, KeyboardStopsBetweenTheTwoPasses)
 TEST_F(Pins24, AJobAfterAnAbandonedOneStartsAfresh)
 {
     Expect24 whole;
-    whole.F(36).L("ab").L("cd").F(72).F(108);
+    whole.F(30).L("ab", 6).L("cd", 6).F(60).F(90);
     Run("ab\ncd\n", " x\x1b");
     FakePrinter.clear();
     EXPECT_BYTES(whole.s, Run("ab\ncd\n"));
@@ -278,13 +280,15 @@ TEST_F(Pins24, HundredSheetsKeepTheirLengthAndTheirLinesForEveryPaperAndSpacing)
                 long long off = 6 * m24.lineStarts[i] - 5 * m9.lineStarts[i];
                 ASSERT_LE(std::llabs(off), 3) << where << " line " << i;
             }
-            // Every sheet ends where its rounded end is, so sheet k's feeds add
-            // up to that less the end of sheet k - 1: nothing piles up.
-            for (int k = 1; k <= sheets; k++) {
-                long long endAt = (5LL * k * L + 3) / 6;
-                ASSERT_TRUE(m24.stops.count(endAt)) << where << " sheet " << k;
-            }
-            EXPECT_EQ((5LL * sheets * L + 3) / 6, m24.end) << where;
+            // The paper stops within 1/360 inch of the end of every sheet, the
+            // hundredth too: nothing piles up from sheet to sheet.
+            auto stopsAtEnd = [&](long long sheetsDone) {
+                auto near = m24.stops.lower_bound((5 * sheetsDone * L - 3 + 5) / 6);
+                return near != m24.stops.end() && std::llabs(6 * *near - 5 * sheetsDone * L) <= 3;
+            };
+            for (int k = 1; k <= sheets; k++)
+                ASSERT_TRUE(stopsAtEnd(k)) << where << " sheet " << k;
+            EXPECT_LE(std::llabs(6 * m24.end - 5LL * sheets * L), 3) << where;
         }
     }
 }

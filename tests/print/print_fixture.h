@@ -150,44 +150,34 @@ inline std::string Pass24Bytes(const std::string& glyphs, int indent, int band, 
     return s;
 }
 
-// The 24-pin stream a job should send, built from the 9-pin motions of the
-// job: the paper stands at the 9-pin position travel times 5/6, halves
-// rounded up, so each feed goes to a rounded position, never a rounded
-// step. Members chain, so that the calls happen in the order written.
+// A 24-pin stream written out as the job should send it: every feed given
+// in 1/180 inch, worked out from the job's 9-pin motions by hand (each
+// position 5/6 of the 9-pin one, halves rounded up), and lines of the
+// fixture companion. Members chain, in the order written.
 struct Expect24 {
-    long long travel = 0, sent = 0;
     std::string s;
 
-    static long long At180(long long vmi) { return (vmi * 5 + 3) / 6; }
-    void Feed(long long n)
+    // ESC J n in steps of at most 255.
+    Expect24& F(int n)
     {
-        sent += n;
         for (; n > 255; n -= 255)
             s += Hex("1B 4A FF");
         if (n > 0) {
             s += Hex("1B 4A");
             s += (char)n;
         }
-    }
-    // SkipVertical(vmi)
-    Expect24& F(int vmi)
-    {
-        if (vmi > 0) {
-            travel += vmi;
-            Feed(At180(travel) - sent);
-        }
         return *this;
     }
-    // A line at the current pitch and line spacing.
-    Expect24& L(const std::string& glyphs, int indent = 2)
+    // A line at the current pitch: the upper pass, ESC J 24 and CR, the
+    // lower pass, then ESC J after (the rest of the line pitch) and CR.
+    Expect24& L(const std::string& glyphs, int after, int indent = 2)
     {
         int D = Pitch.Value[Pitch.Index] * 3 / 2;
         s += Pass24Bytes(glyphs, indent, 0, D);
-        Feed(24);
+        F(24);
         s += Hex("0D");
         s += Pass24Bytes(glyphs, indent, 1, D);
-        travel += LineSpacing.VMI[LineSpacing.Index];
-        Feed(At180(travel) - sent);
+        F(after);
         s += Hex("0D");
         return *this;
     }

@@ -55,6 +55,8 @@ TEST_F(Render, OneGlyphAtPicaIsThe146Bytes)
     ASSERT_EQ(146u, expected.size());
     EXPECT_EQ(1, Line("A", 2));
     EXPECT_BYTES(expected, Printed());
+    // The line builder the other tests compare with says the same.
+    EXPECT_BYTES(expected, LineBytes("A", 2));
     EXPECT_EQ(43, CurrentVerticalPos);
 }
 

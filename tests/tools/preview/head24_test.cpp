@@ -171,14 +171,17 @@ TEST(Preview24, EachRunStartsAfreshAndOnlyA24PinHeadKnowsTheModes)
     }
 }
 
-// Prints text with KOPRAX on the given head, with the bundled font.
-std::string PrintWithHead(const std::string& text, int head)
+// Prints text with KOPRAX on the given head, with the bundled font and the
+// settings of par (KOPRAX.PAR; empty: the initial settings).
+std::string PrintWithHead(const std::string& text, int head, const std::string& par = "")
 {
     char dir[] = "/tmp/koprax-preview-head-XXXXXX";
     if (!mkdtemp(dir))
         return "";
     std::string d = dir;
     std::ofstream(d + "/text.txt") << text;
+    if (!par.empty())
+        std::ofstream(d + "/KOPRAX.PAR") << par;
     std::string cmd = "cd " + d + " && printf ' ' | KOPRAX_HEAD=" + std::to_string(head) +
                       " KOPRAX_PRN=job.prn " KOPRAX_BINARY_DIR "/koprax text.txt > out.txt 2>&1";
     int rc = system(cmd.c_str());
@@ -197,29 +200,44 @@ std::string PrintWithHead(const std::string& text, int head)
 
 TEST(Preview24, BothHeadsPrintTheSameSheetsWithTheLinesAtTheSameHeight)
 {
-    // Letters of the x-height only, so that every line is a band of its own:
-    // 130 lines over three letter sheets of 54 at the defaults.
-    std::string text;
-    for (int i = 0; i < 130; i++)
-        text += i % 2 ? "mmmm nnnn xxxx\n" : "uuuu vvvv wwww\n";
-    std::string job9 = PrintWithHead(text, 9), job24 = PrintWithHead(text, 24);
-    ASSERT_FALSE(job9.empty());
-    ASSERT_FALSE(job24.empty());
-    EXPECT_NE(job9, job24);
-    PreviewOptions o = Small(2376, 144, 8.5);
-    Render r9 = RenderStream(job9, Head(9, o)), r24 = RenderStream(job24, Head(24, o));
-    ASSERT_EQ(3u, r9.sheets.size());
-    ASSERT_EQ(r9.sheets.size(), r24.sheets.size());
-    EXPECT_EQ(0u, r24.skipped);
-    const double dot = 144 / 72.0;   // one 9-pin dot in pixels
-    for (size_t s = 0; s < r9.sheets.size(); s++) {
-        SCOPED_TRACE("sheet " + std::to_string(s + 1));
-        std::vector<Band> b9 = Bands(r9.sheets[s]), b24 = Bands(r24.sheets[s]);
-        ASSERT_EQ(s < 2 ? 54u : 22u, b9.size());
-        ASSERT_EQ(b9.size(), b24.size());
-        for (size_t i = 0; i < b9.size(); i++) {
-            EXPECT_NEAR(b9[i].top, b24[i].top, dot) << "line " << i + 1;
-            EXPECT_NEAR(b9[i].bottom, b24[i].bottom, dot) << "line " << i + 1;
+    // Letters of the x-height only, so that every line is a band of its own.
+    // At the defaults 130 lines over three letter sheets of 54; at 4 lines
+    // per inch (51/216, 42.5/180) under a top margin of 41/216, whose
+    // positions seldom fall on a 1/180 inch, two legal sheets of 54 and some.
+    const struct {
+        const char* name;
+        std::string par;
+        int lengthVMI;
+        size_t lines;       // a full sheet
+        size_t lastLines;   // the third sheet
+    } cases[] = {
+        {"defaults", "", 2376, 54, 22},
+        {"4 lines per inch on legal", "0 1 10 2 1 9999 1 41 216 0 32 2 5 0 1 text.txt . ", 3024, 54, 10},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (size_t i = 0; i < 2 * c.lines + c.lastLines; i++)
+            text += i % 2 ? "mmmm nnnn xxxx\n" : "uuuu vvvv wwww\n";
+        std::string job9 = PrintWithHead(text, 9, c.par), job24 = PrintWithHead(text, 24, c.par);
+        ASSERT_FALSE(job9.empty());
+        ASSERT_FALSE(job24.empty());
+        EXPECT_NE(job9, job24);
+        PreviewOptions o = Small(c.lengthVMI, 144, 8.5);
+        Render r9 = RenderStream(job9, Head(9, o)), r24 = RenderStream(job24, Head(24, o));
+        ASSERT_EQ(3u, r9.sheets.size());
+        ASSERT_EQ(r9.sheets.size(), r24.sheets.size());
+        EXPECT_EQ(0u, r24.skipped);
+        const double dot = 144 / 72.0;   // one 9-pin dot in pixels
+        for (size_t s = 0; s < r9.sheets.size(); s++) {
+            SCOPED_TRACE("sheet " + std::to_string(s + 1));
+            std::vector<Band> b9 = Bands(r9.sheets[s]), b24 = Bands(r24.sheets[s]);
+            ASSERT_EQ(s < 2 ? c.lines : c.lastLines, b9.size());
+            ASSERT_EQ(b9.size(), b24.size());
+            for (size_t i = 0; i < b9.size(); i++) {
+                EXPECT_NEAR(b9[i].top, b24[i].top, dot) << "line " << i + 1;
+                EXPECT_NEAR(b9[i].bottom, b24[i].bottom, dot) << "line " << i + 1;
+            }
         }
     }
 }

@@ -20,6 +20,19 @@ PreviewOptions AsSent(PreviewOptions o)
     return o;
 }
 
+// Nothing of the stream is lost: dots are drawn, and the picture is the one
+// drawn with every dot as sent.
+void ExpectEveryDot(const std::string& stream, const PreviewOptions& o)
+{
+    Render r = RenderStream(stream, o);
+    Render all = RenderStream(stream, AsSent(o));
+    EXPECT_EQ(0u, r.dropped);
+    ASSERT_EQ(1u, r.sheets.size());
+    ASSERT_EQ(1u, all.sheets.size());
+    EXPECT_GT(r.sheets[0].InkSum(), 0);
+    EXPECT_TRUE(r.sheets[0].ink == all.sheets[0].ink);
+}
+
 struct RuleCase {
     std::vector<uint8_t> sent;
     std::vector<uint8_t> printed;   // what the head puts on paper
@@ -97,9 +110,9 @@ TEST(PreviewDropRule, GlyphBoundaryAtBothPitches)
         Render elite = RenderStream(LineStream(f, {1, 2}, 20, 3), Small(216, 144, 2.0));
         EXPECT_EQ(c.picaDropped, pica.dropped);
         EXPECT_EQ(c.eliteDropped, elite.dropped);
-        // the same glyph standing alone loses nothing
-        EXPECT_EQ(0u, RenderStream(LineStream(f, {2, 1}, 24), Small(216, 144, 2.0)).dropped);
-        EXPECT_EQ(0u, RenderStream(LineStream(f, {2, 1}, 20), Small(216, 144, 2.0)).dropped);
+        // the same glyphs the other way round lose nothing
+        ExpectEveryDot(LineStream(f, {2, 1}, 24), Small(216, 144, 2.0));
+        ExpectEveryDot(LineStream(f, {2, 1}, 20), Small(216, 144, 2.0));
     }
 }
 
@@ -110,8 +123,7 @@ TEST(PreviewDropRule, PassesApartShareNoLimit)
     Font f;
     f.w[5][0][0] = 0x8000;
     f.w[5][1][1] = 0x8000;
-    Render r = RenderStream(LineStream(f, {5}, 24), Small());
-    EXPECT_EQ(0u, r.dropped);
+    ExpectEveryDot(LineStream(f, {5}, 24), Small());
 }
 
 }  // namespace
