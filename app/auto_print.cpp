@@ -60,7 +60,9 @@ void AutoPrinting(const char* MissingCompanion)
     ErasePrompt();
     if (MissingCompanion) {
         char msg[80];
-        snprintf(msg, sizeof msg, " No 24-pin companion %s: the glyphs are drawn from the .prf.",
+        snprintf(msg, sizeof msg, CompanionMissing == CompanionDamaged
+                                      ? " 24-pin companion %s is damaged: the glyphs are drawn from the .prf."
+                                      : " No 24-pin companion %s: the glyphs are drawn from the .prf.",
                  MissingCompanion);
         TellAutoPrintNote(msg);
     }

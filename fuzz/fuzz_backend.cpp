@@ -160,6 +160,7 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int)
 int BackendPrinterEndJob(int) { return 1; }
 
 void BackendPrinterProtect(int, const char*) {}
+void BackendPrinterProtectFile(const char*, const char*) {}
 
 const char* BackendPrinterError() { return "The fuzz printer failed."; }
 

@@ -73,8 +73,10 @@ void MenuPrinting(const char* MissingCompanion)
     if (!MissingCompanion)
         return;
     gotoxy(1, 25);
-    oputs(" No 24-pin companion ");
+    bool damaged = CompanionMissing == CompanionDamaged;
+    oputs(damaged ? " 24-pin companion " : " No 24-pin companion ");
     oputs_text(MissingCompanion);
+    oputs(damaged ? " is damaged" : "");
     oputs(": the glyphs are drawn from the .prf.");
     gotoxy((int)strlen(PrintingNote) + 1, 24);
 }

@@ -34,6 +34,8 @@ const char* BackendPrinterError();
 void BackendPrinterSheetEnd();
 // The files the destination must not be, for the job about to start.
 void BackendPrinterProtect(int fd, const char* name);
+// One more of them, by path, and what the refusal calls it.
+void BackendPrinterProtectFile(const char* path, const char* what);
 
 // Set by the signal handlers (SIGINT, SIGTERM, SIGHUP, SIGQUIT); read by the
 // keyboard.

@@ -91,6 +91,10 @@ void PrinterJobTitle(const char* name, int sheet);
 // printed (open on fd) and the settings file (by name). A printer file that
 // is one of them fails the job before it is opened or emptied.
 void PrinterProtect(int fd, const char* name);
+// One more file of the job for it, after PrinterProtect (which forgets the
+// last job's): a file the job reads (a font file), by its path, which need
+// not exist; what: how the refusal names it ("the font file").
+void PrinterProtectFile(const char* path, const char* what);
 // Ends one spool job (each print job, and each sheet when pausing): every
 // byte so far is handed to the destination.
 void PrinterEndJob();

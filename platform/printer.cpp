@@ -181,6 +181,7 @@ void PrinterStartJob()
 }
 
 void PrinterProtect(int fd, const char* name) { BackendPrinterProtect(fd, name); }
+void PrinterProtectFile(const char* path, const char* what) { BackendPrinterProtectFile(path, what); }
 
 void PrinterJobTitle(const char* name, int sheet)
 {

@@ -5,10 +5,13 @@
 #include "platform/platform.h"
 #include "settings/settings.h"
 
+#include <cerrno>
 #include <cstring>
 
 uint16_t PFont[256][2][24];
 char FontFileName[80];
+char FontFilePath[4096];
+char CompanionFilePath[4096];
 
 namespace {
 
@@ -50,16 +53,23 @@ int BuildFontPath(char* buf, size_t n, const char* ext, const char** base)
 // the fonts that come with KOPRAX (BundledFontDir's places).
 enum { InFontDir, FirstBundled, Places = FirstBundled + BundledFontPlaces };
 
-FILE* OpenAt(int where, const char* path, const char* base)
+// The Linux path of the font file named path (a DOS-style path whose own
+// name begins at base) in the place where: 1, or 0 when it has none.
+int PathAt(int where, const char* path, const char* base, char* out, size_t n)
 {
     if (where == InFontDir)
-        return DosOpen(path, "rb");
+        return MapDosPath(path, out, n);
     char dir[4000];
     if (!BundledFontDir(where - FirstBundled, dir, sizeof dir))
-        return nullptr;
+        return 0;
     char full[4096];
     snprintf(full, sizeof full, "%s/%s", dir, base);
-    return DosOpen(full, "rb");
+    return MapDosPath(full, out, n);
+}
+
+FILE* OpenAt(int where, const char* path, const char* base, char* linuxPath, size_t n)
+{
+    return PathAt(where, path, base, linuxPath, n) ? OpenFile(linuxPath, "rb") : nullptr;
 }
 
 // The .prf of the settings; *where tells in which place it was found. A
@@ -71,24 +81,34 @@ FILE* OpenFontFile(int* where, const char** base)
     if (!BuildFontPath(FontFileName, sizeof FontFileName, ".prf", base))
         return nullptr;
     for (*where = InFontDir; *where < Places; ++*where)
-        if (FILE* f = OpenAt(*where, FontFileName, *base))
+        if (FILE* f = OpenAt(*where, FontFileName, *base, FontFilePath, sizeof FontFilePath))
             return f;
+    FontFilePath[0] = '\0';
     return nullptr;
 }
 
-// The 24-pin companion is taken from the place its .prf came from, never
-// from another, whose glyphs could belong to another font of that name.
-void LoadCompanion(int where)
+// Where the companion of the .prf found in the place where is (or would
+// be): CompanionFilePath, or empty when the path does not fit.
+void FindCompanionPath(int where)
 {
     char path[80];
     const char* base = nullptr;
-    FILE* f = nullptr;
-    if (BuildFontPath(path, sizeof path, CompanionExtension, &base))
-        f = OpenAt(where, path, base);
+    if (!BuildFontPath(path, sizeof path, CompanionExtension, &base) ||
+        !PathAt(where, path, base, CompanionFilePath, sizeof CompanionFilePath))
+        CompanionFilePath[0] = '\0';
+}
+
+// The 24-pin companion is taken from the place its .prf came from, never
+// from another, whose glyphs could belong to another font of that name. One
+// that is there but cannot be read as one is damaged, not missing.
+void LoadCompanion()
+{
+    FILE* f = CompanionFilePath[0] ? OpenFile(CompanionFilePath, "rb") : nullptr;
+    bool there = f || (CompanionFilePath[0] && errno != ENOENT);
     int ok = f && ReadCompanion(f);
     if (f)
         fclose(f);
-    CompanionMissing = ok ? 0 : 1;
+    CompanionMissing = ok ? CompanionFound : there ? CompanionDamaged : CompanionAbsent;
     if (!ok)
         ResampleFont24();
 }
@@ -132,7 +152,8 @@ int LoadFont()
         else
             w = (uint16_t)((w & 0x00FF) | (raw[i] << 8));
     }
+    FindCompanionPath(where);
     if (PrintHead == Head24)
-        LoadCompanion(where);
+        LoadCompanion();
     return 1;
 }

@@ -451,6 +451,8 @@ void PrintText()
 
     PrinterStartJob();
     PrinterProtect(fileno(TextFile), ParamFileName);
+    PrinterProtectFile(FontFilePath, "the font file");
+    PrinterProtectFile(CompanionFilePath, "the font's 24-pin companion");
     SheetNum = Pausing ? 1 : 0;
     PrinterJobTitle(FileName, SheetNum);
     char companion[16];

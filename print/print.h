@@ -26,6 +26,11 @@ extern uint16_t PFont[256][2][24];
 // The DOS-style path of the font file that LoadFont last built; a path
 // that would not fit is refused as a font that cannot be found.
 extern char FontFileName[80];
+// The files of the font LoadFont last read, as Linux paths: the .prf, and
+// its 24-pin companion beside it (which need not be there; read only for
+// the 24-pin head). Empty when there were none. A job prints over neither.
+extern char FontFilePath[4096];
+extern char CompanionFilePath[4096];
 // Loads the font of the settings into PFont: 1, or 0 after telling the
 // front end (FontMissing).
 // With the 24-pin head it also fills PFont24 from the font's companion file.
@@ -60,8 +65,11 @@ extern uint8_t PFont24[256][Columns24][ColumnBytes24];
 enum { CompanionHeaderBytes = 16, CompanionBytes = CompanionHeaderBytes + 256 * Columns24 * ColumnBytes24 };
 extern const char CompanionExtension[5];   // ".p24"
 extern const uint8_t CompanionHeader[CompanionHeaderBytes];
-// 1 when the last 24-pin load found no usable companion and drew PFont24
-// from the .prf; the job says so once.
+// What the last 24-pin load found of the companion: CompanionFound, or,
+// when it drew PFont24 from the .prf, CompanionAbsent (no such file) or
+// CompanionDamaged (a file there that is no companion or cannot be read);
+// the job says so once.
+enum { CompanionFound = 0, CompanionAbsent = 1, CompanionDamaged = 2 };
 extern int16_t CompanionMissing;
 // 1/360-inch columns of a character on the 24-pin head for one of 1/240
 // inch columns (Pitch.Value): one and a half times as many, at most 36.

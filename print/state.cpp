@@ -7,10 +7,12 @@ void ResetPrintState()
 {
     memset(PFont, 0, sizeof PFont);
     memset(PFont24, 0, sizeof PFont24);
-    CompanionMissing = 0;
+    CompanionMissing = CompanionFound;
     PrintHead = Head9;
     StartPaperTravel();
     FontFileName[0] = '\0';
+    FontFilePath[0] = '\0';
+    CompanionFilePath[0] = '\0';
     CurrentVerticalPos = 0;
     if (TextFile) {
         fclose(TextFile);

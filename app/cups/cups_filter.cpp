@@ -99,9 +99,12 @@ bool CheckDocument()
 bool CheckFont()
 {
     if (LoadFont()) {
-        if (PrintHead == Head24 && CompanionMissing)
+        if (PrintHead == Head24 && CompanionMissing == CompanionAbsent)
             CupsMessage("INFO", "the font has no 24-pin companion (%s); its glyphs are drawn "
                         "from the .prf", CompanionExtension);
+        else if (PrintHead == Head24 && CompanionMissing == CompanionDamaged)
+            CupsMessage("WARNING", "the font's 24-pin companion (%s) is damaged; its glyphs are "
+                        "drawn from the .prf", CompanionExtension);
         return true;
     }
     CupsMessage("WARNING", "font file %s not found; ZO-Courier used", FontFileName[0] ? FontFileName : Fonts.DefString[Fonts.Index]);

@@ -185,6 +185,7 @@ const char* BackendPrinterError() { return Error; }
 
 // Standard output is the spooler's: no file of the user's to protect.
 void BackendPrinterProtect(int, const char*) {}
+void BackendPrinterProtectFile(const char*, const char*) {}
 
 void BackendPrinterSheetEnd()
 {

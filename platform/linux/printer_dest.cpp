@@ -36,9 +36,17 @@ int LpErrFd = -1;           // lp's standard error, read back for its reason
 char LpErr[512];            // the start of what lp wrote there
 size_t LpErrLen;
 char Error[4400];  // room for a whole device path and the reason
-// What the printer file must not be, set for each job.
+// What the printer file must not be, set for each job: the text file open
+// on ProtectFd, and the files named (the settings file, the font's files),
+// each with what the refusal calls it.
 int ProtectFd = -1;
-char ProtectName[256];
+struct ProtectedName {
+    char Path[4096];
+    char What[48];
+};
+enum { MaxProtectedNames = 4 };
+ProtectedName ProtectNames[MaxProtectedNames];
+int ProtectCount;
 bool ProtectChecked = true;
 bool ProtectRefused;
 // A terminal or serial line as the printer: its settings as found, given
@@ -151,7 +159,10 @@ bool SamePlace(const char* a, const char* b)
 }
 
 // A printer file that is the text file would empty it and then grow with
-// its own print-out; one that is the settings file would lose them.
+// its own print-out; one that is the settings file would lose them; one
+// that is a font file would leave the next job garbage to print with. A
+// named file not there yet is refused by its place: it would be created
+// and then taken for what it names.
 bool ProtectedFile()
 {
     struct stat d, t, s;
@@ -161,9 +172,12 @@ bool ProtectedFile()
     const char* what = nullptr;
     if (have && ProtectFd >= 0 && fstat(ProtectFd, &t) == 0 && SameFile(d, t))
         what = "the text file being printed";
-    else if (ProtectName[0] && (have ? stat(ProtectName, &s) == 0 && SameFile(d, s)
-                                     : stat(ProtectName, &s) != 0 && SamePlace(DevicePath, ProtectName)))
-        what = "the settings file";
+    for (int i = 0; !what && i < ProtectCount; i++) {
+        const char* name = ProtectNames[i].Path;
+        if (have ? stat(name, &s) == 0 && SameFile(d, s)
+                 : stat(name, &s) != 0 && SamePlace(DevicePath, name))
+            what = ProtectNames[i].What;
+    }
     if (!what)
         return false;
     snprintf(Error, sizeof Error, "The printer file %s is %s: nothing is printed.", DevicePath, what);
@@ -474,7 +488,17 @@ void BackendPrinterSheetEnd() {}
 void BackendPrinterProtect(int fd, const char* name)
 {
     ProtectFd = fd;
-    snprintf(ProtectName, sizeof ProtectName, "%s", name ? name : "");
+    ProtectCount = 0;
     ProtectChecked = false;
     ProtectRefused = false;
+    BackendPrinterProtectFile(name, "the settings file");
+}
+
+void BackendPrinterProtectFile(const char* path, const char* what)
+{
+    if (!path || !path[0] || ProtectCount == MaxProtectedNames)
+        return;
+    ProtectedName& p = ProtectNames[ProtectCount++];
+    snprintf(p.Path, sizeof p.Path, "%s", path);
+    snprintf(p.What, sizeof p.What, "%s", what);
 }

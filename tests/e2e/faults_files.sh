@@ -1,6 +1,7 @@
 #!/bin/bash
 # The text file and the printer file going wrong, the real binary with
-# KOPRAX_PRN: a printer file that is the text file or KOPRAX.PAR, a name
+# KOPRAX_PRN: a printer file that is the text file, KOPRAX.PAR or a font
+# file of the job (the .prf, a bundled one, the 24-pin companion), a name
 # too long for the system, a text that cannot be read to its end, a text
 # read slowly from a FIFO while signals arrive, a FIFO with no writer, a
 # conversion into a FIFO nobody reads yet, a file size limit. Each time
@@ -69,6 +70,48 @@ cp letter.txt copy.txt
 KOPRAX_PRN=copy.txt koprax letter.txt > out.txt 2>&1
 check "printer a copy of the text: printed (exit 0)" test $? -eq 0
 check "printer a copy of the text: holds the job" test "$(head -c 2 copy.txt | od -An -tx1 | tr -d ' ')" != 4465
+
+# ---- the printer file is a font file of the job ----
+# The .prf, a link to it, its 24-pin companion (there, for either head, or
+# not there yet), and a bundled font answering for a directory without it.
+cp ZO-Couri.prf font.orig
+head -c 55312 /dev/urandom > ZO-Couri.p24
+cp ZO-Couri.p24 companion.orig
+ln -s ZO-Couri.prf fontlink
+mkdir -p bin/fonts nofont
+cp "$KOPRAX" bin/koprax
+cp ZO-Couri.prf bin/fonts/ZO-Couri.prf
+printf '%s' "$SETTINGS" > nofont/KOPRAX.PAR
+cp letter.orig nofont/letter.txt
+# printer file | head | companion there | what the message names
+while IFS='|' read -r prn head there what; do
+    cp font.orig ZO-Couri.prf
+    [ "$there" = yes ] && cp companion.orig ZO-Couri.p24 || rm -f ZO-Couri.p24
+    printf '%s' "$SETTINGS" > KOPRAX.PAR
+    KOPRAX_HEAD=$head KOPRAX_PRN=$prn koprax letter.txt > out.txt 2>&1
+    rc=$?
+    name="printer $prn, head $head, companion there: $there"
+    check "$name: exit 1" test $rc -eq 1
+    check "$name: one message" test "$(grep -c "is $what" out.txt)" -eq 1
+    check "$name: the font is whole" cmp -s ZO-Couri.prf font.orig
+    if [ "$there" = yes ]; then
+        check "$name: the companion is whole" cmp -s ZO-Couri.p24 companion.orig
+    else
+        check "$name: no companion made" test ! -e ZO-Couri.p24
+    fi
+done << EOF
+ZO-Couri.prf|9|yes|the font file
+$WORK/ZO-Couri.prf|24|no|the font file
+fontlink|9|no|the font file
+ZO-Couri.p24|24|yes|the font's 24-pin companion
+ZO-Couri.p24|9|yes|the font's 24-pin companion
+./ZO-Couri.p24|24|no|the font's 24-pin companion
+EOF
+(cd nofont && printf ' ' | KOPRAX_PRN=$WORK/bin/fonts/ZO-Couri.prf timeout 20 ../bin/koprax letter.txt > out.txt 2>&1)
+check "printer the bundled font: exit 1" test $? -eq 1
+check "printer the bundled font: message" grep -q 'is the font file' nofont/out.txt
+check "printer the bundled font: it is whole" cmp -s bin/fonts/ZO-Couri.prf font.orig
+rm -f ZO-Couri.p24
 
 # ---- a printer name longer than the system allows ----
 long=$(printf './%.0s' $(seq 2047))xy.prn   # cut to 4095 bytes it names ./x

@@ -317,7 +317,7 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
     unlink((dir.path + "/ZO-Couri.p24").c_str());
     WriteFile(dir.path + "/ZO-Couri.prf", prf);
     ASSERT_EQ(1, LoadFont());
-    EXPECT_EQ(1, CompanionMissing);
+    EXPECT_EQ(CompanionAbsent, CompanionMissing);
     auto dot = [](int g, int c, int r) { return (PFont24[g][c][r / 8] >> (7 - r % 8)) & 1; };
     // ESC * 40 fires no pin in two neighbouring columns: none within a
     // glyph, none from column 29 (elite) or 35 (pica) of one glyph to
@@ -376,24 +376,30 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
         edges += dot('C', c, 17) ? '#' : '.';
     EXPECT_EQ("....#.#...#.", edges);
 
-    // A file of the wrong size or header is no companion either.
+    // A file of the wrong size or header is no companion either: one that
+    // is there is damaged, not missing.
     for (std::string bad : {FixtureCompanionBytes().substr(0, CompanionBytes - 1),
                             "X" + FixtureCompanionBytes().substr(1), FixtureCompanionBytes() + "x"}) {
         WriteFile(dir.path + "/ZO-Couri.p24", bad);
         ASSERT_EQ(1, LoadFont());
-        EXPECT_EQ(1, CompanionMissing);
+        EXPECT_EQ(CompanionDamaged, CompanionMissing);
     }
     WriteFile(dir.path + "/ZO-Couri.p24", FixtureCompanionBytes());
     ASSERT_EQ(1, LoadFont());
     EXPECT_EQ(0, CompanionMissing);
     EXPECT_EQ(FixtureByte24(200, 35, 5), PFont24[200][35][5]);
 
-    // The job says it once, in both modes; with a companion not at all.
-    const struct { int autoPrint; bool companion; } modes[] = {{1, false}, {0, false}, {1, true}};
+    // The job says it once, in both modes, naming a damaged one so; with a
+    // companion not at all.
+    enum { Missing, Damaged, Whole };
+    const struct { int autoPrint; int companion; } modes[] = {
+        {1, Missing}, {0, Missing}, {1, Damaged}, {0, Damaged}, {1, Whole}};
     for (auto& m : modes) {
         SetUp();
-        if (!m.companion)
+        if (m.companion == Missing)
             unlink((dir.path + "/ZO-Couri.p24").c_str());
+        if (m.companion == Damaged)
+            WriteFile(dir.path + "/ZO-Couri.p24", "not a companion");
         StderrCatch errors;
         if (m.autoPrint) {
             StartAutoPrintMode();
@@ -408,10 +414,15 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
         } else {
             shown = ScreenRow(25);
         }
-        size_t at = shown.find("No 24-pin companion ZO-Couri.p24");
-        EXPECT_EQ(!m.companion, at != std::string::npos) << shown;
+        const char* said = m.companion == Damaged ? " 24-pin companion ZO-Couri.p24 is damaged: the glyphs"
+                                                  : " No 24-pin companion ZO-Couri.p24: the glyphs";
+        size_t at = shown.find(said);
+        EXPECT_EQ(m.companion != Whole, at != std::string::npos) << shown;
+        if (m.companion == Damaged) {
+            EXPECT_EQ(std::string::npos, shown.find("No 24-pin")) << shown;
+        }
         if (at != std::string::npos) {
-            EXPECT_EQ(std::string::npos, shown.find("No 24-pin", at + 1)) << shown;
+            EXPECT_EQ(std::string::npos, shown.find("24-pin", at + strlen(said))) << shown;
         }
     }
 }

@@ -102,6 +102,7 @@ int BackendPrinterEndJob(int)
 }
 
 void BackendPrinterProtect(int, const char*) {}
+void BackendPrinterProtectFile(const char*, const char*) {}
 
 const char* BackendPrinterError() { return "The test printer is broken."; }
 
