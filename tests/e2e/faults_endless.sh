@@ -6,18 +6,12 @@
 # are saved, and a conversion leaves no temporary file behind.
 set -u
 . "$(dirname "$0")/lib/check.sh"
-BUILD=$(cd "$1" && pwd)
-KOPRAX=$BUILD/koprax
-WORK=$(mktemp -d /tmp/koprax-faults-endless-XXXXXX)
 PID=
-cleanup() {
+on_exit() {
     [ -n "$PID" ] && kill -9 "$PID" 2> /dev/null
     exec 4>&- 2> /dev/null
-    cd /
-    rm -rf "$WORK"
 }
-trap cleanup EXIT
-cd "$WORK" || exit 1
+e2e_start faults-endless "$1"
 head -c 24576 /dev/urandom > ZO-Couri.prf
 mkfifo keys
 MENU_ZERO='0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 /dev/zero . '
