@@ -21,11 +21,12 @@ struct Run {
     std::string out;
     uint64_t lost;
     int code;
+    int read;  // what the decoder read the input as (UTF-16 after a mark)
 };
 
 Run Decode(int code, const char* name, const uint8_t* in, size_t n, size_t step)
 {
-    Run r{"", 0, 0};
+    Run r{"", 0, 0, 0};
     if (!StartTextDecoder(D, code, name, Collect, &r.out))
         abort();
     for (size_t at = 0; at < n; at += step)
@@ -33,6 +34,7 @@ Run Decode(int code, const char* name, const uint8_t* in, size_t n, size_t step)
     FinishTextDecoder(D);
     r.lost = D.Lost;
     r.code = DecodedCode(D);
+    r.read = D.Code;
     return r;
 }
 
@@ -66,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     if (whole.code == TextViscii && (whole.lost != 0 || whole.out != std::string((const char*)in, n)))
         abort();
-    if (c.code != TextIconv && whole.code == TextUtf8) {
+    // UTF-16 found by its mark reads through iconv too: a '?' byte of the
+    // input is no '?' of the text there.
+    if (c.code != TextIconv && whole.read == TextUtf8) {
         // Every '?' is a loss or a '?' of the text, and no loss without one.
         size_t literal = 0;
         for (size_t i = 0; i < n; i++)
