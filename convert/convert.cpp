@@ -108,10 +108,12 @@ Outcome ConvertBytes(Replacement& Out)
             return Interrupted;
         }
         long got = ReadSome(fd, InBlock, sizeof InBlock);
-        // A read error would leave a cut-off copy that looks complete.
+        // A read error would leave a cut-off copy that looks complete; a
+        // signal that broke into a wait for more (a FIFO's writer that
+        // sends nothing) ends the conversion as above.
         if (got < 0) {
             StopTextDecoder(FileDecoder);
-            return ReadFailed;
+            return Terminating() ? Interrupted : ReadFailed;
         }
         if (got == 0)
             break;

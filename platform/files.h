@@ -79,7 +79,8 @@ void WriteStandardError(const char* text, size_t n);
 
 // Reads what has arrived of an open file, up to n bytes, so that a pipe that
 // trickles is taken as it comes: the count, 0 at the end of the file, -1 on
-// an error. A read that a signal interrupted is tried again.
+// an error. A read that a signal interrupted is tried again, unless it was
+// a terminating one: -1 then, with Terminating() telling why.
 long ReadSome(int fd, void* buf, size_t n);
 // The same at an offset, without moving the file's position; -1 also where
 // the file cannot be read at an offset (a pipe).

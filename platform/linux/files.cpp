@@ -161,7 +161,7 @@ long ReadSome(int fd, void* buf, size_t n)
 {
     for (;;) {
         ssize_t got = read(fd, buf, n);
-        if (got < 0 && errno == EINTR)
+        if (got < 0 && errno == EINTR && !Terminating())
             continue;
         return got < 0 ? -1 : (long)got;
     }

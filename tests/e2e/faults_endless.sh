@@ -3,7 +3,8 @@
 # a job from the menu and a conversion each begin at once, without reading
 # the whole file first, and SIGTERM, SIGINT, SIGHUP and SIGQUIT end them as
 # they end any job: the run ends with its usual exit status, the settings
-# are saved, and a conversion leaves no temporary file behind.
+# are saved, and a conversion leaves no temporary file behind; so too a
+# conversion waiting for a FIFO's writer that sends nothing.
 set -u
 . "$(dirname "$0")/lib/check.sh"
 PID=
@@ -72,6 +73,19 @@ finish "convert" TERM 0
 check "convert: no temporary file left" sh -c '! ls out.zo?* > /dev/null 2>&1'
 check "convert: no output file" test ! -e out.zo
 check "convert: settings saved" test "$(cat KOPRAX.PAR)" = "$MENU_ZERO"
+
+# ---- Convert from a FIFO whose writer sends nothing: the read waits ----
+mkfifo silent.txt
+exec 5<> silent.txt   # a writer that stays and never writes
+printf '%s' "${MENU_ZERO//\/dev\/zero/silent.txt}" > KOPRAX.PAR
+begin 'Csilent.zo\r'
+has_silent_temp() { compgen -G 'silent.zo?*' > /dev/null; }
+wait_until 10 has_silent_temp
+check "convert, text not coming: the conversion waits" has_silent_temp
+finish "convert, text not coming" TERM 0
+exec 5>&-
+check "convert, text not coming: no temporary file left" sh -c '! ls silent.zo?* > /dev/null 2>&1'
+check "convert, text not coming: no output file" test ! -e silent.zo
 
 [ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }
 echo "all checks passed"
