@@ -1,5 +1,5 @@
-// A font's hints: its own small adjustments of single letters with marks,
-// read from a text file of one letter a line.
+// A font's hints: its own small adjustments of single letters with marks
+// (and of signs), read from a text file of one letter a line.
 #include "tools/mkfont/mkfont.h"
 
 #include <cerrno>
@@ -34,12 +34,19 @@ bool IsFontLetter(uint32_t ch) {
     return false;
 }
 
+// 1 when ch is a sign or digit that the font holds: no letter.
+bool IsFontSign(uint32_t ch) {
+    return ch > 0x20 && ch < 0x7F && !((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z');
+}
+
 // Each setting: its name, where it goes, and the values it may take.
 struct Setting {
     const char* name;
     int LetterHint::*field;
     int lo, hi;
 };
+// A sign's one setting.
+const Setting SignUp = {"up", &LetterHint::Up, -6, 6};
 const Setting Settings[] = {
     {"tone-right", &LetterHint::ToneRight, -12, 12},
     {"tone-up", &LetterHint::ToneUp, -12, 12},
@@ -76,8 +83,9 @@ int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, s
             return 0;
         };
         uint32_t ch = TakeCharacter(s);
-        if (!ch || !IsFontLetter(ch) || (*s && *s != ' ' && *s != '\t' && *s != '\r'))
-            return Fail("a hint starts with one Vietnamese letter with marks");
+        const bool sign = IsFontSign(ch);
+        if (!ch || !(sign || IsFontLetter(ch)) || (*s && *s != ' ' && *s != '\t' && *s != '\r'))
+            return Fail("a hint starts with one Vietnamese letter with marks, or a sign or digit");
         if (hints.count(ch)) return Fail("the letter has a hint already");
         LetterHint h;
         for (;;) {
@@ -90,8 +98,9 @@ int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, s
             s += len;
             const Setting* found = nullptr;
             for (const Setting& st : Settings)
-                if (name == st.name) found = &st;
-            if (!found) return Fail("unknown setting " + name);
+                if (!sign && name == st.name) found = &st;
+            if (sign && name == SignUp.name) found = &SignUp;
+            if (!found) return Fail(sign ? "a sign or digit takes up=number alone" : "unknown setting " + name);
             char* stop = nullptr;
             errno = 0;
             long v = strtol(value.c_str(), &stop, 10);

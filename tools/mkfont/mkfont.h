@@ -68,6 +68,9 @@ uint32_t HatLetter(uint32_t ch);
 // ---- hints: a font's own adjustments of single letters with marks ----
 // Distances in fine cells: a third of a 9-pin column across, a third of a
 // row down. The tone is the mark above that is not a circumflex or breve.
+// A sign or digit (no letter) takes only Up: a thin bar of a hyphen that
+// falls between two rows of dots prints as a wavy pair of rows, moved onto
+// one it prints straight.
 struct LetterHint {
     int ToneRight = 0, ToneUp = 0;  // the tone moved
     int ToneSize = 100;             // the tone drawn larger or smaller, percent
@@ -77,11 +80,12 @@ struct LetterHint {
     int Horn = 0;   // 1: the horn as the outline has it, 2: drawn larger; 0: whichever reads better
     int Lower = 0;  // the base this much shorter above its baseline, its marks as much lower
     int Dots = 0;   // dots each mark above keeps of its own on 9 pins (0: as for any letter)
+    int Up = 0;     // a sign or digit: the whole of it drawn this much higher
 };
 // The hints of this run, by letter; owned by hints.cpp, empty at start.
 extern std::map<uint32_t, LetterHint> Hints;
 void ResetHints();
-// A hints text: one letter a line, then settings name=number
+// A hints text: one letter a line (or a sign), then settings name=number
 // (tone-right=3 tone-up=-2 ...); # starts a comment. Returns 1, or 0 with
 // the line at fault in error.
 int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, std::string& error);

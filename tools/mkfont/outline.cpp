@@ -189,6 +189,10 @@ int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaste
     FT_Outline_Transform(outline, &m);
     double dx = 3.0 * (layout.CellCentre + shift + FineMargin) - sx * centre;
     double dy = FineHeight - 3.0 * FineMargin - 3.0 * layout.Baseline;
+    // A sign the font's hints move up or down (letters are moved piece by
+    // piece instead).
+    const auto hinted = Hints.find(ch);
+    if (hinted != Hints.end()) dy += hinted->second.Up;
     FT_Outline_Translate(outline, (FT_Pos)lround(dx * 64.0), (FT_Pos)lround(dy * 64.0));
 
     static unsigned char gray[FineHeight * FineWidth];

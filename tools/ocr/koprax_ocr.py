@@ -239,6 +239,26 @@ def sibling_misreadings(pairs):
     return out
 
 
+# The punctuation and signs of the printer's character set (ASCII but the
+# letters, digits and the space).
+PUNCTUATION = "".join(chr(c) for c in range(0x21, 0x7F) if not chr(c).isalnum())
+
+
+def punctuation_readings(pairs):
+    """For each mark of PUNCTUATION printed: [places, places read as
+    itself, Counter of what the others were read as]."""
+    out = {}
+    for a, b in pairs:
+        if a and a in PUNCTUATION:
+            entry = out.setdefault(a, [0, 0, collections.Counter()])
+            entry[0] += 1
+            if b == a:
+                entry[1] += 1
+            else:
+                entry[2][b] += 1
+    return out
+
+
 def measure(font, texts, build, outline=False, keep=None, head=9):
     """Pages of all texts: (errors, characters, edits, pairs, readings)."""
     totals = [0, 0, [], []]
@@ -304,6 +324,12 @@ def main():
     if marks:
         print("letters read as another of the same base: " +
               ", ".join("%s as %s (%d)" % (a, b, n) for (a, b), n in marks.most_common()))
+    signs = punctuation_readings(pairs)
+    if signs:
+        print("punctuation read as itself: " + ", ".join(
+            "%s %d of %d%s" % (m, right, places, "".join(
+                " (as %s %d)" % (show(b), n) for b, n in others.most_common()))
+            for m, (places, right, others) in sorted(signs.items())))
 
 
 if __name__ == "__main__":

@@ -112,6 +112,12 @@ def hint_line(ch, h):
     return ch + "".join(" %s=%d" % kv for kv in sorted(h.items()) if kv[1])
 
 
+def kept_as_they_are(start, letters):
+    """The hint lines of start for characters the finder does not try (the
+    signs, such as a hyphen moved onto a row of dots): carried over whole."""
+    return [hint_line(ch, h) for ch, h in start.items() if ch not in letters and h]
+
+
 def read_hints(path):
     """A hints file as {letter: {setting: value}}."""
     hints = {}
@@ -196,6 +202,8 @@ def run_trial(args, settings, source, letters, cands, by_letter, seed):
                 h.update(cands[ch][pick[ch]])
                 if h:
                     f.write(hint_line(ch, h) + "\n")
+            for line in kept_as_they_are(args.start, letters):
+                f.write(line + "\n")
         prf = os.path.join(work, "font.prf")
         subprocess.run([os.path.join(args.build, "koprax-mkfont"), "--hints", hints] + settings + [source, prf],
                        check=True, stdout=subprocess.DEVNULL)
@@ -288,6 +296,8 @@ def main():
         for ch in letters:
             if ch in chosen:
                 f.write(hint_line(ch, chosen[ch]) + "\n")
+        for line in kept_as_they_are(args.start, letters):
+            f.write(line + "\n")
     print("\n".join(report))
 
 

@@ -1,12 +1,14 @@
 // A font's hints: the text they are read from, and the one letter each
-// changes, its tone or its hat moved and nothing else.
+// changes, its tone or its hat moved and nothing else; a sign moved whole.
 #include "mkfont_support.h"
 
 #include "print/print.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 TEST(Hints, ReadOneLetterALine) {
     std::map<uint32_t, LetterHint> hints;
@@ -34,6 +36,10 @@ TEST(Hints, ReadOneLetterALine) {
     EXPECT_EQ(2, u.DotUp);
     EXPECT_EQ(150, u.DotSize);
     EXPECT_EQ(2, u.Horn);
+    // A sign or digit takes up= alone.
+    ASSERT_TRUE(ParseHints("- up=-2\n7 up=3\n", hints, error)) << error;
+    EXPECT_EQ(-2, hints.at('-').Up);
+    EXPECT_EQ(3, hints.at('7').Up);
 }
 
 TEST(Hints, RefuseWhatTheyCannotMean) {
@@ -41,9 +47,9 @@ TEST(Hints, RefuseWhatTheyCannotMean) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"b tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks"},
-        {"\xc4\x91 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks"},  // đ
-        {"\xe1\xbb\x93\xe1\xbb\x93 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks"},
+        {"b tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks, or a sign or digit"},
+        {"\xc4\x91 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks, or a sign or digit"},  // đ
+        {"\xe1\xbb\x93\xe1\xbb\x93 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks, or a sign or digit"},
         {"\xe1\xbb\x93 tone-up\n", "line 1: a setting is written name=number"},
         {"\xc3\xa0\n\xe1\xbb\x93 tone-down=1\n", "line 2: unknown setting tone-down"},
         {"\xe1\xbb\x93 tone-up=13\n", "line 1: tone-up needs a whole number from -12 to 12"},
@@ -51,10 +57,14 @@ TEST(Hints, RefuseWhatTheyCannotMean) {
         {"\xe1\xbb\x93 dots=\n", "line 1: dots needs a whole number from 1 to 8"},
         {"\xe1\xbb\x9b horn=3\n", "line 1: horn needs a whole number from 0 to 2"},
         {"\xe1\xbb\x93 tone-up=99999999999999999999\n", "line 1: tone-up needs a whole number from -12 to 12"},
-        {"\xe1\xbb", "line 1: a hint starts with one Vietnamese letter with marks"},
-        {"\xe0\x83\xa0 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks"},  // à, overlong
-        {"\xc3\xa4 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks"},  // ä: not in the font
+        {"\xe1\xbb", "line 1: a hint starts with one Vietnamese letter with marks, or a sign or digit"},
+        {"\xe0\x83\xa0 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks, or a sign or digit"},  // à, overlong
+        {"\xc3\xa4 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks, or a sign or digit"},  // ä: not in the font
         {"\xc3\xa0 tone-up=1\n\xc3\xa0 tone-right=1\n", "line 2: the letter has a hint already"},
+        {"- tone-up=1\n", "line 1: a sign or digit takes up=number alone"},
+        {"- up=7\n", "line 1: up needs a whole number from -6 to 6"},
+        {"\xc3\xa0 up=1\n", "line 1: unknown setting up"},
+        {"-- up=1\n", "line 1: a hint starts with one Vietnamese letter with marks, or a sign or digit"},
     };
     for (auto& c : cases) {
         std::map<uint32_t, LetterHint> hints;
@@ -175,6 +185,70 @@ TEST(Hints, MoveTheMarksOfTheirLetterOnly) {
     DotRows(hinted[A_], 0, 18, top1, bottom1);
     EXPECT_EQ(bottom0, bottom1);
     EXPECT_LE(top1, top0 - 3);
+}
+
+namespace {
+
+// The rows (1/216 inch) that the 9-pin dots of a glyph stand in.
+std::set<int> Rows9(const GlyphBits& g) {
+    std::set<int> rows;
+    for (int p = 0; p < 2; p++)
+        for (int c = 0; c < GlyphColumns; c++)
+            for (int k = 0; k < GlyphPins; k++)
+                if ((g.Word[p][c] >> (15 - k)) & 1) rows.insert(3 * k + p);
+    return rows;
+}
+
+}  // namespace
+
+TEST(Hints, MoveASignWholeOntoARowOfDots) {
+    // ZO-Courier's hyphen falls between two rows of dots, which the
+    // neighbour rule fills by turns: a wavy pair of rows 1/108 inch apart,
+    // read as ~ or =. Two thirds of a row lower it is one straight row, on
+    // both heads, and nothing else changes.
+    std::string src = TexGyre("cursor-regular");
+    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    std::string error;
+    ASSERT_TRUE(OpenSourceFont(src, error)) << error;
+    MkfontOptions o;
+    o.WidthPct = 85;
+    o.Weight = 1;
+    MkfontLayout layout = PlanLayout(o);
+    static GlyphBits plain[256], hinted[256];
+    static Glyph24 plain24[256], hinted24[256];
+    std::string warnings;
+    ResetHints();
+    BuildStore(o, layout, plain, plain24, warnings);
+    ASSERT_TRUE(ParseHints("- up=-2\n", Hints, error)) << error;
+    BuildStore(o, layout, hinted, hinted24, warnings);
+    ResetHints();
+    CloseSourceFont();
+    const int hyphen = Translate['-'];
+    std::set<int> before = Rows9(plain[hyphen]), after = Rows9(hinted[hyphen]);
+    ASSERT_EQ(2u, before.size());
+    EXPECT_EQ(2, *before.rbegin() - *before.begin()) << "the wavy pair as drawn";
+    ASSERT_EQ(1u, after.size());
+    EXPECT_GT(*after.begin(), *before.begin()) << "lower";
+    // As long as it was, within a dot at either end.
+    auto Reach = [](const GlyphBits& g) {
+        int first = GlyphColumns, last = -1;
+        for (int c = 0; c < GlyphColumns; c++)
+            if (g.Word[0][c] | g.Word[1][c]) first = std::min(first, c), last = c;
+        return std::make_pair(first, last);
+    };
+    EXPECT_NEAR(Reach(plain[hyphen]).first, Reach(hinted[hyphen]).first, 3);
+    EXPECT_NEAR(Reach(plain[hyphen]).second, Reach(hinted[hyphen]).second, 3);
+    EXPECT_NE(0, memcmp(&plain24[hyphen], &hinted24[hyphen], sizeof plain24[hyphen])) << "the 24-pin one moves too";
+    int changed = 0;
+    for (int g = 0; g < 256; g++)
+        if (g != hyphen)
+            changed += memcmp(&plain[g], &hinted[g], sizeof plain[g]) != 0 ||
+                       memcmp(&plain24[g], &hinted24[g], sizeof plain24[g]) != 0;
+    EXPECT_EQ(0, changed) << "glyphs without hints changed";
+    // The bundled ZO-Courier has it so.
+    std::vector<GlyphBits> bundled = PrfGlyphs(ReadBytes(std::string(KOPRAX_SOURCE_DIR) + "/fonts/ZO-Couri.prf"));
+    ASSERT_EQ(256u, bundled.size());
+    EXPECT_EQ(after, Rows9(bundled[hyphen]));
 }
 
 TEST(Hints, AFileThatCannotBeReadStopsTheRun) {

@@ -53,6 +53,13 @@ class HintLines(unittest.TestCase):
                          th.hint_line("ố", {"tone-size": 130, "tone-up": 0, "tone-right": 3}))
         self.assertEqual("ố", th.hint_line("ố", {}))
 
+    def test_hints_of_signs_carried_over_as_they_are(self):
+        # The finder tries letters only; a sign's hint from the hints it
+        # starts from goes on into every trial and into what it writes.
+        start = {"-": {"up": -2}, "ố": {"tone-up": 3}, ".": {}}
+        self.assertEqual(["- up=-2"], th.kept_as_they_are(start, ["ố", "á"]))
+        self.assertEqual([], th.kept_as_they_are({"ố": {"tone-up": 3}}, ["ố"]))
+
 
 class Settings(unittest.TestCase):
     def test_each_bundled_font_as_make_fonts_makes_it(self):
