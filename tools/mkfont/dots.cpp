@@ -7,10 +7,14 @@
 #include <cmath>
 #include <cstring>
 
+// Missing a cell of ink costs twice as much as inking a cell of paper on
+// 9 pins: thin strokes keep a dot when a third of its area is ink. The
+// 24-pin head's dots, no nearer than 1/180 inch along a pin's row, read
+// better a little lighter (measured by OCR, docs/LEGIBILITY.md).
 const DotGrid Grid9 = {2, GlyphPins, GlyphColumns, 3.0, 9.0, 3.0,
-                       240.0 / 144.0 * 3.0, 216.0 / 144.0 * 3.0};
+                       240.0 / 144.0 * 3.0, 216.0 / 144.0 * 3.0, 2.0f};
 const DotGrid Grid24 = {1, Pins24, Columns24Max, 2.0, 3.6, 0.0,
-                        720.0 / 254.0, 648.0 / 254.0};
+                        720.0 / 254.0, 648.0 / 254.0, 1.5f};
 
 namespace {
 
@@ -48,10 +52,6 @@ inline int CentreY(const DotGrid& g, int p, int k) {
     return (int)std::lround(3 * FineMargin + g.PinStep * k + g.PassStep * p);
 }
 
-// Missing a cell of ink costs this much more than inking a cell of paper:
-// thin strokes keep a dot when a third of its area is ink.
-const float MissCost = 2.0f;
-
 struct Chooser {
     const FineRaster* target;
     const DotGrid* grid;
@@ -69,9 +69,9 @@ struct Chooser {
             int x = x0 + foot->cells[i].dx, y = y0 + foot->cells[i].dy;
             float t = target->Ink[y][x];
             if (sign > 0) {
-                if (count[y][x]++ == 0) delta += (1 - t) - MissCost * t;
+                if (count[y][x]++ == 0) delta += (1 - t) - grid->MissCost * t;
             } else {
-                if (--count[y][x] == 0) delta += MissCost * t - (1 - t);
+                if (--count[y][x] == 0) delta += grid->MissCost * t - (1 - t);
             }
         }
         on[p][k][c] = sign > 0;

@@ -38,6 +38,7 @@ struct DotGrid {
     double PinStep;     // from one pin to the next
     double PassStep;    // how far pass 1 lies below pass 0
     double DotRx, DotRy;   // radii of the printed dot
+    float MissCost;     // how much more a cell of ink left white costs than a cell of paper inked
 };
 // Neither head fires a pin in two neighbouring columns of one pass at
 // these densities.
