@@ -45,8 +45,11 @@ struct Setting {
     int LetterHint::*field;
     int lo, hi;
 };
-// A sign's one setting.
-const Setting SignUp = {"up", &LetterHint::Up, -6, 6};
+// A sign's settings.
+const Setting SignSettings[] = {
+    {"up", &LetterHint::Up, -6, 6},
+    {"apart", &LetterHint::Apart, -3, 6},
+};
 const Setting Settings[] = {
     {"tone-right", &LetterHint::ToneRight, -12, 12},
     {"tone-up", &LetterHint::ToneUp, -12, 12},
@@ -99,8 +102,9 @@ int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, s
             const Setting* found = nullptr;
             for (const Setting& st : Settings)
                 if (!sign && name == st.name) found = &st;
-            if (sign && name == SignUp.name) found = &SignUp;
-            if (!found) return Fail(sign ? "a sign or digit takes up=number alone" : "unknown setting " + name);
+            for (const Setting& st : SignSettings)
+                if (sign && name == st.name) found = &st;
+            if (!found) return Fail(sign ? "a sign or digit takes up= and apart= alone" : "unknown setting " + name);
             char* stop = nullptr;
             errno = 0;
             long v = strtol(value.c_str(), &stop, 10);

@@ -69,9 +69,10 @@ uint32_t HatLetter(uint32_t ch);
 // ---- hints: a font's own adjustments of single letters with marks ----
 // Distances in fine cells: a third of a 9-pin column across, a third of a
 // row down. The tone is the mark above that is not a circumflex or breve.
-// A sign or digit (no letter) takes only Up: a thin bar of a hyphen that
-// falls between two rows of dots prints as a wavy pair of rows, moved onto
-// one it prints straight.
+// A sign or digit (no letter) takes only Up and Apart: a thin bar of a
+// hyphen that falls between two rows of dots prints as a wavy pair of rows,
+// moved onto one it prints straight; two strokes closer than a dot print as
+// one.
 struct LetterHint {
     int ToneRight = 0, ToneUp = 0;  // the tone moved
     int ToneSize = 100;             // the tone drawn larger or smaller, percent
@@ -82,6 +83,7 @@ struct LetterHint {
     int Lower = 0;  // the base this much shorter above its baseline, its marks as much lower
     int Dots = 0;   // dots each mark above keeps of its own on 9 pins (0: as for any letter)
     int Up = 0;     // a sign or digit: the whole of it drawn this much higher
+    int Apart = 0;  // a sign or digit: its parts left and right this much further out
 };
 // The hints of this run, by letter; owned by hints.cpp, empty at start.
 extern std::map<uint32_t, LetterHint> Hints;

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cerrno>
@@ -22,6 +23,26 @@ static const double InkBottom = 47.0;
 static const double DefaultEmRows = 36.0;
 
 static FT_Outline* LoadOutline(uint32_t ch);
+
+// Each contour of outline (in 26.6 fine cells) that lies left of the
+// outline's middle moved by cells to the left, each right of it to the
+// right: the two strokes of a quotation mark set apart.
+static void SpreadContours(FT_Outline* outline, int cells) {
+    if (!cells || outline->n_points == 0) return;
+    FT_BBox box;
+    FT_Outline_Get_CBox(outline, &box);
+    const FT_Pos middle = (box.xMin + box.xMax) / 2;
+    int first = 0;
+    for (int c = 0; c < outline->n_contours; c++) {
+        int last = outline->contours[c];
+        FT_Pos lo = outline->points[first].x, hi = lo;
+        for (int i = first; i <= last; i++)
+            lo = std::min(lo, outline->points[i].x), hi = std::max(hi, outline->points[i].x);
+        FT_Pos move = (lo + hi) / 2 < middle ? -64 * cells : (lo + hi) / 2 > middle ? 64 * cells : 0;
+        for (int i = first; i <= last; i++) outline->points[i].x += move;
+        first = last + 1;
+    }
+}
 
 void CloseSourceFont() {
     if (Face) FT_Done_Face(Face);
@@ -189,10 +210,13 @@ int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaste
     FT_Outline_Transform(outline, &m);
     double dx = 3.0 * (layout.CellCentre + shift + FineMargin) - sx * centre;
     double dy = FineHeight - 3.0 * FineMargin - 3.0 * layout.Baseline;
-    // A sign the font's hints move up or down (letters are moved piece by
-    // piece instead).
+    // A sign the font's hints move up or down, or whose parts they set
+    // further apart (letters are moved piece by piece instead).
     const auto hinted = Hints.find(ch);
-    if (hinted != Hints.end()) dy += hinted->second.Up;
+    if (hinted != Hints.end()) {
+        dy += hinted->second.Up;
+        SpreadContours(outline, hinted->second.Apart);
+    }
     FT_Outline_Translate(outline, (FT_Pos)lround(dx * 64.0), (FT_Pos)lround(dy * 64.0));
 
     static unsigned char gray[FineHeight * FineWidth];

@@ -36,10 +36,12 @@ TEST(Hints, ReadOneLetterALine) {
     EXPECT_EQ(2, u.DotUp);
     EXPECT_EQ(150, u.DotSize);
     EXPECT_EQ(2, u.Horn);
-    // A sign or digit takes up= alone.
-    ASSERT_TRUE(ParseHints("- up=-2\n7 up=3\n", hints, error)) << error;
+    // A sign or digit takes up= and apart= alone.
+    ASSERT_TRUE(ParseHints("- up=-2\n7 up=3\n\" apart=2 up=1\n", hints, error)) << error;
     EXPECT_EQ(-2, hints.at('-').Up);
     EXPECT_EQ(3, hints.at('7').Up);
+    EXPECT_EQ(2, hints.at('"').Apart);
+    EXPECT_EQ(1, hints.at('"').Up);
 }
 
 TEST(Hints, RefuseWhatTheyCannotMean) {
@@ -61,9 +63,11 @@ TEST(Hints, RefuseWhatTheyCannotMean) {
         {"\xe0\x83\xa0 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks, or a sign or digit"},  // à, overlong
         {"\xc3\xa4 tone-up=1\n", "line 1: a hint starts with one Vietnamese letter with marks, or a sign or digit"},  // ä: not in the font
         {"\xc3\xa0 tone-up=1\n\xc3\xa0 tone-right=1\n", "line 2: the letter has a hint already"},
-        {"- tone-up=1\n", "line 1: a sign or digit takes up=number alone"},
+        {"- tone-up=1\n", "line 1: a sign or digit takes up= and apart= alone"},
         {"- up=7\n", "line 1: up needs a whole number from -6 to 6"},
+        {"\" apart=-4\n", "line 1: apart needs a whole number from -3 to 6"},
         {"\xc3\xa0 up=1\n", "line 1: unknown setting up"},
+        {"\xc3\xa0 apart=1\n", "line 1: unknown setting apart"},
         {"-- up=1\n", "line 1: a hint starts with one Vietnamese letter with marks, or a sign or digit"},
     };
     for (auto& c : cases) {
@@ -199,56 +203,106 @@ std::set<int> Rows9(const GlyphBits& g) {
     return rows;
 }
 
-}  // namespace
-
-TEST(Hints, MoveASignWholeOntoARowOfDots) {
-    // ZO-Courier's hyphen falls between two rows of dots, which the
-    // neighbour rule fills by turns: a wavy pair of rows 1/108 inch apart,
-    // read as ~ or =. Two thirds of a row lower it is one straight row, on
-    // both heads, and nothing else changes.
-    std::string src = TexGyre("cursor-regular");
-    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
-    std::string error;
-    ASSERT_TRUE(OpenSourceFont(src, error)) << error;
+// Each sign's 9-pin and 24-pin glyphs made with and without a hint of the
+// bundled settings; false when the outline font is not installed.
+struct SignGlyphs {
+    GlyphBits plain, hinted;
+    int changed = 0;  // other glyphs that the hint changed, on either head
+    bool moved24 = false;
+};
+bool MakeSign(const char* font, double width, bool capitalsAsDrawn, const char* hint, uint32_t sign,
+              SignGlyphs& out) {
+    std::string src = TexGyre(font), error;
+    if (src.empty() || !OpenSourceFont(src, error)) return false;
     MkfontOptions o;
-    o.WidthPct = 85;
+    o.WidthPct = width;
     o.Weight = 1;
+    o.CapitalsAsDrawn = capitalsAsDrawn;
     MkfontLayout layout = PlanLayout(o);
     static GlyphBits plain[256], hinted[256];
     static Glyph24 plain24[256], hinted24[256];
     std::string warnings;
     ResetHints();
     BuildStore(o, layout, plain, plain24, warnings);
-    ASSERT_TRUE(ParseHints("- up=-2\n", Hints, error)) << error;
+    EXPECT_TRUE(ParseHints(hint, Hints, error)) << error;
     BuildStore(o, layout, hinted, hinted24, warnings);
     ResetHints();
     CloseSourceFont();
-    const int hyphen = Translate['-'];
-    std::set<int> before = Rows9(plain[hyphen]), after = Rows9(hinted[hyphen]);
+    const int g = Translate[sign];
+    out.plain = plain[g];
+    out.hinted = hinted[g];
+    out.moved24 = memcmp(&plain24[g], &hinted24[g], sizeof plain24[g]) != 0;
+    out.changed = 0;
+    for (int h = 0; h < 256; h++)
+        if (h != g)
+            out.changed += memcmp(&plain[h], &hinted[h], sizeof plain[h]) != 0 ||
+                           memcmp(&plain24[h], &hinted24[h], sizeof plain24[h]) != 0;
+    return true;
+}
+
+// The first and last column that hold a dot.
+std::pair<int, int> Reach(const GlyphBits& g) {
+    int first = GlyphColumns, last = -1;
+    for (int c = 0; c < GlyphColumns; c++)
+        if (g.Word[0][c] | g.Word[1][c]) first = std::min(first, c), last = c;
+    return {first, last};
+}
+
+// The bundled font's glyph of a sign.
+GlyphBits Bundled(const char* file, uint32_t sign) {
+    std::vector<GlyphBits> glyphs = PrfGlyphs(ReadBytes(std::string(KOPRAX_SOURCE_DIR) + "/fonts/" + file));
+    EXPECT_EQ(256u, glyphs.size());
+    return glyphs.size() == 256 ? glyphs[Translate[sign]] : GlyphBits{};
+}
+
+}  // namespace
+
+TEST(Hints, MoveASignWholeOntoARowOfDots) {
+    // ZO-Courier's hyphen falls between two rows of dots, which the
+    // neighbour rule fills by turns: a wavy pair of rows 1/108 inch apart,
+    // read as ~ or =. Two thirds of a row lower it is one straight row, as
+    // long as it was, on both heads, and nothing else changes.
+    SignGlyphs s;
+    if (!MakeSign("cursor-regular", 85, false, "- up=-2\n", '-', s)) GTEST_SKIP() << "fonts-texgyre is not installed";
+    std::set<int> before = Rows9(s.plain), after = Rows9(s.hinted);
     ASSERT_EQ(2u, before.size());
     EXPECT_EQ(2, *before.rbegin() - *before.begin()) << "the wavy pair as drawn";
     ASSERT_EQ(1u, after.size());
     EXPECT_GT(*after.begin(), *before.begin()) << "lower";
-    // As long as it was, within a dot at either end.
-    auto Reach = [](const GlyphBits& g) {
-        int first = GlyphColumns, last = -1;
-        for (int c = 0; c < GlyphColumns; c++)
-            if (g.Word[0][c] | g.Word[1][c]) first = std::min(first, c), last = c;
-        return std::make_pair(first, last);
+    EXPECT_NEAR(Reach(s.plain).first, Reach(s.hinted).first, 3);
+    EXPECT_NEAR(Reach(s.plain).second, Reach(s.hinted).second, 3);
+    EXPECT_TRUE(s.moved24) << "the 24-pin one moves too";
+    EXPECT_EQ(0, s.changed) << "glyphs without hints changed";
+    EXPECT_EQ(after, Rows9(Bundled("ZO-Couri.prf", '-')));
+}
+
+TEST(Hints, SetTheStrokesOfASignApart) {
+    // ZO-Chancery's quotation mark: two strokes 1/120 inch apart, less than
+    // a dot, print as one and read as an apostrophe. Set apart, a column
+    // of paper stands between them in every row.
+    SignGlyphs s;
+    if (!MakeSign("chorus-mediumitalic", 95, true, "\" apart=2\n", '"', s)) GTEST_SKIP() << "fonts-texgyre is not installed";
+    // The narrowest span of a row's dots, in columns.
+    auto Narrowest = [](const GlyphBits& g) {
+        static GlyphDots d;
+        GlyphToDots(g, d);
+        int narrowest = 1 << 20;
+        for (int p = 0; p < 2; p++)
+            for (int k = 0; k < GlyphPins; k++) {
+                int first = -1, last = -1;
+                for (int c = 0; c < GlyphColumns; c++)
+                    if (d.On[p][k][c]) last = c, first = first < 0 ? c : first;
+                if (first >= 0) narrowest = std::min(narrowest, last - first);
+            }
+        return narrowest;
     };
-    EXPECT_NEAR(Reach(plain[hyphen]).first, Reach(hinted[hyphen]).first, 3);
-    EXPECT_NEAR(Reach(plain[hyphen]).second, Reach(hinted[hyphen]).second, 3);
-    EXPECT_NE(0, memcmp(&plain24[hyphen], &hinted24[hyphen], sizeof plain24[hyphen])) << "the 24-pin one moves too";
-    int changed = 0;
-    for (int g = 0; g < 256; g++)
-        if (g != hyphen)
-            changed += memcmp(&plain[g], &hinted[g], sizeof plain[g]) != 0 ||
-                       memcmp(&plain24[g], &hinted24[g], sizeof plain24[g]) != 0;
-    EXPECT_EQ(0, changed) << "glyphs without hints changed";
-    // The bundled ZO-Courier has it so.
-    std::vector<GlyphBits> bundled = PrfGlyphs(ReadBytes(std::string(KOPRAX_SOURCE_DIR) + "/fonts/ZO-Couri.prf"));
-    ASSERT_EQ(256u, bundled.size());
-    EXPECT_EQ(after, Rows9(bundled[hyphen]));
+    EXPECT_LE(Narrowest(s.plain), 2) << "the strokes as drawn";
+    EXPECT_GE(Narrowest(s.hinted), 3);
+    EXPECT_EQ(Rows9(s.plain), Rows9(s.hinted)) << "at the same height";
+    EXPECT_TRUE(s.moved24);
+    EXPECT_EQ(0, s.changed) << "glyphs without hints changed";
+    const GlyphBits bundled = Bundled("ZO-Chanc.prf", '"');
+    EXPECT_EQ(0, memcmp(&s.hinted, &bundled, sizeof s.hinted)) << "the bundled ZO-Chancery has it so";
 }
 
 TEST(Hints, AFileThatCannotBeReadStopsTheRun) {
