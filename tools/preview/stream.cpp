@@ -302,8 +302,11 @@ bool PreviewEnd(Preview& pv)
     // The sheet under the head is given out when anything reached it; the
     // paper that KOPRAX fed to the end of its last sheet is not a new sheet.
     // The one after it only when the last line spilled over the perforation.
+    // A 24-pin head ends a job within 1/360 inch of the perforation, each
+    // paper position rounded to its 1/180 inch: no further sheet either.
+    const long long rounding = Head24(pv) ? PreviewUnitsY / 360 : 0;
     bool spill = pv.nextInked;
-    if (!pv.failed && (pv.sheetsOut == 0 || pv.currentInked || spill || pv.paperPos > top))
+    if (!pv.failed && (pv.sheetsOut == 0 || pv.currentInked || spill || pv.paperPos > top + rounding))
         SheetFinish(pv);
     if (!pv.failed && spill)
         SheetFinish(pv);

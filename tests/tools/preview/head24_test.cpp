@@ -88,6 +88,26 @@ TEST(Preview24, DotsAndFeedsInTheHeadsUnits)
     }
 }
 
+// Sheets of 2525/216 inch on 24 pins: KOPRAX feeds each sheet's end to the
+// nearest 1/180 inch (2104, 4208, 6313 steps), so the third ends 1/360 inch
+// past its perforation. That is the end of the third sheet, not a fourth.
+TEST(Preview24, AJobEndingWithinItsRoundingOfThePerforationTakesNoFurtherSheet)
+{
+    std::string stream;
+    long sent = 0;
+    for (long end : {2104L, 4208L, 6313L}) {
+        stream += std::string("\x1b*\x28\x01\x00\x80\x00\x00", 8);  // ESC * 40, one column: the top dot
+        for (; sent < end; sent += std::min(255L, end - sent)) {
+            stream += "\x1bJ";                              // ESC J n: n/180 inch
+            stream += (char)std::min(255L, end - sent);
+        }
+    }
+    Render r = RenderStream(stream, Head(24, Small(2525, 72, 1.0)));
+    EXPECT_EQ(3u, r.sheets.size());
+    for (const CapturedSheet& s : r.sheets)
+        EXPECT_GT(s.InkSum(), 0) << "sheet " << s.number;
+}
+
 // An ESC * run of mode m, 39 or 40: each column its three bytes.
 std::string Run24(int m, const std::vector<uint32_t>& columns)
 {
