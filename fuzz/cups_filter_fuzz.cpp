@@ -157,9 +157,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* text = nul ? nul + 1 : data + size;
     FuzzWriteFile("t.txt", text, (size_t)(data + size - text));
     strcpy(FileName, "t.txt");
+    // A font file of the options by its real path, as the filter opens it;
+    // the bundled names are written here, where the engine's own places
+    // find them (the filter looks in KOPRAX's font directories instead).
+    CompanionLookup companion;
+    if (Fonts.Index == 3)
+        FUZZ_CHECK(FindFontFiles(&companion) == 1 || !NamedFontFile[0]);
     if (!LoadFont()) {
         // A font path that names nothing: the filter falls back so.
         Fonts.Index = 0;
+        NamedFontFile[0] = NamedCompanionFile[0] = '\0';
         strcpy(FontDir, ".");
     }
     Stream = StreamCheck();

@@ -17,6 +17,11 @@ int MapDosPath(const char* dos, char* out, size_t n);
 // terminating signal it is given up. Refuses directories (NULL, EISDIR).
 FILE* OpenFile(const char* path, const char* mode);
 
+// Opens a regular file for reading (binary) without ever waiting on it: a
+// FIFO, a device or a directory by that name is refused (NULL, errno
+// EINVAL), and so is a file that is not there or cannot be read.
+FILE* OpenRegularFile(const char* path);
+
 // fread that a signal does not cut short (a font or text arriving through
 // a FIFO): reads on until n bytes, the end or an error, unless a
 // terminating signal came.
@@ -98,8 +103,8 @@ int OpenClosedStandardFiles();
 int ExecutableDir(char* out, size_t n);
 
 // The real path of an existing file (links, "." and ".." resolved, from
-// the root) when it is of the kind asked for: a regular file or a
-// directory. Returns 0 when it is not there, is of another kind, or its
+// the root) when it is of the kind asked for: a regular file, a directory
+// or any kind. Returns 0 when it is not there, is of another kind, or its
 // real path does not fit n bytes.
-enum RealKind { RealRegularFile, RealDirectory };
+enum RealKind { RealRegularFile, RealDirectory, RealAnyKind };
 int RealPathOf(const char* path, RealKind kind, char* out, size_t n);

@@ -12,6 +12,8 @@ uint16_t PFont[256][2][24];
 char FontFileName[80];
 char FontFilePath[4096];
 char CompanionFilePath[4096];
+char NamedFontFile[4096];
+char NamedCompanionFile[4096];
 
 namespace {
 
@@ -87,6 +89,22 @@ FILE* OpenFontFile(int* where, const char** base)
     return nullptr;
 }
 
+// The font file a program named (NamedFontFile), and nowhere else;
+// FontFileName gets its own name, for the notes that name the font's files.
+FILE* OpenNamedFont(const char** base)
+{
+    const char* slash = strrchr(NamedFontFile, '/');
+    *base = slash ? slash + 1 : NamedFontFile;
+    if (snprintf(FontFileName, sizeof FontFileName, "%s", *base) >= (int)sizeof FontFileName)
+        FontFileName[0] = '\0';
+    snprintf(FontFilePath, sizeof FontFilePath, "%s", NamedFontFile);
+    snprintf(CompanionFilePath, sizeof CompanionFilePath, "%s", NamedCompanionFile);
+    FILE* f = OpenRegularFile(NamedFontFile);
+    if (!f)
+        FontFilePath[0] = CompanionFilePath[0] = '\0';
+    return f;
+}
+
 // Where the companion of the .prf found in the place where is (or would
 // be): CompanionFilePath, or empty when the path does not fit.
 void FindCompanionPath(int where)
@@ -103,7 +121,9 @@ void FindCompanionPath(int where)
 // that is there but cannot be read as one is damaged, not missing.
 void LoadCompanion()
 {
-    FILE* f = CompanionFilePath[0] ? OpenFile(CompanionFilePath, "rb") : nullptr;
+    FILE* f = !CompanionFilePath[0] ? nullptr
+              : NamedFontFile[0]    ? OpenRegularFile(CompanionFilePath)
+                                    : OpenFile(CompanionFilePath, "rb");
     bool there = f || (CompanionFilePath[0] && errno != ENOENT);
     int ok = f && ReadCompanion(f);
     if (f)
@@ -134,7 +154,7 @@ int LoadFont()
 {
     int where = InFontDir;
     const char* base = nullptr;
-    FILE* FontFile = OpenFontFile(&where, &base);
+    FILE* FontFile = NamedFontFile[0] ? OpenNamedFont(&base) : OpenFontFile(&where, &base);
     if (!FontFile) {
         FrontEnd().FontMissing(base);
         return 0;
@@ -152,7 +172,8 @@ int LoadFont()
         else
             w = (uint16_t)((w & 0x00FF) | (raw[i] << 8));
     }
-    FindCompanionPath(where);
+    if (!NamedFontFile[0])
+        FindCompanionPath(where);
     if (PrintHead == Head24)
         LoadCompanion();
     return 1;

@@ -31,6 +31,14 @@ extern char FontFileName[80];
 // the 24-pin head). Empty when there were none. A job prints over neither.
 extern char FontFilePath[4096];
 extern char CompanionFilePath[4096];
+// The font's files as a program found them itself (the print server's
+// filter takes them from its font directories only, by their real paths):
+// while NamedFontFile is set, LoadFont opens that .prf and, for the 24-pin
+// head, NamedCompanionFile (empty: the font has none), each only when it
+// is a regular file and without waiting on it, and looks nowhere else.
+// Empty: FontDir, then the bundled fonts. Reset by ResetPrintState.
+extern char NamedFontFile[4096];
+extern char NamedCompanionFile[4096];
 // Loads the font of the settings into PFont: 1, or 0 after telling the
 // front end (FontMissing).
 // With the 24-pin head it also fills PFont24 from the font's companion file.

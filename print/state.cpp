@@ -13,6 +13,8 @@ void ResetPrintState()
     FontFileName[0] = '\0';
     FontFilePath[0] = '\0';
     CompanionFilePath[0] = '\0';
+    NamedFontFile[0] = '\0';
+    NamedCompanionFile[0] = '\0';
     CurrentVerticalPos = 0;
     if (TextFile) {
         fclose(TextFile);

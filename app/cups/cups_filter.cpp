@@ -95,25 +95,47 @@ bool CheckDocument()
     return false;
 }
 
-// The chosen font, or the first bundled one with a warning.
+// The chosen font, or the first bundled one with a warning; one ERROR
+// line when neither is there. The files are taken from the server's font
+// directories only (never from the filter's current directory), by their
+// real paths.
 bool CheckFont()
 {
-    if (LoadFont()) {
-        if (PrintHead == Head24 && CompanionMissing == CompanionAbsent)
-            CupsMessage("INFO", "the font has no 24-pin companion (%s); its glyphs are drawn "
-                        "from the .prf", CompanionExtension);
-        else if (PrintHead == Head24 && CompanionMissing == CompanionDamaged)
-            CupsMessage("WARNING", "the font's 24-pin companion (%s) is damaged; its glyphs are "
-                        "drawn from the .prf", CompanionExtension);
-        return true;
+    CompanionLookup companion;
+    if (!FindFontFiles(&companion)) {
+        char asked[sizeof CupsFontFile];
+        snprintf(asked, sizeof asked, "%s", FontFileShown());
+        bool courier = Fonts.Index == 0;
+        Fonts.Index = 0;
+        if (courier) {
+            CupsMessage("ERROR", "the bundled font ZO-Courier (%s) is not installed; nothing "
+                        "printed", asked);
+            return false;
+        }
+        if (!FindFontFiles(&companion)) {
+            CupsMessage("ERROR", "font file %s not found, nor the bundled font ZO-Courier; "
+                        "nothing printed", asked);
+            return false;
+        }
+        CupsMessage("WARNING", "font file %s not found; ZO-Courier used", asked);
     }
-    CupsMessage("WARNING", "font file %s not found; ZO-Courier used", FontFileName[0] ? FontFileName : Fonts.DefString[Fonts.Index]);
-    Fonts.Index = 0;
-    strcpy(FontDir, ".");
-    if (LoadFont())
+    if (!LoadFont()) {
+        CupsMessage("ERROR", "cannot read the font file %s; nothing printed", NamedFontFile);
+        return false;
+    }
+    if (PrintHead != Head24)
         return true;
-    CupsMessage("ERROR", "the bundled font ZO-Courier is not installed");
-    return false;
+    if (companion == CompanionRefused)
+        CupsMessage("WARNING", "the font's 24-pin companion (%s) is not a regular file in the "
+                    "server's font directories; its glyphs are drawn from the .prf",
+                    CompanionExtension);
+    else if (CompanionMissing == CompanionAbsent)
+        CupsMessage("INFO", "the font has no 24-pin companion (%s); its glyphs are drawn "
+                    "from the .prf", CompanionExtension);
+    else if (CompanionMissing == CompanionDamaged)
+        CupsMessage("WARNING", "the font's 24-pin companion (%s) is damaged; its glyphs are "
+                    "drawn from the .prf", CompanionExtension);
+    return true;
 }
 
 bool NotesTold;

@@ -341,8 +341,8 @@ void SetRanges(const char* name, const char* value)
 // ---- the font ----
 
 // Set while a value of the printer description is applied: the
-// administrator's, which may name a font file anywhere (a bare name: in
-// the current directory, as the font loader takes it).
+// administrator's, which may name a font file by any path (a bare name is
+// still looked for in the font directories only).
 bool Trusted;
 
 const char* FontKept()
@@ -350,35 +350,15 @@ const char* FontKept()
     return Fonts.Index < 3 ? Fonts.DefString[Fonts.Index] : "the font";
 }
 
-void UseOtherFont(const char* dir, const char* stem)
+// "Others": the font file, with its name without ".prf" for the settings.
+void UseOtherFont(const char* file, bool asGiven)
 {
-    snprintf(FontDir, sizeof FontDir, "%s", dir);
-    snprintf(Fonts.DefString[3], sizeof Fonts.DefString[3], "%s", stem);
+    const char* slash = strrchr(file, '/');
+    const char* base = slash ? slash + 1 : file;
+    snprintf(Fonts.DefString[3], sizeof Fonts.DefString[3], "%.*s", (int)FontStem(base), base);
+    snprintf(CupsFontFile, sizeof CupsFontFile, "%s", file);
+    CupsFontAsGiven = asGiven;
     Fonts.Index = 3;
-}
-
-// A path of the administrator's: its directory becomes FontDir as given.
-bool SetFontPath(const char* value)
-{
-    const char* slash = strrchr(value, '/');
-    const char* base = slash ? slash + 1 : value;
-    size_t stemLen = FontStem(base);
-    size_t dirLen = slash ? (size_t)(slash - value) : 0;
-    if (!stemLen || dirLen >= sizeof FontDir)
-        return false;
-    char dir[sizeof FontDir], stem[9];
-    if (!slash)
-        strcpy(dir, ".");
-    else if (dirLen == 0)
-        strcpy(dir, "/");
-    else {
-        memcpy(dir, value, dirLen);
-        dir[dirLen] = '\0';
-    }
-    memcpy(stem, base, stemLen);
-    stem[stemLen] = '\0';
-    UseOtherFont(dir, stem);
-    return true;
 }
 
 void SetFont(const char* name, const char* value)
@@ -387,37 +367,29 @@ void SetFont(const char* name, const char* value)
     for (int i = 0; i < 3; i++) {
         if (strcasecmp(value, Fonts.DefString[i]) == 0 || strcasecmp(value, shortNames[i]) == 0) {
             Fonts.Index = (int16_t)i;
-            strcpy(FontDir, ".");
             return;
         }
     }
     // A font file (eight characters at most before .prf, as font files are
     // named) is "Others", from the server's font directories; a value of
     // the printer description that is not there is still taken as given.
-    char dir[sizeof FontDir], stem[sizeof Fonts.DefString[3]];
-    FontLookup found = FindServerFont(value, dir, sizeof dir, stem, sizeof stem);
+    char real[sizeof CupsFontFile];
+    FontLookup found = FindServerFont(value, real, sizeof real);
     if (found == FontFound) {
-        UseOtherFont(dir, stem);
+        UseOtherFont(real, false);
         return;
     }
-    if (Trusted && SetFontPath(value))
+    const char* slash = strrchr(value, '/');
+    if (Trusted && FontStem(slash ? slash + 1 : value) && strlen(value) < sizeof CupsFontFile) {
+        UseOtherFont(value, true);
         return;
-    switch (found) {
-    case FontFound:
-        break;
-    case FontBadName:
+    }
+    if (found == FontBadName)
         CupsMessage("WARNING", "%s=%s is neither a bundled font nor a .prf file of at most 8 "
                     "characters before .prf; %s kept", name, Shown(value), FontKept());
-        return;
-    case FontOutside:
+    else
         CupsMessage("WARNING", "%s=%s is not a font file in the server's font directories; %s kept",
                     name, Shown(value), FontKept());
-        return;
-    case FontTooLong:
-        CupsMessage("WARNING", "%s=%s lies in a directory whose path is too long for a font; "
-                    "%s kept", name, Shown(value), FontKept());
-        return;
-    }
 }
 
 void SetPaging(const char* name, const char* value)
@@ -454,6 +426,8 @@ void ResetCupsOptions()
     Pausing = 0;
     CupsRangeCount = 0;
     CupsFontPath[0] = '\0';
+    CupsFontFile[0] = '\0';
+    CupsFontAsGiven = false;
     CupsTellNotes = false;
     LeftAsked.Given[0] = '\0';
 }

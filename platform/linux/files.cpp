@@ -88,6 +88,29 @@ FILE* OpenFile(const char* path, const char* mode)
     return f;
 }
 
+FILE* OpenRegularFile(const char* path)
+{
+    // Not blocking while it opens: a FIFO would wait for a writer.
+    int fd;
+    while ((fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)) < 0 && errno == EINTR &&
+           !Terminating())
+        ;
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    int fl = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fl < 0 ||
+        fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, "rb");
+    if (!f)
+        close(fd);
+    return f;
+}
+
 size_t ReadFully(FILE* f, void* buf, size_t n)
 {
     size_t got = 0;
@@ -202,7 +225,8 @@ int RealPathOf(const char* path, RealKind kind, char* out, size_t n)
     struct stat st;
     if (!*path || !realpath(path, real) || stat(real, &st) != 0)
         return 0;
-    if (kind == RealRegularFile ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode))
+    if ((kind == RealRegularFile && !S_ISREG(st.st_mode)) ||
+        (kind == RealDirectory && !S_ISDIR(st.st_mode)))
         return 0;
     if (strlen(real) + 1 > n)
         return 0;

@@ -2,6 +2,7 @@
 // the nearest valid value with its warning, and what is left alone.
 #include "app/cups/cups_options.h"
 #include "app/cups/cups_fonts.h"
+#include "print/print.h"
 #include "settings/settings.h"
 #include "support/fake_backend.h"
 
@@ -189,7 +190,8 @@ TEST(CupsOptions, PageRanges)
 
 // A server's font directories in a private temporary directory:
 //   admin/MYFONT.prf, admin/sub/DEEP.prf, admin/INSIDE.prf -> MYFONT.prf,
-//   admin/LINK.prf -> ../outside/SECRET.prf, admin/sub -> a long name,
+//   admin/LINK.prf -> ../outside/SECRET.prf, admin/FIFO.prf (a FIFO),
+//   admin/sub -> a long name,
 //   adminx/EVIL.prf (a sibling whose name starts like admin's),
 //   outside/SECRET.prf.
 class CupsFonts : public testing::Test {
@@ -211,6 +213,7 @@ protected:
             Write(f);
         ASSERT_EQ(0, symlink("MYFONT.prf", (root + "/admin/INSIDE.prf").c_str()));
         ASSERT_EQ(0, symlink("../outside/SECRET.prf", (root + "/admin/LINK.prf").c_str()));
+        ASSERT_EQ(0, mkfifo((root + "/admin/FIFO.prf").c_str(), 0644));
     }
 
     void TearDown() override
@@ -220,8 +223,8 @@ protected:
     }
 
     // A directory name that takes a font's directory past what the
-    // settings hold.
-    static std::string Long() { return std::string(70, 'd'); }
+    // settings' font directory holds.
+    static std::string Long() { return std::string(200, 'd'); }
 
     void Write(const std::string& rel)
     {
@@ -234,39 +237,40 @@ protected:
 TEST_F(CupsFonts, AJobsFontComesFromTheServersFontDirectoriesOnly)
 {
     // The administrator's list may hold directories that are not there.
-    struct Case { std::string value; int index; std::string dir, stem, warning; };
+    struct Case { std::string value; int index; std::string file, stem, warning; };
     const std::string admin = root + "/admin";
     const std::string outside = "is not a font file in the server's font directories; ZO-Courier kept";
     const std::string badName = "is neither a bundled font nor a .prf file";
     const Case cases[] = {
-        {"ZO-Palatino", 2, ".", "", ""},
-        {"courier", 0, ".", "", ""},
+        {"ZO-Palatino", 2, "", "", ""},
+        {"courier", 0, "", "", ""},
         // By name: looked up in the directories, letter case as the loader
         // matches it; the file's own name is kept.
-        {"MYFONT.prf", 3, admin, "MYFONT", ""},
-        {"myfont.PRF", 3, admin, "MYFONT", ""},
-        {"INSIDE.prf", 3, admin, "MYFONT", ""},
-        // By path: its real path decides.
-        {admin + "/sub/DEEP.prf", 3, admin + "/sub", "DEEP", ""},
-        {admin + "/sub/../MYFONT.prf", 3, admin, "MYFONT", ""},
-        {admin + "//./INSIDE.prf", 3, admin, "MYFONT", ""},
-        {admin + "/../outside/SECRET.prf", 0, ".", "", outside},
-        {admin + "/sub/../../outside/SECRET.prf", 0, ".", "", outside},
-        {admin + "/LINK.prf", 0, ".", "", outside},
-        {"LINK.prf", 0, ".", "", outside},
-        {root + "/outside/SECRET.prf", 0, ".", "", outside},
-        {root + "/adminx/EVIL.prf", 0, ".", "", outside},
-        {"SECRET.prf", 0, ".", "", outside},
-        {"DEEP.prf", 0, ".", "", outside},
-        {admin + "/NOFONT.prf", 0, ".", "", outside},
-        {"NOFONT.prf", 0, ".", "", outside},
-        {"/etc/passwd", 0, ".", "", badName},
-        {admin + "/MYFONT.txt", 0, ".", "", badName},
-        {"TOOLONGNAME.prf", 0, ".", "", badName},
-        {admin + "/TOOLONGNAME.prf", 0, ".", "", badName},
-        {".prf", 0, ".", "", badName},
-        {"sub\\DEEP.prf", 0, ".", "", badName},
-        {admin + "/" + Long() + "/F.prf", 0, ".", "", "lies in a directory whose path is too long"},
+        {"MYFONT.prf", 3, admin + "/MYFONT.prf", "MYFONT", ""},
+        {"myfont.PRF", 3, admin + "/MYFONT.prf", "MYFONT", ""},
+        {"INSIDE.prf", 3, admin + "/MYFONT.prf", "MYFONT", ""},
+        // By path: its real path decides, however long.
+        {admin + "/sub/DEEP.prf", 3, admin + "/sub/DEEP.prf", "DEEP", ""},
+        {admin + "/sub/../MYFONT.prf", 3, admin + "/MYFONT.prf", "MYFONT", ""},
+        {admin + "//./INSIDE.prf", 3, admin + "/MYFONT.prf", "MYFONT", ""},
+        {admin + "/" + Long() + "/F.prf", 3, admin + "/" + Long() + "/F.prf", "F", ""},
+        {admin + "/../outside/SECRET.prf", 0, "", "", outside},
+        {admin + "/sub/../../outside/SECRET.prf", 0, "", "", outside},
+        {admin + "/LINK.prf", 0, "", "", outside},
+        {"LINK.prf", 0, "", "", outside},
+        {root + "/outside/SECRET.prf", 0, "", "", outside},
+        {root + "/adminx/EVIL.prf", 0, "", "", outside},
+        {"SECRET.prf", 0, "", "", outside},
+        {"DEEP.prf", 0, "", "", outside},
+        {admin + "/NOFONT.prf", 0, "", "", outside},
+        {"NOFONT.prf", 0, "", "", outside},
+        {admin + "/FIFO.prf", 0, "", "", outside},
+        {"/etc/passwd", 0, "", "", badName},
+        {admin + "/MYFONT.txt", 0, "", "", badName},
+        {"TOOLONGNAME.prf", 0, "", "", badName},
+        {admin + "/TOOLONGNAME.prf", 0, "", "", badName},
+        {".prf", 0, "", "", badName},
+        {"sub\\DEEP.prf", 0, "", "", badName},
     };
     for (const Case& c : cases) {
         FakeReset();
@@ -276,9 +280,10 @@ TEST_F(CupsFonts, AJobsFontComesFromTheServersFontDirectoriesOnly)
         ApplyCupsOption("koprax-font", c.value.c_str());
         std::string messages = testing::internal::GetCapturedStderr();
         EXPECT_EQ(c.index, Fonts.Index) << c.value;
-        EXPECT_EQ(c.dir, FontDir) << c.value;
+        EXPECT_EQ(c.file, CupsFontFile) << c.value;
         if (c.index == 3) {
             EXPECT_EQ(c.stem, Fonts.DefString[3]) << c.value;
+            EXPECT_FALSE(CupsFontAsGiven) << c.value;
         }
         if (c.warning.empty()) {
             EXPECT_EQ("", messages) << c.value;
@@ -287,6 +292,58 @@ TEST_F(CupsFonts, AJobsFontComesFromTheServersFontDirectoriesOnly)
         }
         EXPECT_NE(std::string::npos, messages.find(c.warning)) << c.value << "\n" << messages;
     }
+}
+
+TEST_F(CupsFonts, TheCompanionFollowsTheFontsRules)
+{
+    // Beside the fonts: MYFONT.p24 a file, LNKC.p24 a link out of the
+    // directories, FIFOC.p24 a FIFO, DIRC.p24 a directory, case.p24 in
+    // other letters than CASE.prf; DEEP.prf has none; OUT.prf and OUT.p24
+    // lie outside, where only the administrator's own value may name them.
+    const std::string admin = root + "/admin";
+    for (const char* f : {"admin/MYFONT.p24", "admin/LNKC.prf", "admin/FIFOC.prf", "admin/DIRC.prf",
+                          "admin/CASE.prf", "admin/case.p24", "outside/SECRET.p24",
+                          "outside/OUT.prf", "outside/OUT.p24"})
+        Write(f);
+    ASSERT_EQ(0, symlink("../outside/SECRET.p24", (admin + "/LNKC.p24").c_str()));
+    ASSERT_EQ(0, mkfifo((admin + "/FIFOC.p24").c_str(), 0644));
+    ASSERT_EQ(0, mkdir((admin + "/DIRC.p24").c_str(), 0755));
+    struct Case { std::string value; bool description; CompanionLookup companion; std::string file; };
+    const Case cases[] = {
+        {"MYFONT.prf", false, CompanionTaken, admin + "/MYFONT.p24"},
+        {"CASE.prf", false, CompanionTaken, admin + "/case.p24"},
+        {admin + "/sub/DEEP.prf", false, CompanionNotThere, ""},
+        {"LNKC.prf", false, CompanionRefused, ""},
+        {"FIFOC.prf", false, CompanionRefused, ""},
+        {"DIRC.prf", false, CompanionRefused, ""},
+        {root + "/outside/OUT.prf", true, CompanionTaken, root + "/outside/OUT.p24"},
+    };
+    for (const Case& c : cases) {
+        FakeReset();
+        ResetCupsOptions();
+        snprintf(CupsFontPath, sizeof CupsFontPath, "%s", admin.c_str());
+        if (c.description)
+            ApplyCupsDefault("koprax-font", c.value.c_str());
+        else
+            ApplyCupsOption("koprax-font", c.value.c_str());
+        ASSERT_EQ(3, Fonts.Index) << c.value;
+        CompanionLookup companion;
+        ASSERT_EQ(1, FindFontFiles(&companion)) << c.value;
+        EXPECT_EQ(c.companion, companion) << c.value;
+        EXPECT_EQ(c.file, NamedCompanionFile) << c.value;
+    }
+    // A file that became a FIFO after it was looked at is not waited for:
+    // the 24-pin glyphs come from the .prf.
+    FakeReset();
+    ResetCupsOptions();
+    ChoosePrintHead("24");
+    snprintf(NamedFontFile, sizeof NamedFontFile, "%s/MYFONT.prf", admin.c_str());
+    snprintf(NamedCompanionFile, sizeof NamedCompanionFile, "%s/FIFOC.p24", admin.c_str());
+    EXPECT_EQ(1, LoadFont());
+    EXPECT_EQ(CompanionDamaged, CompanionMissing);
+    snprintf(NamedFontFile, sizeof NamedFontFile, "%s/FIFO.prf", admin.c_str());
+    EXPECT_EQ(0, LoadFont());
+    ChoosePrintHead("9");
 }
 
 TEST_F(CupsFonts, WithoutTheAdministratorsListOnlyKoPraxsOwnFonts)
@@ -318,17 +375,17 @@ TEST_F(CupsFonts, TheDescriptionsDefaultFontIsLookedUpFirst)
     snprintf(CupsFontPath, sizeof CupsFontPath, "%s/admin", root.c_str());
     ApplyCupsDefault("koprax-font", "myfont.prf");
     EXPECT_EQ(3, Fonts.Index);
-    EXPECT_EQ(root + "/admin", FontDir);
+    EXPECT_EQ(root + "/admin/MYFONT.prf", CupsFontFile);
+    EXPECT_FALSE(CupsFontAsGiven);
     EXPECT_STREQ("MYFONT", Fonts.DefString[3]);
 }
 
 TEST(CupsOptions, ThePrinterDescriptionsDefaultFontMayBeAnyPath)
 {
-    // The administrator's own value, taken as it stands.
-    struct Case { const char* value; const char* dir; const char* stem; };
-    const Case cases[] = {{"/srv/fonts/MYFONT.prf", "/srv/fonts", "MYFONT"},
-                          {"abc.PRF", ".", "abc"},
-                          {"/x.prf", "/", "x"}};
+    // The administrator's own value, taken as it stands (a name is looked
+    // for in the font directories when the job loads its font).
+    struct Case { const char* value; const char* stem; };
+    const Case cases[] = {{"/srv/fonts/MYFONT.prf", "MYFONT"}, {"abc.PRF", "abc"}, {"/x.prf", "x"}};
     for (const Case& c : cases) {
         FakeReset();
         ResetCupsOptions();
@@ -336,7 +393,8 @@ TEST(CupsOptions, ThePrinterDescriptionsDefaultFontMayBeAnyPath)
         ApplyCupsDefault("koprax-font", c.value);
         EXPECT_EQ("", testing::internal::GetCapturedStderr()) << c.value;
         EXPECT_EQ(3, Fonts.Index) << c.value;
-        EXPECT_STREQ(c.dir, FontDir) << c.value;
+        EXPECT_STREQ(c.value, CupsFontFile) << c.value;
+        EXPECT_TRUE(CupsFontAsGiven) << c.value;
         EXPECT_STREQ(c.stem, Fonts.DefString[3]) << c.value;
     }
     testing::internal::CaptureStderr();
@@ -347,7 +405,7 @@ TEST(CupsOptions, ThePrinterDescriptionsDefaultFontMayBeAnyPath)
     testing::internal::CaptureStderr();
     ApplyCupsOption("koprax-font", "/srv/fonts/MYFONT.prf");
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("WARNING:"));
-    EXPECT_STREQ("/", FontDir);
+    EXPECT_STREQ("/x.prf", CupsFontFile);
     EXPECT_STREQ("x", Fonts.DefString[3]);
 }
 

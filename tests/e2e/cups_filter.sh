@@ -117,7 +117,90 @@ sed "s|^\*Defaultkoprax-font:.*|*Defaultkoprax-font: NOFONT.prf|" fonts.ppd > de
 PPD=default.ppd filter_prints c.prn ""
 koprax_prints k.prn 0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt .
 check "missing font: the first bundled one" cmp -s k.prn c.prn
-check "missing font: warned" grep -q '^WARNING: font file .*NOFONT.prf not found; ZO-Courier used' c.prn.err
+check "missing font: warned" grep -q '^WARNING: font file NOFONT.prf not found; ZO-Courier used$' c.prn.err
+# Names in messages as they were given, backslashes and all.
+sed 's|^\*Defaultkoprax-font:.*|*Defaultkoprax-font: NO\\FONT.prf|' fonts.ppd > default.ppd
+PPD=default.ppd filter_prints c.prn ""
+check "missing font: named as given" grep -q '^WARNING: font file NO\\FONT.prf not found; ZO-Courier used$' c.prn.err
+filter_prints c.prn 'koprax-font=a\\b.prf'
+check "a refused name: named as given" grep -q '^WARNING: koprax-font=a\\b.prf is neither' c.prn.err
+
+# The filter's current directory (the spooler's) is none of its font
+# directories: a ZO-Couri.prf there, by any letter case, is not used.
+mkdir cwd
+cp fonts/MYFONT.prf cwd/ZO-Couri.prf
+ln -s ZO-Couri.prf cwd/zo-couri.prf
+koprax_prints k.prn 0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 doc.txt .
+for font in "" koprax-font=ZO-Courier koprax-font=ZO-Couri.prf; do
+    (cd cwd && "$FILTER" 42 someone title 1 "$font" "$WORK/doc.txt" > "$WORK/c.prn" 2> /dev/null)
+    check "a font in the current directory is not used: '$font'" cmp -s k.prn c.prn
+done
+sed 's|^\*Defaultkoprax-font:.*|*Defaultkoprax-font: zo-couri.prf|' "$BUILD/ppd/koprax-9pin.ppd" > cwd.ppd
+(cd cwd && PPD=$WORK/cwd.ppd "$FILTER" 42 someone title 1 "" "$WORK/doc.txt" > "$WORK/c.prn" 2> /dev/null)
+check "the description's font name is not looked for in the current directory" cmp -s k.prn c.prn
+
+# Fonts at any path the system allows: the filter and its bundled fonts
+# installed deep down, and an administrator's font directory deep too (as
+# deep as a line of a printer description can name).
+deep=$WORK$(printf '/a-directory-of-forty-characters-in-name%.0s' 1 2 3 4 5)
+admin=$WORK$(printf '/a-directory-of-forty-characters-in-name%.0s' 1 2 3 4)/admin
+mkdir -p "$deep/fonts" "$admin"
+cp "$FILTER" "$deep/"
+cp "$BUILD"/fonts/*.prf "$BUILD"/fonts/*.p24 "$deep/fonts/"
+cp fonts/MYFONT.prf "$admin/"
+for opts in "koprax-font=ZO-Palat.prf" "koprax-font=ZO-Chancery" ""; do
+    filter_prints k.prn "$opts"
+    "$deep/koprax-cups" 42 someone "a title" 1 "$opts" doc.txt > c.prn 2> c.prn.err
+    check "deep build directory: '$opts'" cmp -s k.prn c.prn
+    check "deep build directory: '$opts' warns of nothing" test -z "$(grep -v '^PAGE: ' c.prn.err | grep -v "$OVERWIDE")"
+done
+KOPRAX_HEAD=24 filter_prints k.prn "koprax-font=ZO-Palat.prf"
+KOPRAX_HEAD=24 "$deep/koprax-cups" 42 someone "a title" 1 "koprax-font=ZO-Palat.prf" doc.txt > c.prn 2> /dev/null
+check "deep build directory: 24 pins with the companion" cmp -s k.prn c.prn
+sed "s|^\*KopraxHead:.*|&\n*KopraxFontPath: \"$admin\"|" "$BUILD/ppd/koprax-9pin.ppd" > deep.ppd
+PPD=fonts.ppd filter_prints k.prn "koprax-font=MYFONT.prf"
+for font in MYFONT.prf "$admin/MYFONT.prf"; do
+    PPD=deep.ppd filter_prints c.prn "koprax-font=$font"
+    check "deep font directory: $font" cmp -s k.prn c.prn
+done
+
+# The 24-pin companion by the rules of its .prf: a link out of the font
+# directories and a FIFO are never opened (the glyphs are drawn from the
+# .prf), and the job does not wait on the FIFO.
+cp fonts/MYFONT.prf fonts/LNKC.prf
+cp fonts/MYFONT.prf fonts/FIFOC.prf
+cp "$BUILD/fonts/ZO-Couri.p24" other/REAL.p24
+cp "$BUILD/fonts/ZO-Couri.p24" fonts/REAL.p24
+cp fonts/MYFONT.prf fonts/REAL.prf
+ln -s ../other/REAL.p24 fonts/LNKC.p24
+mkfifo fonts/FIFOC.p24
+sed "s|^\*KopraxHead:.*|&\n*KopraxFontPath: \"$WORK/fonts\"|" \
+    "$BUILD/ppd/koprax-24pin.ppd" > fonts24.ppd
+PPD=fonts24.ppd filter_prints k.prn "koprax-font=MYFONT.prf"
+PPD=fonts24.ppd filter_prints real.prn "koprax-font=REAL.prf"
+check "a companion is used when it is there" test "$(cmp -s k.prn real.prn; echo $?)" = 1
+for font in LNKC FIFOC; do
+    PPD=fonts24.ppd timeout -s KILL 20 "$FILTER" 42 someone title 1 "koprax-font=$font.prf" \
+        doc.txt > c.prn 2> c.prn.err
+    check "companion $font.p24: the job ends" test $? -ne 137
+    check "companion $font.p24: not opened" cmp -s k.prn c.prn
+    check "companion $font.p24: warned" grep -q '^WARNING: the font.s 24-pin companion (.p24) is not a regular file in the server.s font directories' c.prn.err
+done
+
+# No bundled font installed: one ERROR line, nothing printed.
+install_fonts=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$BUILD/CMakeCache.txt")/share/koprax/fonts
+if [ ! -e "$install_fonts/ZO-Couri.prf" ]; then
+    mkdir lone
+    cp "$FILTER" lone/
+    lone/koprax-cups 42 someone title 1 "" doc.txt > c.prn 2> c.prn.err
+    check "no bundled font: exit 1" test $? -eq 1
+    check "no bundled font: nothing printed" test ! -s c.prn
+    check "no bundled font: one clear line" test "$(cat c.prn.err)" = \
+        "ERROR: the bundled font ZO-Courier (ZO-Couri.prf) is not installed; nothing printed"
+    PPD=default.ppd lone/koprax-cups 42 someone title 1 "" doc.txt > c.prn 2> c.prn.err
+    check "no bundled font nor the description's: one clear line" test "$(cat c.prn.err)" = \
+        "ERROR: font file NO\\FONT.prf not found, nor the bundled font ZO-Courier; nothing printed"
+fi
 
 # Sheets: one PAGE: line each, the stream's feeds a whole number of sheets.
 filter_prints c.prn ""
