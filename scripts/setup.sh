@@ -6,7 +6,7 @@
 # print server for the filter's tests); apt is skipped when everything is
 # there already.
 set -e
-PACKAGES="build-essential cmake pkg-config libncurses-dev libgtest-dev libfreetype-dev libpng-dev libutf8proc-dev libcups2-dev fonts-texgyre"
+PACKAGES="build-essential cmake pkg-config libncurses-dev libgtest-dev libfreetype-dev libpng-dev libutf8proc-dev libcups2-dev libpappl-dev libjpeg-dev fonts-texgyre"
 TEST_PACKAGES="fonts-noto-mono tmux mandoc man-db clang-14 libclang-rt-14-dev tesseract-ocr tesseract-ocr-vie hunspell-vi python3 python3-pil cups cups-client cups-bsd cups-ipp-utils"
 [ "$1" = tests ] && PACKAGES="$PACKAGES $TEST_PACKAGES"
 [ -n "$KOPRAX_EXTRA_PACKAGES" ] && PACKAGES="$PACKAGES $KOPRAX_EXTRA_PACKAGES"
