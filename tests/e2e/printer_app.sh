@@ -1,0 +1,144 @@
+#!/bin/bash
+# koprax-printer-app as a real server on 127.0.0.1: its own spool, state
+# and home in a scratch directory, printers whose devices are file: URIs
+# (a directory, one stream per job; a FIFO read slowly for the cancel). The
+# IPP conformance suites of ipptool pass; a PWG raster page and a JPEG
+# print as bit images that obey the head's neighbour rule, move the paper
+# exactly one sheet and preview as the picture; a job cancelled on a slow
+# printer ends on a whole command with its sheet fed out; the web interface
+# shows the printer. Exit 77 (skipped) only where ipptool is not installed.
+set -u
+. "$(dirname "$0")/lib/check.sh"
+BUILD=$(cd "$1" && pwd)
+SRC=$(cd "$2" && pwd)
+APP=$BUILD/koprax-printer-app
+PREVIEW=$BUILD/koprax-preview
+PY=/usr/bin/python3
+PAGES=$SRC/tests/e2e/lib/escp_pages.py
+if ! command -v ipptool > /dev/null 2>&1; then
+    echo "skipped: ipptool is not installed (Debian package cups-ipp-utils)"
+    exit 77
+fi
+
+WORK=$(mktemp -d /tmp/koprax-e2e-printer-app-XXXXXX)
+PIDS=()
+SERVER=
+stop_all() {
+    [ -n "$SERVER" ] && kill "$SERVER" 2> /dev/null && wait "$SERVER" 2> /dev/null
+    for pid in "${PIDS[@]}"; do kill "$pid" 2> /dev/null; done
+    for pid in "${PIDS[@]}"; do wait "$pid" 2> /dev/null; done
+    [ -n "${KOPRAX_KEEP:-}" ] || rm -rf "$WORK"
+}
+trap stop_all EXIT
+trap 'exit 1' INT TERM HUP
+cd "$WORK"
+mkdir -p home spool tmp out9 out24
+# The framework keeps a root server's socket and state in the system's
+# directories; as root the server and its sub-commands run as an
+# unprivileged user instead, so that they stay in this directory (the
+# socket in TMPDIR, the state under HOME).
+AS=()
+if [ "$(id -u)" -eq 0 ]; then
+    AS=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    chmod -R 777 "$WORK"
+fi
+export HOME=$WORK/home TMPDIR=$WORK/tmp
+app() { "${AS[@]}" "$APP" "$@"; }
+
+PORT=$($PY -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+app server -o server-port="$PORT" -o spool-directory="$WORK/spool" -o log-file="$WORK/server.log" \
+    -o log-level=debug -o listen-hostname=127.0.0.1 > server.out 2>&1 &
+SERVER=$!
+listening() { $PY -c "import socket; socket.create_connection(('127.0.0.1', $PORT), 1)"; }
+if ! wait_until 30 listening; then
+    echo "FAIL the server does not answer"; cat server.out; tail -20 server.log; exit 1
+fi
+check "a 9-pin printer is added" app add -d dm9 -v "file://$WORK/out9" -m koprax_9pin
+check "a 24-pin printer is added" app add -d dm24 -v "file://$WORK/out24" -m koprax_24pin
+check "an unknown driver is refused" bash -c "! ${AS[*]} $APP add -d bad -v file://$WORK/out9 -m koprax_7pin 2> /dev/null"
+
+# The pictures: a letter page at each head's resolution as PWG raster, and
+# the middle of it as a JPEG.
+$PY "$PAGES" picture-page 240 216 page9.pgm && "$BUILD/koprax-test-pwg" page9.pgm page9.pwg 240 216 na_letter_8.5x11in
+$PY "$PAGES" picture-page 360 180 page24.pgm && "$BUILD/koprax-test-pwg" page24.pgm page24.pwg 360 180 na_letter_8.5x11in
+$PY "$PAGES" picture-jpeg picture.jpg
+$PY "$PAGES" expect-page expect-page.png
+$PY "$PAGES" expect-jpeg picture.jpg expect-jpeg.png
+chmod 666 ./*.pwg picture.jpg
+
+# The conformance suites, each job the picture.
+# suite PRINTER TEST: ipptool's test file against the printer, its report
+# shown when it fails.
+suite() {
+    ipptool -t -f "$WORK/picture.jpg" "ipp://127.0.0.1:$PORT/ipp/print/$1" "$2" > "$1-$2.out" 2>&1 ||
+        { grep -B2 -A12 FAIL "$1-$2.out" | head -60; return 1; }
+}
+check "ipptool ipp-everywhere.test passes" suite dm9 ipp-everywhere.test
+check "ipptool ipp-2.0.test passes" suite dm9 ipp-2.0.test
+check "ipptool ipp-everywhere.test passes on 24 pins" suite dm24 ipp-everywhere.test
+
+# job_done PRINTER NAME: the job's stream is in the printer's directory and
+# the printer has no job left to do.
+job_done() {
+    [ -s "$WORK/out${1#dm}/$2.prn" ] && ! app jobs -d "$1" 2> /dev/null | grep -qE "pending|processing"
+}
+# print_page PRINTER PINS FILE RESOLUTION: the job, its stream checked and
+# previewed, the preview compared with the page it should be.
+print_page() {
+    local printer=$1 pins=$2 file=$3 res=$4 expect=$5 sheet
+    sheet=$((pins == 9 ? 2376 : 1980))
+    rm -f "$WORK/out$pins/$file.prn"
+    app submit -d "$printer" ${res:+-o printer-resolution=$res} "$WORK/$file" > /dev/null
+    check "$file on $pins pins is printed" wait_until 60 job_done "$printer" "$file"
+    local prn=$WORK/out$pins/$file.prn
+    check "$file on $pins pins: whole commands, the neighbour rule, one sheet" \
+        $PY "$PAGES" check "$prn" "$pins" "$sheet"
+    "$PREVIEW" --dpi 72 --paper letter --head "$pins" "$prn" "prev-$pins-$file" 2> /dev/null
+    check "$file on $pins pins previews as the picture" \
+        $PY "$PAGES" correlate "prev-$pins-$file-1.png" "$expect" 0.85
+}
+print_page dm9 9 page9.pwg 240x216dpi expect-page.png
+print_page dm24 24 page24.pwg 360x180dpi expect-page.png
+print_page dm9 9 picture.jpg "" expect-jpeg.png
+print_page dm24 24 picture.jpg "" expect-jpeg.png
+# The draft resolutions: ESC L on 9 pins, ESC * 39 on 24.
+$PY "$PAGES" picture-page 120 72 draft9.pgm && "$BUILD/koprax-test-pwg" draft9.pgm draft9.pwg 120 72 na_letter_8.5x11in
+$PY "$PAGES" picture-page 180 180 draft24.pgm && "$BUILD/koprax-test-pwg" draft24.pgm draft24.pwg 180 180 na_letter_8.5x11in
+chmod 666 ./*.pwg
+print_page dm9 9 draft9.pwg 120x72dpi expect-page.png
+print_page dm24 24 draft24.pwg 180x180dpi expect-page.png
+
+# The web interface shows the printers.
+web() { $PY -c "import urllib.request,sys; sys.stdout.write(urllib.request.urlopen('http://127.0.0.1:$PORT$1', timeout=10).read().decode())"; }
+check "the web interface answers" bash -c "$(declare -f web); PORT=$PORT PY=$PY; web / | grep -q dm9"
+check "the printer's page shows it" bash -c "$(declare -f web); PORT=$PORT PY=$PY; web /dm24 | grep -q 'KOPRAX 24-pin'"
+
+# Cancel on a slow printer: its device is a FIFO read 4 KiB a second.
+mkfifo slow.fifo && chmod 666 slow.fifo
+$PY -c "
+import sys, time
+with open('slow.fifo', 'rb') as f, open('slow.prn', 'wb') as out:
+    while True:
+        b = f.read(1024)
+        if not b:
+            break
+        out.write(b); out.flush(); time.sleep(0.25)
+" &
+READER=$!
+PIDS+=("$READER")
+app add -d slow -v "file://$WORK/slow.fifo" -m koprax_9pin
+id=$(app submit -d slow -o printer-resolution=240x216dpi "$WORK/page9.pwg")
+started() { [ "$(stat -c %s slow.prn 2> /dev/null || echo 0)" -gt 8192 ]; }
+check "the slow printer starts" wait_until 30 started
+app cancel -d slow -j "${id#slow-}"
+check "the cancelled job's stream ends" wait_until 120 stopped "$READER"
+check "the cancelled job ended on a whole command, its sheet fed out" \
+    $PY "$PAGES" check slow.prn 9 2376
+full=$(stat -c %s "$WORK/out9/page9.pwg.prn")
+check "the cancelled job stopped early" test "$(stat -c %s slow.prn)" -lt "$full"
+
+check "the server shuts down" app shutdown
+check "the server ends" wait_until 30 stopped "$SERVER"
+SERVER=
+[ "$fails" -eq 0 ] || { echo "--- server log (end)"; tail -40 "$WORK/server.log"; }
+exit $((fails > 0))
