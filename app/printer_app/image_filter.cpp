@@ -169,10 +169,16 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t* device, bool png)
 
 bool PrintJpeg(pappl_job_t* job, pappl_device_t* device, void* data)
 {
-    return PrintPicture(job, device, false);
+    ClaimPrinter(job, &device);
+    bool ok = PrintPicture(job, device, false);
+    ReleasePrinter(job);
+    return ok;
 }
 
 bool PrintPng(pappl_job_t* job, pappl_device_t* device, void* data)
 {
-    return PrintPicture(job, device, true);
+    ClaimPrinter(job, &device);
+    bool ok = PrintPicture(job, device, true);
+    ReleasePrinter(job);
+    return ok;
 }

@@ -36,6 +36,12 @@ bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
 bool PrintJpeg(pappl_job_t* job, pappl_device_t* device, void* data);
 bool PrintPng(pappl_job_t* job, pappl_device_t* device, void* data);
 
+// A job's thread claims its printer in each entry point and releases it at
+// the end; a second thread on the same job ends at its claim, one on
+// another job waits and may be given a device of its own (job_claim.cpp).
+void ClaimPrinter(pappl_job_t* job, pappl_device_t** device);
+void ReleasePrinter(pappl_job_t* job);
+
 // The system of the server sub-command, made from its -o options as the
 // framework's own is, with the drivers, the text filter and its state file.
 pappl_system_t* PrinterAppSystem(int num_options, cups_option_t* options, void* data);

@@ -29,9 +29,11 @@ RasterJob* JobOf(pappl_job_t* job) { return (RasterJob*)papplJobGetData(job); }
 
 bool RasterStartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device)
 {
+    ClaimPrinter(job, &device);
     int pins = DriverPins(papplPrinterGetDriverName(papplJobGetPrinter(job)));
     if (!pins) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "The printer has no KOPRAX driver.");
+        ReleasePrinter(job);
         return false;
     }
     RasterJob* r = new RasterJob();
@@ -62,7 +64,7 @@ bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
         return false;
     }
     long long length = SheetUnits(options->media.size_length, mode->FeedUnits, r->Sheet);
-    if (!BitImageBegin(r->Page, mode, h.cupsWidth, h.cupsHeight, length, WriteDevice, device)) {
+    if (!BitImageBegin(r->Page, mode, h.cupsWidth, h.cupsHeight, length, WriteDevice, r->Device)) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Page %u of %ux%u dots cannot be printed.", page,
                     h.cupsWidth, h.cupsHeight);
         return false;
@@ -93,7 +95,7 @@ bool RasterEndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t
     bool ok = BitImageEnd(r->Page, stop);
     r->PageOpen = false;
     r->Sheet++;
-    papplDeviceFlush(device);
+    papplDeviceFlush(r->Device);
     papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "Page %u: %llu passes%s.", page, r->Page.Passes,
                 stop ? ", stopped and the sheet fed out" : "");
     return ok;
@@ -103,17 +105,22 @@ bool RasterEndJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
 {
     RasterJob* r = JobOf(job);
     papplJobSetData(job, nullptr);
-    delete r;
-    papplDeviceFlush(device);
+    if (r) {
+        papplDeviceFlush(r->Device);
+        delete r;
+        ReleasePrinter(job);
+    }
     return true;
 }
 
 // A job in the printer's own language goes to it byte for byte.
 bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device)
 {
+    ClaimPrinter(job, &device);
     FILE* f = fopen(papplJobGetFilename(job), "rb");
     if (!f) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Cannot open the job's file.");
+        ReleasePrinter(job);
         return false;
     }
     unsigned char buf[16384];
@@ -123,5 +130,6 @@ bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
         ok = papplDeviceWrite(device, buf, n) == (ssize_t)n;
     fclose(f);
     papplDeviceFlush(device);
+    ReleasePrinter(job);
     return ok;
 }

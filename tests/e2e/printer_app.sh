@@ -113,24 +113,39 @@ web() { $PY -c "import urllib.request,sys; sys.stdout.write(urllib.request.urlop
 check "the web interface answers" bash -c "$(declare -f web); PORT=$PORT PY=$PY; web / | grep -q dm9"
 check "the printer's page shows it" bash -c "$(declare -f web); PORT=$PORT PY=$PY; web /dm24 | grep -q 'KOPRAX 24-pin'"
 
-# Cancel on a slow printer: its device is a FIFO read 4 KiB a second.
-mkfifo slow.fifo && chmod 666 slow.fifo
+# Cancel on a slow printer: its device is a terminal in raw mode (a
+# character device, as a serial printer's is) whose other side takes 4 KiB
+# a second; it ends when the printer closes it.
 $PY -c "
-import sys, time
-with open('slow.fifo', 'rb') as f, open('slow.prn', 'wb') as out:
+import os, sys, time, tty
+master, slave = os.openpty()
+tty.setraw(slave)
+name = os.ttyname(slave)
+os.chmod(name, 0o666)
+open('slow.name', 'w').write(name)
+with open('slow.prn', 'wb') as out:
+    got = 0
     while True:
-        b = f.read(1024)
-        if not b:
-            break
-        out.write(b); out.flush(); time.sleep(0.25)
+        try:
+            b = os.read(master, 1024)
+        except OSError:
+            break   # every writer is gone
+        out.write(b); out.flush(); got += len(b)
+        if slave is not None and got > 0:
+            os.close(slave)   # from now on the printer's end alone keeps it open
+            slave = None
+        time.sleep(0.25)
 " &
 READER=$!
 PIDS+=("$READER")
-app add -d slow -v "file://$WORK/slow.fifo" -m koprax_9pin
-id=$(app submit -d slow -o printer-resolution=240x216dpi "$WORK/page9.pwg")
+wait_until 10 test -s slow.name
+app add -d slow -v "file://$(cat slow.name)" -m koprax_9pin
+# PWG raster prints as it arrives: the client waits for the job.
+app submit -d slow -o printer-resolution=240x216dpi "$WORK/page9.pwg" > /dev/null &
+PIDS+=("$!")
 started() { [ "$(stat -c %s slow.prn 2> /dev/null || echo 0)" -gt 8192 ]; }
 check "the slow printer starts" wait_until 30 started
-app cancel -d slow -j "${id#slow-}"
+check "the slow printer's job is cancelled" app cancel -d slow -a
 check "the cancelled job's stream ends" wait_until 120 stopped "$READER"
 check "the cancelled job ended on a whole command, its sheet fed out" \
     $PY "$PAGES" check slow.prn 9 2376

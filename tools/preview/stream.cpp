@@ -1,6 +1,7 @@
 // The printer byte stream as a 9-pin or 24-pin ESC/P head takes it: text
 // spaces, ESC Z bit images with the adjacent-dot limit (8 dots 1/72 inch
-// apart on 9 pins, 1/60 on 24), on 24 pins ESC * 39 (24 dots 1/180 inch
+// apart on 9 pins, 1/60 on 24), ESC L (the same dots at 120 columns per
+// inch, every dot), on 24 pins ESC * 39 (24 dots 1/180 inch
 // apart, every dot) and ESC * 40 (the same at 360 columns per inch, with the
 // adjacent-dot limit), ESC J feeds (1/216 or 1/180 inch), CR, LF and FF;
 // other commands are stepped over whole and counted.
@@ -12,7 +13,7 @@ enum State {
     Ground,     // text mode
     Escape,     // after ESC, waiting for the command byte
     Args,       // collecting the command's fixed parameters
-    Image,      // column bytes of an ESC Z run
+    Image,      // column bytes of an ESC Z or ESC L run
     Image24,    // column bytes of an ESC * 39 or 40 run, three a column
     Skip,       // data bytes of a command that is not drawn
     UntilNul,   // a parameter list ended by NUL (tab stops)
@@ -102,7 +103,14 @@ void Dispatch(Preview& pv)
     case 'J':   // ESC J n: n/216 inch of paper, on 24 pins n/180
         Feed(pv, a[0] * (long long)(Head24(pv) ? PreviewUnitsY / 180 : PreviewUnitsY / 216));
         break;
-    case 'K': case 'L': case 'Y':
+    case 'L':   // ESC L n1 n2: n1 + 256 n2 columns at 120 per inch, every dot
+        pv.remaining = a[0] + 256L * a[1];
+        StartRun(pv, false);
+        pv.columnStep = PreviewUnitsX / 120;
+        if (pv.remaining > 0)
+            pv.state = Image;
+        break;
+    case 'K': case 'Y':
         SkipBytes(pv, a[0] + 256L * a[1]);
         break;
     case '*':   // ESC * m n1 n2; m 39 (180 per inch) and 40 (360) on 24 pins
@@ -143,7 +151,7 @@ void StartCommand(Preview& pv, uint8_t c)
 {
     pv.command = c;
     pv.argCount = 0;
-    if (c != 'Z' && c != 'J' && !(c == '*' && Head24(pv)))
+    if (c != 'Z' && c != 'L' && c != 'J' && !(c == '*' && Head24(pv)))
         pv.skipped++;
     if (c == 'B' || c == 'D') {   // tab stops to NUL
         pv.state = UntilNul;

@@ -27,6 +27,9 @@ TEST(PreviewGeometry, SingleDotLandsWhereTheHeadIs)
         {"20 20 0D 1B 5A 01 00 80", 0, 0},              // CR: back to the left edge
         {"20 20 0A 1B 5A 01 00 80", 0, 36},             // LF: 1/6 inch and the left edge
         {"1B 4A 00 1B 5A 01 00 80", 0, 0},              // ESC J 0 moves nothing
+        {"1B 4C 01 00 01", 0, 21},                      // ESC L: the same pins
+        {"1B 4C 03 00 00 00 80", 4, 0},                 // at 120 columns per inch
+        {"1B 4C 02 00 80 80", 1, 0},                    // both neighbours print: their middle
     };
     for (const DotCase& c : cases) {
         SCOPED_TRACE(c.stream);

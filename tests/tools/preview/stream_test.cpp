@@ -21,7 +21,6 @@ TEST(PreviewStream, OtherCommandsAreSteppedOverWithTheirParameters)
         {"1B 43 0C", 1},                                // ESC C n
         {"1B 43 00 0C", 1},                             // ESC C NUL n
         {"1B 4B 03 00 1B 4A 40", 1},                    // ESC K: 3 data bytes
-        {"1B 4C 02 00 0A 0A", 1},                       // ESC L
         {"1B 59 01 00 0C", 1},                          // ESC Y
         {"1B 2A 03 04 00 1B 4A 40 0C", 1},              // ESC * m n1 n2
         {"1B 5E 00 02 00 0A 0A 0A 0C", 1},              // ESC ^: two bytes a column
