@@ -94,21 +94,15 @@ void Dispatch(Preview& pv)
     pv.state = Ground;
     switch (pv.command) {
     case 'Z':   // ESC Z n1 n2: n1 + 256 n2 columns at 240 per inch
+    case 'L':   // ESC L n1 n2: the same at 120 per inch, every dot
         pv.remaining = a[0] + 256L * a[1];
-        StartRun(pv, true);
-        pv.columnStep = PreviewUnitsX / 240;
+        StartRun(pv, pv.command == 'Z');
+        pv.columnStep = PreviewUnitsX / (pv.command == 'Z' ? 240 : 120);
         if (pv.remaining > 0)
             pv.state = Image;
         break;
     case 'J':   // ESC J n: n/216 inch of paper, on 24 pins n/180
         Feed(pv, a[0] * (long long)(Head24(pv) ? PreviewUnitsY / 180 : PreviewUnitsY / 216));
-        break;
-    case 'L':   // ESC L n1 n2: n1 + 256 n2 columns at 120 per inch, every dot
-        pv.remaining = a[0] + 256L * a[1];
-        StartRun(pv, false);
-        pv.columnStep = PreviewUnitsX / 120;
-        if (pv.remaining > 0)
-            pv.state = Image;
         break;
     case 'K': case 'Y':
         SkipBytes(pv, a[0] + 256L * a[1]);
