@@ -49,11 +49,10 @@ void ReadNumber(int16_t& Number, int16_t NumDigits)
             Number = OldNumber;
             return;
         }
-        if (Digit >= '0' && Digit <= '9') {
+        if (Digit >= '0' && Digit <= '9' && Count < NumDigits) {
             Echo(Digit);
             Number = (int16_t)(Number * 10 + (Digit - '0'));
-            if (++Count >= NumDigits)
-                return;
+            Count++;
         } else if (Digit == KeyBackspace) {
             if (Count == 0) {
                 Number = OldNumber;
@@ -67,6 +66,8 @@ void ReadNumber(int16_t& Number, int16_t NumDigits)
                 Number = OldNumber;
             return;
         } else {
+            // A full field, like any other refused key, beeps: the digit
+            // is never taken for a menu command.
             beep();
             AbsorbChar((uint8_t)Digit);
         }

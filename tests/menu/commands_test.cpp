@@ -267,4 +267,35 @@ TEST_F(CommandLoop, KeysTypedPastAFullNameFieldRunNoCommand)
     }
 }
 
+// The number fields hold at their limit the same way: the keys typed after
+// the last digit beep in the field ("q" would quit, "5" edit the first page
+// number) until Enter, and the command after it runs.
+TEST_F(CommandLoop, KeysTypedPastAFullNumberFieldRunNoCommand)
+{
+    struct {
+        const char* what;
+        std::string editor, digits;
+        int16_t* field;
+        int16_t value;
+    } cases[] = {
+        {"start page", "3N", "1234", &StartingPage, 1234},
+        {"end page", "4n", "4321", &EndingPage, 4321},
+        {"first page number", "5", "1234", &FirstPage, 1234},
+        {"tab width", "t", "12", &TabWidth, 12},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        FirstPage = 1;
+        StartingPage = 1;
+        EndingPage = 9999;
+        Pausing = 0;
+        Run(-3, c.editor + c.digits + "q5" + Enter + "Sy");
+        EXPECT_EQ(c.value, *c.field);
+        EXPECT_EQ(2, FakeBeeps);
+        EXPECT_EQ(1, Pausing) << "the command after the number ran";
+        EXPECT_EQ("", FakeKeysLeft());
+    }
+}
+
 }  // namespace

@@ -310,7 +310,7 @@ TEST_F(ValueEditors, StartingPage)
         {"a digit answer is not part of the number", 1, 1, 9999, "69" + Enter, 9, 9999, 0},
         {"Enter answer opens the prompt too", 1, 1, 9999, Enter + "2" + Enter, 2, 9999, 0},
         {"an arrow answer is swallowed whole", 1, 1, 9999, Up + "4" + Enter, 4, 9999, 0},
-        {"four digits end without Enter", 1, 1, 9999, "N1234", 1234, 9999, 0},
+        {"a fifth digit beeps, Enter accepts", 1, 1, 9999, "N12345" + Enter, 1234, 9999, 1},
         {"past the end page: end follows", 1, 1, 30, "N40" + Enter, 40, 40, 0},
         {"old value below the first page: beep at once", 5, 2, 9999, "N6" + Enter, 6, 9999, 1},
         {"... then end of input ends in range", 5, 2, 9999, "N", 5, 9999, 1},
@@ -381,8 +381,8 @@ TEST_F(ValueEditors, FirstPageShiftsTheRange)
         {"down again", 11, 13, 30, "1" + Enter, 1, 3, 20, 0},
         {"0 asks again without a beep", 1, 3, 20, "0" + Enter + "2" + Enter, 2, 4, 21, 0},
         {"Enter keeps", 4, 5, 9, Enter, 4, 5, 9, 0},
-        {"four digits end the entry", 1, 1, 9999, "9999", 9999, 9999, 9999, 0},
-        {"the start may pass 9999", 1, 5000, 9999, "9000" , 9000, 13999, 9999, 0},
+        {"a fifth digit beeps, Enter accepts", 1, 1, 9999, "99999" + Enter, 9999, 9999, 9999, 1},
+        {"the start may pass 9999", 1, 5000, 9999, "9000" + Enter, 9000, 13999, 9999, 0},
         {"a letter beeps inside the number", 1, 1, 9999, "2x" + Enter, 2, 2, 9999, 1},
     };
     for (const auto& t : cases) {
@@ -412,7 +412,7 @@ TEST_F(ValueEditors, FirstPageRepaintsTheShiftedLines)
         const char* line10;
         const char* line11;
     } cases[] = {
-        {"the start shifts, last stays", 5000, 9999, "9000",
+        {"the start shifts, last stays", 5000, 9999, "9000" + Enter,
          " Page number of first page of this file: 9000", "3)  Start at page        = 13999", ""},
         {"nothing moved", 1, 20, "1" + Enter, " Page number of first page of this file: 1", "", ""},
     };
@@ -453,7 +453,7 @@ TEST_F(ValueEditors, NumberLoopsEndInRangeAtEndOfInput)
     }
 }
 
-// Two digits end the entry without Enter; a value over 75 asks again
+// Two digits fill the field and Enter accepts; a value over 75 asks again
 // silently.
 TEST_F(ValueEditors, TabWidth)
 {
@@ -464,11 +464,11 @@ TEST_F(ValueEditors, TabWidth)
         int16_t result;
         const char* row24 = nullptr;   // the prompt and the typed digits
     } cases[] = {
-        {"two digits end the entry", 5, "12", 12},
+        {"two digits and Enter", 5, "12" + Enter, 12},
         {"one digit and Enter", 5, "8" + Enter, 8},
         {"0 is accepted", 5, "0" + Enter, 0},
-        {"75 is accepted", 5, "75", 75},
-        {"76 is refused silently", 5, "763" + Enter, 3},
+        {"75 is accepted", 5, "75" + Enter, 75},
+        {"76 is refused silently", 5, "76" + Enter + "3" + Enter, 3},
         {"99 is refused", 5, "99" + Esc, 5},
         {"Esc keeps", 5, "4" + Esc, 5},
         {"Enter keeps", 7, Enter, 7},

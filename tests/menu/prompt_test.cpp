@@ -103,8 +103,11 @@ TEST_F(Prompt, ReadNumberKeyRules)
         int beeps;
         std::string left;   // keys not read
     } cases[] = {
-        {"four digits end without Enter", 4, 9, "1234x", 1234, " N: 1234", 0, "x"},
-        {"two digits", 2, 5, "123", 12, " N: 12", 0, "3"},
+        {"a full field takes no fifth digit", 4, 9, "12345\r", 1234, " N: 1234", 1, ""},
+        {"... nor a command key; only Enter ends it", 4, 9, "1234qP5x\rx", 1234, " N: 1234", 4, "x"},
+        {"... Backspace still edits", 4, 9, "12345\b6\r", 1236, " N: 1236", 1, ""},
+        {"... Esc gives the old value", 4, 9, "12345\x1b", 9, " N: 1234", 1, ""},
+        {"two digits", 2, 5, "123\r", 12, " N: 12", 1, ""},
         {"zero", 4, 9, "0\r", 0, " N: 0", 0, ""},
         {"leading zeros", 4, 9, "007\r", 7, " N: 007", 0, ""},
         {"backspace drops digits", 4, 9, "123\b\b5\r", 15, " N: 15", 0, ""},
