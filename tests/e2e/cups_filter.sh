@@ -256,6 +256,22 @@ check "job options over the defaults" cmp -s all.prn c.prn
 check "missing file exits 1" test $? -eq 1
 check "missing file: ERROR:" grep -q '^ERROR: cannot open' c.err
 check "missing file: nothing printed" test ! -s c.prn
+# A document that is plainly not text (a NUL byte in its first 64 KiB) is
+# refused; UTF-16 after its byte-order mark, and a NUL further on, are not.
+printf 'd\xf2ng\0\1\2 bytes\n' > blob.dat
+"$FILTER" 1 u t 1 "" blob.dat > c.prn 2> c.err
+check "not text: exit 1" test $? -eq 1
+check "not text: nothing printed" test ! -s c.prn
+check "not text: one ERROR line" test "$(cat c.err)" = \
+    "ERROR: the document is not text (it holds NUL bytes); nothing printed (a printer stream is sent with lp -o raw)"
+head -c 80 doc.txt | iconv -f VISCII -t UTF-16 > utf16.txt
+head -c 80 doc.txt > head.txt
+"$FILTER" 1 u t 1 "" head.txt > k.prn 2> /dev/null
+"$FILTER" 1 u t 1 "" utf16.txt > c.prn 2> c.err
+check "UTF-16 with its byte-order mark is text" cmp -s k.prn c.prn
+{ head -c 65536 /dev/zero | tr '\0' 'x'; printf '\0\n'; } > late.txt
+"$FILTER" 1 u t 1 "" late.txt > c.prn 2> c.err
+check "a NUL past the first 64 KiB: printed" grep -q '^PAGE: 1 1$' c.err
 "$FILTER" 1 u t > c.prn 2> c.err
 check "usage exits 1" test $? -eq 1
 check "usage named" grep -q '^Usage: ' c.err
