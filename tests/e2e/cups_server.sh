@@ -191,12 +191,16 @@ check "VISCII by a name without .txt = the filter alone" cmp -s want.prn "cap/fa
 # arrive.
 printf 'blob\0\1\2\3 of data\n' > blob.dat
 id=$(lp -d dm9 blob.dat | job_id)
-for i in $(seq 100); do
-    lpstat -l -o dm9 | grep -A1 "^$id " | grep -q 'Status: the document is not text' && break
+# The job stops once its filter has failed.
+for i in $(seq 300); do
+    lpstat -l -o dm9 | grep -A2 "^$id " | grep -q 'job-completed-with-errors' && break
     sleep 0.1
 done
+check "not text: the job's log says so" grep -qa \
+    "^E .*\[Job ${id##*-}\] the document is not text (it holds NUL bytes); nothing printed" log/error_log
 check "not text: the job's state says so" \
-    sh -c "lpstat -l -o dm9 | grep -A1 '^$id ' | grep -q 'Status: the document is not text (it holds NUL bytes); nothing printed'"
+    sh -c "lpstat -l -o dm9 | grep -A1 '^$id ' | grep -q 'Status: the document is not text (it holds NUL bytes); nothing printed'" ||
+    lpstat -l -o dm9
 cancel "$id" 2> /dev/null
 id=$(lp -d dm9 ascii.txt | job_id)
 n=$((n + 1)); arrived fast $n
