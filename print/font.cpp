@@ -51,6 +51,18 @@ int BuildFontPath(char* buf, size_t n, const char* ext, const char** base)
     return 0;
 }
 
+// The font file's own name alone (the first 8 characters of the font name,
+// then ext), for the bundled places, which need no font directory.
+int BuildBaseName(char* buf, size_t n, const char* ext, const char** base)
+{
+    buf[0] = '\0';
+    *base = buf;
+    if (AppendName(buf, n, Fonts.DefString[Fonts.Index], 8) && AppendName(buf, n, ext, 4))
+        return 1;
+    buf[0] = '\0';
+    return 0;
+}
+
 // The places a font file is looked for, in order: the font directory, then
 // the fonts that come with KOPRAX (BundledFontDir's places).
 enum { InFontDir, FirstBundled, Places = FirstBundled + BundledFontPlaces };
@@ -80,9 +92,17 @@ FILE* OpenAt(int where, const char* path, const char* base, char* linuxPath, siz
 FILE* OpenFontFile(int* where, const char** base)
 {
     *base = nullptr;
-    if (!BuildFontPath(FontFileName, sizeof FontFileName, ".prf", base))
-        return nullptr;
-    for (*where = InFontDir; *where < Places; ++*where)
+    int first = InFontDir;
+    // A font directory too long to name a font in cannot hold it; the
+    // bundled fonts still answer for it.
+    // (FontFileName stays empty then: no path in the font directory.)
+    static char ownName[16];
+    if (!BuildFontPath(FontFileName, sizeof FontFileName, ".prf", base)) {
+        if (!BuildBaseName(ownName, sizeof ownName, ".prf", base))
+            return nullptr;
+        first = FirstBundled;
+    }
+    for (*where = first; *where < Places; ++*where)
         if (FILE* f = OpenAt(*where, FontFileName, *base, FontFilePath, sizeof FontFilePath))
             return f;
     FontFilePath[0] = '\0';
@@ -111,8 +131,9 @@ void FindCompanionPath(int where)
 {
     char path[80];
     const char* base = nullptr;
-    if (!BuildFontPath(path, sizeof path, CompanionExtension, &base) ||
-        !PathAt(where, path, base, CompanionFilePath, sizeof CompanionFilePath))
+    int named = where == InFontDir ? BuildFontPath(path, sizeof path, CompanionExtension, &base)
+                                   : BuildBaseName(path, sizeof path, CompanionExtension, &base);
+    if (!named || !PathAt(where, path, base, CompanionFilePath, sizeof CompanionFilePath))
         CompanionFilePath[0] = '\0';
 }
 

@@ -173,6 +173,8 @@ TEST_F(Font, BundledFontsServeAnyDirectoryThatLacksTheFont)
     struct { const char* dir; bool bundled; } cases[] = {
         {".", true}, {".\\", true}, {"", true}, {"elsewhere", true}, {"/nonexistent/dir", true},
         {"mine", false}, {"MINE\\", false},
+        // As long as the menu's field allows: too long to name a font in.
+        {"/a-font-directory-whose-name-is-as-long-as-the-menu-field-for-it-allows-it", true},
     };
     for (auto& c : cases) {
         memset(PFont, 0, sizeof PFont);
@@ -186,7 +188,8 @@ TEST_F(Font, BundledFontsServeAnyDirectoryThatLacksTheFont)
     // bundled one for the bundled font, none for the font of one's own.
     WriteFile(bundled + "/ZO-Couri.p24", FixtureCompanionBytes());
     PrintHead = Head24;
-    struct { const char* dir; int missing; } heads[] = {{".", 0}, {"mine", 1}};
+    struct { const char* dir; int missing; } heads[] = {
+        {".", 0}, {"mine", 1}, {"/a-font-directory-whose-name-is-as-long-as-the-menu-field-for-it-allows-it", 0}};
     for (auto& c : heads) {
         memset(PFont24, 0, sizeof PFont24);
         strcpy(FontDir, c.dir);
