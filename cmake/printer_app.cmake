@@ -11,8 +11,16 @@ list(REMOVE_ITEM KOPRAX_PRINTER_APP_SOURCES ${KOPRAX_PRINTER_APP_MAIN_SOURCE})
 # The bit-image encoder alone, without the framework, for its tests.
 set(KOPRAX_BIT_IMAGE_SOURCES ${KOPRAX_TOP}/app/printer_app/bit_image.cpp)
 
-add_executable(koprax-printer-app ${KOPRAX_PRINTER_APP_MAIN_SOURCE} ${KOPRAX_PRINTER_APP_SOURCES})
-target_include_directories(koprax-printer-app PRIVATE ${CMAKE_SOURCE_DIR})
+# Text jobs run the print server's job (app/cups/) on a backend of their
+# own (platform/printer_app/), which also tells the job's text code: the
+# engine without the platform's reading of the environment.
+file(GLOB KOPRAX_PRINTER_APP_BACKEND_SOURCES CONFIGURE_DEPENDS ${KOPRAX_TOP}/platform/printer_app/*.cpp)
+
+add_executable(koprax-printer-app ${KOPRAX_PRINTER_APP_MAIN_SOURCE} ${KOPRAX_PRINTER_APP_SOURCES}
+  ${KOPRAX_PRINTER_APP_BACKEND_SOURCES} ${KOPRAX_CUPS_SOURCES}
+  $<FILTER:$<TARGET_OBJECTS:koprax_engine>,EXCLUDE,platform/environment\\.cpp>)
+target_include_directories(koprax-printer-app PRIVATE ${CMAKE_SOURCE_DIR} ${CUPS_INCLUDE_DIR})
 target_compile_definitions(koprax-printer-app PRIVATE KOPRAX_VERSION="${PROJECT_VERSION}")
-target_link_libraries(koprax-printer-app PRIVATE PkgConfig::PAPPL JPEG::JPEG PNG::PNG)
+target_link_libraries(koprax-printer-app PRIVATE PkgConfig::PAPPL JPEG::JPEG PNG::PNG
+  ${CUPS_LIBRARY} koprax_linux PkgConfig::UTF8PROC)
 install(TARGETS koprax-printer-app RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -222,30 +222,34 @@ bool AnyRangeIn(int pages)
 
 }  // namespace
 
-int RunCupsFilter(int argc, char** argv)
+namespace {
+
+// One job of the print server: the filter's, or another front end's that
+// names the head and the font directories itself (null: the filter's
+// rules, KOPRAX_HEAD and the printer description).
+int RunServerJobFrom(const char* options, const char* copiesText, const char* path,
+                     const char* head, const char* fontPath)
 {
-    if (argc < 6 || argc > 7) {
-        fprintf(stderr, "Usage: %s job-id user title copies options [file]\n",
-                argc > 0 ? argv[0] : "koprax-cups");
-        return 1;
-    }
     ResetEngineState();
     UseFrontEnd(CupsFrontEnd);
     NotesTold = false;
     // The head as KOPRAX_HEAD names it, unless the description names one.
-    if (!ChoosePrintHead(PrinterHeadChoice())) {
+    if (!ChoosePrintHead(head ? head : PrinterHeadChoice())) {
         CupsMessage("WARNING", "KOPRAX_HEAD must be 9 or 24; 9 pins used");
         ChoosePrintHead("9");
     }
     CupsBackendStart();
     PlatformStart(0);
     ResetCupsOptions();
-    ApplyPrinterDefaults();
-    ApplyCupsOptionString(argv[5]);
-    int copies = ParseCupsCopies(argv[4]);
+    if (fontPath)
+        snprintf(CupsFontPath, sizeof CupsFontPath, "%s", fontPath);
+    else
+        ApplyPrinterDefaults();
+    ApplyCupsOptionString(options);
+    int copies = ParseCupsCopies(copiesText);
     FinishCupsOptions();
 
-    CupsInput in = OpenInput(argc == 7 ? argv[6] : nullptr);
+    CupsInput in = OpenInput(path);
     if (in == CupsInputStopped)
         return 0;
     if (in == CupsInputFailed || !CheckDocument() || !CheckFont())
@@ -278,4 +282,22 @@ int RunCupsFilter(int argc, char** argv)
     if (r == Stopped)
         CupsMessage("INFO", "job stopped at the end of a sheet");
     return r == Failed ? 1 : 0;
+}
+
+}  // namespace
+
+int RunCupsFilter(int argc, char** argv)
+{
+    if (argc < 6 || argc > 7) {
+        fprintf(stderr, "Usage: %s job-id user title copies options [file]\n",
+                argc > 0 ? argv[0] : "koprax-cups");
+        return 1;
+    }
+    return RunServerJobFrom(argv[5], argv[4], argc == 7 ? argv[6] : nullptr, nullptr, nullptr);
+}
+
+int RunServerJob(const char* options, const char* copies, const char* path, const char* head,
+                 const char* fontPath)
+{
+    return RunServerJobFrom(options, copies, path, head, fontPath);
 }

@@ -404,6 +404,8 @@ void SetPaging(const char* name, const char* value)
 
 }  // namespace
 
+void (*CupsMessageHook)(const char* level, const char* text);
+
 void CupsMessage(const char* level, const char* fmt, ...)
 {
     char text[400];
@@ -416,6 +418,10 @@ void CupsMessage(const char* level, const char* fmt, ...)
     for (char* p = text; *p; p++)
         if ((unsigned char)*p < 0x20 || *p == 0x7f)
             *p = '?';
+    if (CupsMessageHook) {
+        CupsMessageHook(level, text);
+        return;
+    }
     fprintf(stderr, "%s: %s\n", level, text);
     fflush(stderr);
 }

@@ -41,3 +41,6 @@ int ParseCupsCopies(const char* text);
 // A message line for the spooler ("INFO", "WARNING", "ERROR"), with any
 // byte that could start a line of its own shown as '?'.
 void CupsMessage(const char* level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Where another front end of the print server takes the messages instead
+// of standard error (null: standard error, the filter's); set once by it.
+extern void (*CupsMessageHook)(const char* level, const char* text);

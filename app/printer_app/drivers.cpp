@@ -4,9 +4,15 @@
 // sheets, with the filter's margins: 1/4 inch at the sides, none at the top
 // and bottom of continuous paper.
 #include "app/printer_app/printer_app.h"
+#include "settings/settings.h"
+
+#include <dirent.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 const char* const EscpFormat = "application/vnd.koprax-escp";
 
@@ -84,9 +90,79 @@ void SetMedia(pappl_media_col_t& m, const char* name, const char* source)
 // look for: rendering intents (none: the page is dithered as it comes),
 // the back side of PWG raster sheets (there is none), and the attributes
 // of the job a client may name per document or page range.
-ipp_t* DriverAttributes()
+// The initial value of a stored setting, whatever the settings hold now
+// (another job may be printing with its own).
+int Initial(const int16_t& field) { return FieldOf(field).Initial; }
+
+// The fonts a job may name: the bundled ones by their names, and each .prf
+// of the application's font directory by its file name.
+std::vector<std::string> FontChoices()
+{
+    std::vector<std::string> fonts = {"ZO-Courier", "ZO-Chancery", "ZO-Palatino"};
+    if (DIR* d = opendir(AppFontDirectory())) {
+        while (dirent* e = readdir(d)) {
+            size_t n = strlen(e->d_name);
+            if (n > 4 && n <= 12 && !strcasecmp(e->d_name + n - 4, ".prf"))
+                fonts.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    return fonts;
+}
+
+// KOPRAX's options of a text job, by the filter's option names and in its
+// units (distances in points), with KOPRAX's initial settings as defaults.
+void AddKopraxOptions(ipp_t* a, pappl_pr_driver_data_t* data)
+{
+    auto vendor = [&](const char* name) { data->vendor[data->num_vendor++] = name; };
+    auto name = [](const char* base, const char* part) { return std::string(base) + part; };
+    auto range = [&](const char* opt, int lo, int hi, int def) {
+        vendor(opt);
+        ippAddRange(a, IPP_TAG_PRINTER, name(opt, "-supported").c_str(), lo, hi);
+        ippAddInteger(a, IPP_TAG_PRINTER, IPP_TAG_INTEGER, name(opt, "-default").c_str(), def);
+    };
+    auto keywords = [&](const char* opt, const std::vector<std::string>& values, const char* def) {
+        vendor(opt);
+        std::vector<const char*> v;
+        for (const std::string& s : values)
+            v.push_back(s.c_str());
+        ippAddStrings(a, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, name(opt, "-supported").c_str(),
+                      (int)v.size(), nullptr, v.data());
+        ippAddString(a, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, name(opt, "-default").c_str(), nullptr,
+                     def);
+    };
+    // points of a distance in 1/216 inch, and of pica spaces (1/10 inch)
+    auto points = [](int vmi) { return vmi / 3; };
+
+    vendor("cpi");
+    static const int Pitches[] = {10, 12};
+    ippAddIntegers(a, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "cpi-supported", 2, Pitches);
+    ippAddInteger(a, IPP_TAG_PRINTER, IPP_TAG_INTEGER, "cpi-default",
+                  Pitches[Initial(Pitch.Index)]);
+    static const std::vector<std::string> Spacings = {"6", "5", "4", "3", "2.5"};
+    keywords("lpi", Spacings, Spacings[(size_t)Initial(LineSpacing.Index)].c_str());
+    range("page-top", 0, 1008, points(Initial(TopMargin)));
+    range("page-bottom", 0, 1008, points(Initial(BottomMargin)));
+    range("page-left", 0, 684, Initial(LeftOffset) * 72 / 10);
+    std::vector<std::string> fonts = FontChoices();
+    keywords("koprax-font", fonts, fonts[(size_t)Initial(Fonts.Index)].c_str());
+    vendor("koprax-page-numbers");
+    ippAddBoolean(a, IPP_TAG_PRINTER, "koprax-page-numbers-supported", 1);
+    ippAddBoolean(a, IPP_TAG_PRINTER, "koprax-page-numbers-default", Initial(Paging) == 1);
+    range("koprax-page-number-column", 0, PageNumColumnMax, Initial(PageNumColumn));
+    range("koprax-first-page-number", 1, LastPage, Initial(FirstPage));
+    range("koprax-tab-width", FieldOf(TabWidth).Low, FieldOf(TabWidth).High, Initial(TabWidth));
+    // The text code: auto (the filter's detection), utf-8, viscii, or any
+    // name iconv knows, as text.
+    vendor(CharsetOption);
+    ippAddString(a, IPP_TAG_PRINTER, IPP_TAG_TEXT, name(CharsetOption, "-default").c_str(), nullptr,
+                 "auto");
+}
+
+ipp_t* DriverAttributes(pappl_pr_driver_data_t* data)
 {
     ipp_t* a = ippNew();
+    AddKopraxOptions(a, data);
     ippAddString(a, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD), "print-rendering-intent-default",
                  nullptr, "auto");
     ippAddString(a, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD),
@@ -188,7 +264,7 @@ bool PrinterAppDriver(pappl_system_t* system, const char* driver_name, const cha
     SetMedia(data->media_ready[1], Media[0], "manual");
     strncpy(data->media_ready[1].type, "stationery", sizeof data->media_ready[1].type - 1);
 
-    *attrs = DriverAttributes();
+    *attrs = DriverAttributes(data);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <pappl/pappl.h>
 
+#include <string>
+
 // The raw printer stream of a job that is already ESC/P (sent as it is).
 extern const char* const EscpFormat;
 
@@ -41,6 +43,16 @@ bool PrintPng(pappl_job_t* job, pappl_device_t* device, void* data);
 // another job waits and may be given a device of its own (job_claim.cpp).
 void ClaimPrinter(pappl_job_t* job, pappl_device_t** device);
 void ReleasePrinter(pappl_job_t* job);
+
+// The filter's option string for a text job's options.
+std::string TextJobOptions(pappl_job_t* job, const pappl_pr_options_t* options);
+// Text documents, printed by the print server's job (text_job.cpp).
+bool PrintTextJob(pappl_job_t* job, pappl_device_t* device, void* data);
+// The job option naming the text's code.
+extern const char* const CharsetOption;
+// The application's own font directory, beside KOPRAX's bundled fonts the
+// only place a job's font comes from (system.cpp).
+const char* AppFontDirectory();
 
 // The system of the server sub-command, made from its -o options as the
 // framework's own is, with the drivers, the text filter and its state file.

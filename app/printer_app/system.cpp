@@ -1,8 +1,10 @@
 // The server's system: made from the server sub-command's -o options as the
 // framework's own main loop makes it (server-port, spool-directory,
 // log-file, log-level, listen-hostname, server-hostname, admin-group,
-// server-options, auth-service, private-server), with the two drivers, the
-// text filter and the state of the printers kept in a file of its own.
+// server-options, auth-service, private-server), and font-directory: where
+// fonts of the application's own are taken from; with the two drivers,
+// the text and picture filters and the state of the printers kept in a
+// file of its own.
 #include "app/printer_app/printer_app.h"
 
 #include <sys/stat.h>
@@ -22,6 +24,7 @@ const char* const AppName = "koprax-printer-app";
 // directory. Kept for the life of the server.
 char StateFile[1024];
 char SpoolDir[1024];
+char FontDir[1024];
 
 pappl_loglevel_t LogLevel(const char* value)
 {
@@ -86,7 +89,7 @@ bool ConfigDir(char* out, size_t n)
     return mkdir(out, 0700) == 0 || errno == EEXIST;
 }
 
-void ChoosePlaces(const char* spool)
+void ChoosePlaces(const char* spool, const char* fonts)
 {
     char config[900];
     bool user = ConfigDir(config, sizeof config);
@@ -94,6 +97,12 @@ void ChoosePlaces(const char* spool)
         snprintf(StateFile, sizeof StateFile, "%s/%s.state", config, AppName);
     else
         snprintf(StateFile, sizeof StateFile, "/var/lib/%s.state", AppName);
+    if (fonts)
+        snprintf(FontDir, sizeof FontDir, "%s", fonts);
+    else if (user)
+        snprintf(FontDir, sizeof FontDir, "%s/%s.fonts", config, AppName);
+    else
+        snprintf(FontDir, sizeof FontDir, "/var/lib/%s.fonts", AppName);
     if (spool)
         snprintf(SpoolDir, sizeof SpoolDir, "%s", spool);
     else if (user)
@@ -127,6 +136,8 @@ const char* TypeOfDocument(const unsigned char* header, size_t n, void* data)
 
 }  // namespace
 
+const char* AppFontDirectory() { return FontDir; }
+
 pappl_system_t* PrinterAppSystem(int num_options, cups_option_t* options, void* data)
 {
     const char* value;
@@ -141,7 +152,8 @@ pappl_system_t* PrinterAppSystem(int num_options, cups_option_t* options, void* 
         }
         port = (int)p;
     }
-    ChoosePlaces(cupsGetOption("spool-directory", num_options, options));
+    ChoosePlaces(cupsGetOption("spool-directory", num_options, options),
+                 cupsGetOption("font-directory", num_options, options));
     const char* listen = cupsGetOption("listen-hostname", num_options, options);
     pappl_soptions_t soptions = ServerOptions(cupsGetOption("server-options", num_options, options));
     // A server that only this machine can reach offers no encrypted IPP:
@@ -170,6 +182,7 @@ pappl_system_t* PrinterAppSystem(int num_options, cups_option_t* options, void* 
     // filter to the printer's format first.
     papplSystemAddMIMEFilter(system, "image/jpeg", EscpFormat, PrintJpeg, nullptr);
     papplSystemAddMIMEFilter(system, "image/png", EscpFormat, PrintPng, nullptr);
+    papplSystemAddMIMEFilter(system, "text/plain", EscpFormat, PrintTextJob, nullptr);
     papplSystemSetFooterHTML(system, "KOPRAX " KOPRAX_VERSION);
     // The printers are read back after the drivers are known.
     papplSystemLoadState(system, StateFile);

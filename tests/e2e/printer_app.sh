@@ -4,7 +4,8 @@
 # (a directory, one stream per job; a FIFO read slowly for the cancel). The
 # IPP conformance suites of ipptool pass; a PWG raster page and a JPEG
 # print as bit images that obey the head's neighbour rule, move the paper
-# exactly one sheet and preview as the picture; a job cancelled on a slow
+# exactly one sheet and preview as the picture; text jobs are the
+# filter's stream for the same options; a job cancelled on a slow
 # printer ends on a whole command with its sheet fed out; the web interface
 # shows the printer. Exit 77 (skipped) only where ipptool is not installed.
 set -u
@@ -107,6 +108,30 @@ $PY "$PAGES" picture-page 180 180 draft24.pgm && "$BUILD/koprax-test-pwg" draft2
 chmod 666 ./*.pwg
 print_page dm9 9 draft9.pwg 120x72dpi expect-page.png
 print_page dm24 24 draft24.pwg 180x180dpi expect-page.png
+
+# Text: the stream is the filter's for the same options, UTF-8 and VISCII,
+# on both heads (the filter with no printer description starts from the
+# same settings as the printers' defaults).
+iconv -f VISCII -t UTF-8 "$SRC/samples/sample.txt" > utf8.txt
+cp "$SRC/samples/sample.txt" viscii.txt
+chmod 666 utf8.txt viscii.txt
+text_job() {
+    local printer=$1 pins=$2 file=$3; shift 3
+    local opts=() o
+    for o in "$@"; do opts+=(-o "$o"); done
+    rm -f "$WORK/out$pins/$file.prn"
+    app submit -d "$printer" "${opts[@]}" "$WORK/$file" > /dev/null &&
+        wait_until 60 job_done "$printer" "$file" &&
+        KOPRAX_HEAD=$pins KOPRAX_CHARSET=${CHARSET:-} "$BUILD/koprax-cups" 1 user title 1 "$*" \
+            "$WORK/$file" > "filter-$pins-$file.prn" 2> /dev/null &&
+        cmp "filter-$pins-$file.prn" "$WORK/out$pins/$file.prn"
+}
+check "UTF-8 text on 9 pins is the filter's stream" text_job dm9 9 utf8.txt cpi=10 koprax-page-numbers=true koprax-first-page-number=7
+check "VISCII text on 9 pins is the filter's stream" text_job dm9 9 viscii.txt
+check "UTF-8 text on 24 pins is the filter's stream" text_job dm24 24 utf8.txt lpi=4 page-left=36 media=iso_a4_210x297mm
+check "VISCII text on 24 pins is the filter's stream" text_job dm24 24 viscii.txt koprax-font=ZO-Palatino page-top=36
+cp utf8.txt forced.txt
+check "a text code named by the job is taken" env CHARSET=viscii bash -c "$(declare -f text_job job_done app wait_until); AS=(${AS[*]}); APP=$APP BUILD=$BUILD WORK=$WORK; text_job dm9 9 forced.txt koprax-charset=viscii koprax-tab-width=8"
 
 # The web interface shows the printers.
 web() { $PY -c "import urllib.request,sys; sys.stdout.write(urllib.request.urlopen('http://127.0.0.1:$PORT$1', timeout=10).read().decode())"; }
