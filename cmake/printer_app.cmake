@@ -15,6 +15,7 @@ set(KOPRAX_BIT_IMAGE_SOURCES ${KOPRAX_TOP}/app/printer_app/bit_image.cpp)
 # own (platform/printer_app/), which also tells the job's text code: the
 # engine without the platform's reading of the environment.
 file(GLOB KOPRAX_PRINTER_APP_BACKEND_SOURCES CONFIGURE_DEPENDS ${KOPRAX_TOP}/platform/printer_app/*.cpp)
+list(APPEND KOPRAX_PRINTER_APP_BACKEND_SOURCES ${KOPRAX_TOP}/platform/cups/no_terminal.cpp)
 
 add_executable(koprax-printer-app ${KOPRAX_PRINTER_APP_MAIN_SOURCE} ${KOPRAX_PRINTER_APP_SOURCES}
   ${KOPRAX_PRINTER_APP_BACKEND_SOURCES} ${KOPRAX_CUPS_SOURCES}

@@ -5,7 +5,6 @@
 #include "platform/cups/cups_backend.h"
 #include "platform/backend.h"
 #include "platform/printer_sink.h"
-#include "platform/screen.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -140,19 +139,7 @@ void CupsBackendDryRun(int on)
 
 int CupsBackendStoppedAtSheet() { return Stopped ? 1 : 0; }
 
-void BackendPresent()
-{
-    PendingBeeps = 0;
-    LineOutLen = 0;
-    for (int r = 0; r < ScreenRows; r++)
-        RowDirty[r] = false;
-}
-
-int BackendReadKey() { return -1; }
-
-int BackendKeyWaiting() { return 0; }
-
-int BackendPeekKey() { return -1; }
+void BackendPresent() { ForgetScreen(); }
 
 long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
 {
@@ -183,9 +170,6 @@ int BackendPrinterEndJob(int) { return 1; }
 
 const char* BackendPrinterError() { return Error; }
 
-// Standard output is the spooler's: no file of the user's to protect.
-void BackendPrinterProtect(int, const char*) {}
-void BackendPrinterProtectFile(const char*, const char*) {}
 
 void BackendPrinterSheetEnd()
 {
@@ -199,9 +183,3 @@ void BackendPrinterSheetEnd()
     if (TerminateRequested)
         Stopped = true;
 }
-
-void PlatformStart(int menu) { LineMode = true; }
-
-const char* MenuTerminalTrouble() { return nullptr; }
-
-void PlatformRestore() { BackendPresent(); }

@@ -4,6 +4,10 @@
 
 #include <cstddef>
 
+// The screen's changes dropped: nobody sees them (no_terminal.cpp, which
+// both print server backends link).
+void ForgetScreen();
+
 // Starts the filter's run: signals (SIGTERM stops the job at its next
 // pass), standard output as the printer.
 void CupsBackendStart();

@@ -8,7 +8,6 @@
 #include "platform/cups/cups_backend.h"
 #include "platform/platform.h"
 #include "platform/printer_sink.h"
-#include "platform/screen.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -117,18 +116,9 @@ const char* TextWrapSetting() { return getenv("KOPRAX_WRAP"); }
 
 void BackendPresent()
 {
-    PendingBeeps = 0;
-    LineOutLen = 0;
-    for (int r = 0; r < ScreenRows; r++)
-        RowDirty[r] = false;
+    ForgetScreen();
     LookForCancel();
 }
-
-int BackendReadKey() { return -1; }
-
-int BackendKeyWaiting() { return 0; }
-
-int BackendPeekKey() { return -1; }
 
 long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
 {
@@ -150,9 +140,6 @@ int BackendPrinterEndJob(int)
 
 const char* BackendPrinterError() { return Error; }
 
-// The device is the printer's: no file of the user's to protect.
-void BackendPrinterProtect(int, const char*) {}
-void BackendPrinterProtectFile(const char*, const char*) {}
 
 void BackendPrinterSheetEnd()
 {
@@ -168,9 +155,3 @@ void BackendPrinterSheetEnd()
     if (TerminateRequested)
         Stopped = true;
 }
-
-void PlatformStart(int menu) { LineMode = true; }
-
-const char* MenuTerminalTrouble() { return nullptr; }
-
-void PlatformRestore() { BackendPresent(); }
