@@ -92,10 +92,18 @@ int IsTheTextFile(const char* Name, int InputFd)
     return MapDosPath(Name, path, sizeof path) && IsSameFile(path, InputFd);
 }
 
+// Once a conversion has gone on this long, the front end is asked between
+// blocks whether to stop, as a print job is between passes: an endless or
+// huge text is given up by a key as well as by a signal. One that ends
+// sooner takes no key, so keys typed ahead of it (a script's next
+// command) stay for the menu.
+enum { StopLookMs = 200 };
+
 // Every byte of the open TextFile through the decoder into Out.
-Outcome ConvertBytes(Replacement& Out)
+Outcome ConvertBytes(Replacement& Out, const JobFrontEnd& Front)
 {
     Writing W = {&Out, 0, 0, false};
+    long start = MonotonicMs();
     if (!StartFileDecoder(TakeDecoded, &W))
         return ReadFailed;
     // Reads take what has arrived (a pipe may trickle), so that a
@@ -121,6 +129,10 @@ Outcome ConvertBytes(Replacement& Out)
         if (W.Failed) {
             StopTextDecoder(FileDecoder);
             return WriteFailed;
+        }
+        if (MonotonicMs() - start >= StopLookMs && Front.StopPending() && Front.ConfirmStop()) {
+            StopTextDecoder(FileDecoder);
+            return Interrupted;
         }
     }
     FinishTextDecoder(FileDecoder);
@@ -170,7 +182,7 @@ void Convert2ZOVA()
         return;
     }
 
-    Outcome result = ConvertBytes(Out);
+    Outcome result = ConvertBytes(Out, Front);
     if (result == Converted && !CommitReplacement(Out))
         result = WriteFailed;
     if (result != Converted)

@@ -142,12 +142,16 @@ int PauseForNextSheet()
     return 1;
 }
 
-int AskStopOrGoOn()
+namespace {
+
+// A command stopped by a key: the key is taken, then Esc alone abandons
+// (1) and any other key goes on (0) with GoingOn shown.
+int AskStopped(const char* Stopped, void (*GoingOn)())
 {
     AbsorbChar((uint8_t)getch());
     ErasePrompt();
     gotoxy(1, 24);
-    oputs("Printing is STOPPED.");
+    oputs(Stopped);
     oputs("  Press ESC to abort or any other key to continue...");
     int key = getch();
     if (KeyAbandons(key))
@@ -155,11 +159,31 @@ int AskStopOrGoOn()
     AbsorbChar((uint8_t)key);
     ErasePrompt();
     gotoxy(1, 24);
+    GoingOn();
+    return 0;
+}
+
+void PrintingGoesOn()
+{
     oputs("Printing ");
     oputs_text(FileName);
     oputs(" .... (Press any key to stop)");
-    return 0;
 }
+
+void ConvertingGoesOn() { oputs(" Converting.... (press any key to stop)"); }
+
+// Convert is stopped as a print job is, in its own words; the command
+// being run has its line highlighted.
+int MenuConfirmStop()
+{
+    if (Index == ItemConvert)
+        return AskStopped("Conversion is STOPPED.", ConvertingGoesOn);
+    return AskStopOrGoOn();
+}
+
+}  // namespace
+
+int AskStopOrGoOn() { return AskStopped("Printing is STOPPED.", PrintingGoesOn); }
 
 const JobFrontEnd MenuFrontEnd = {
     MenuBegins,          // Begins
@@ -172,7 +196,7 @@ const JobFrontEnd MenuFrontEnd = {
     MenuPrinting,        // Printing
     PauseForNextSheet,   // PauseForSheet
     kbhit,               // StopPending
-    AskStopOrGoOn,       // ConfirmStop
+    MenuConfirmStop,     // ConfirmStop
     MenuAskOutputName,   // AskOutputName
     MenuConvertFailed,   // ConvertFailed
 };

@@ -59,12 +59,14 @@ struct JobFrontEnd {
     // A sheet is finished and Pausing is on: 1 when the next sheet is in
     // the printer, 0 to abandon the job there.
     int (*PauseForSheet)();
-    // Polled between passes: 1 when a stop was asked for (a key, a
-    // terminating signal). The platform's kbhit is the usual answer: it
-    // also lets the printer take what it can between passes.
+    // Polled between passes, and by Convert between blocks of the text: 1
+    // when a stop was asked for (a key, a terminating signal). The
+    // platform's kbhit is the usual answer: it also lets the printer take
+    // what it can between passes.
     int (*StopPending)();
-    // After StopPending said yes: 1 to abandon the job where the paper
-    // stands, 0 to go on printing.
+    // After StopPending said yes: 1 to abandon the command (the print job
+    // where the paper stands; Convert with no file written, an old one left
+    // as it was), 0 to go on.
     int (*ConfirmStop)();
 
     // ---- the Convert command ----

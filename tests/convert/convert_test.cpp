@@ -14,11 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -336,6 +339,58 @@ TEST_F(Convert, ReadErrorLeavesTheOldOutput)
     EXPECT_EQ((std::set<std::string>{"out.zo"}), Entries());
     EXPECT_EQ(fds, OpenFds());
     EXPECT_NE(std::string::npos, ScreenRow(20).find("(can't read text file!)"));
+}
+
+// A conversion that goes on (here a FIFO whose second line comes late, as
+// from an endless or huge text) is stopped by a key as a print job is: Esc
+// then gives it up, the old output left as it was and no temporary file
+// behind; any other key goes on to the end. One that ends at once leaves
+// the keys typed ahead for the menu.
+TEST_F(Convert, AKeyStopsALongConversion)
+{
+    struct {
+        const char* what;
+        std::string keys;
+        const char* output;
+        const char* row24;
+        std::string left;
+    } cases[] = {
+        {"Esc gives it up", "out.zo\rx\x1b", "old output",
+         "Conversion is STOPPED.  Press ESC to abort or any other key to continue...", ""},
+        {"another key goes on", "out.zo\rx ", "first\r\nsecond\r\n",
+         " Converting.... (press any key to stop)", ""},
+        {"a double Esc goes on", "out.zo\r\x1b\x1b\x1b", "first\r\nsecond\r\n",
+         " Converting.... (press any key to stop)", "\x1b"},
+    };
+    void (*oldPipe)(int) = signal(SIGPIPE, SIG_IGN);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeReset();
+        unlink("in.txt");
+        ASSERT_EQ(0, mkfifo("in.txt", 0600));
+        strcpy(FileName, "in.txt");
+        Write("out.zo", "old output");
+        std::thread writer([] {
+            std::ofstream f("in.txt", std::ios::binary);
+            f << "first\n" << std::flush;
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            f << "second\n";
+        });
+        FakeKeys(c.keys);
+        Convert2ZOVA();
+        writer.join();
+        EXPECT_EQ(c.output, Read("out.zo"));
+        EXPECT_EQ((std::set<std::string>{"in.txt", "out.zo"}), Entries());
+        EXPECT_EQ(c.row24, ScreenRow(24).substr(0, strlen(c.row24)));
+        EXPECT_EQ(c.left, FakeKeysLeft());
+    }
+    signal(SIGPIPE, oldPipe);
+
+    FakeReset();
+    unlink("in.txt");
+    strcpy(FileName, "in.txt");
+    EXPECT_BYTES("quick\r\n", ConvertText("quick\n", "out.zo\rq"));
+    EXPECT_EQ("q", FakeKeysLeft());
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 # the whole file first, and SIGTERM, SIGINT, SIGHUP and SIGQUIT end them as
 # they end any job: the run ends with its usual exit status, the settings
 # are saved, and a conversion leaves no temporary file behind; so too a
-# conversion waiting for a FIFO's writer that sends nothing.
+# conversion waiting for a FIFO's writer that sends nothing. A key and Esc
+# give a conversion up as they give up a print job.
 set -u
 . "$(dirname "$0")/lib/check.sh"
 PID=
@@ -73,6 +74,27 @@ finish "convert" TERM 0
 check "convert: no temporary file left" sh -c '! ls out.zo?* > /dev/null 2>&1'
 check "convert: no output file" test ! -e out.zo
 check "convert: settings saved" test "$(cat KOPRAX.PAR)" = "$MENU_ZERO"
+
+# ---- Convert stopped by a key and given up with Esc, the run going on ----
+printf '%s' "$MENU_ZERO" > KOPRAX.PAR
+printf 'old' > out.zo
+begin 'Cout.zo\r'
+wait_until 10 has_temp
+check "convert, Esc: the conversion writes" has_temp
+printf 'x\033' >&4
+no_temp() { ! compgen -G 'out.zo?*' > /dev/null; }
+wait_until 5 no_temp
+check "convert, Esc: the temporary file is removed" no_temp
+check "convert, Esc: the menu goes on" running "$PID"
+check "convert, Esc: the old output is left" test "$(cat out.zo)" = old
+printf 'q' >&4
+wait_until 5 stopped "$PID"
+wait "$PID"
+rc=$?
+check "convert, Esc, then Quit: exit status 0 (got $rc)" test $rc -eq 0
+PID=
+exec 4>&-
+rm -f out.zo
 
 # ---- Convert from a FIFO whose writer sends nothing: the read waits ----
 mkfifo silent.txt
