@@ -164,6 +164,10 @@ void BackendPrinterProtectFile(const char*, const char*) {}
 
 const char* BackendPrinterError() { return "The fuzz printer failed."; }
 
+long BackendPrinterQueued() { return -1; }
+
+int BackendPrinterCounts() { return 0; }
+
 void BackendPrinterSheetEnd() { FuzzSheetsEnded++; }
 
 void PlatformStart(int menu) { LineMode = !menu; }

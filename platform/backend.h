@@ -30,6 +30,12 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms);
 // at once and 1 returned.
 int BackendPrinterEndJob(int failed);
 const char* BackendPrinterError();
+// Bytes the destination holds for the printer and it has not taken (a
+// pipe's contents, a terminal line's output queue); -1 when it cannot tell
+// (a file, a printer device).
+long BackendPrinterQueued();
+// 1 when BackendPrinterQueued can tell, found without a system call.
+int BackendPrinterCounts();
 // A sheet is finished (after its last feed was issued).
 void BackendPrinterSheetEnd();
 // The files the destination must not be, for the job about to start.

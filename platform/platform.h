@@ -82,6 +82,13 @@ enum {
 void PrinterByte(unsigned char b);                    // BIOS printer service
 void PrinterBlock(const unsigned char* p, size_t n);  // BIOS, several bytes
 void PrinterStream(const unsigned char* p, size_t n); // the PRN stream
+// A whole printer command ends here (a bit-image pass with its columns, a
+// feed, a CR, a run of spaces): the sink hands the printer whole commands
+// and never drops part of one.
+void PrinterCommandEnd();
+// The user abandons the job: what the printer takes at once still goes, of
+// the rest only the command it has begun. What is sent after goes as usual.
+void PrinterAbandon();
 // A print job begins: the failure of the previous one is forgotten.
 void PrinterStartJob();
 // The title of the next spool job: the text file's name, and sheet N of it

@@ -1,7 +1,13 @@
-// Both printer channels append to one buffer in call order; the buffer goes
-// to the destination in large blocks, while the program waits for keys, and
-// at the end of each job. No byte is ever dropped while the job stands: a
-// dropped byte inside an ESC Z run would shift every later command.
+// Both printer channels append to one buffer in call order, and the
+// renderers mark where each whole command ends (a bit-image pass with its
+// columns, an ESC J feed, a CR, a run of spaces). The destination is handed
+// whole commands: in large blocks while it keeps up, and no more than a
+// window (about a text line, counting what the kernel holds for it) once it
+// falls behind, so that a stop takes effect within a line. No byte is ever
+// dropped while the job stands: a dropped byte inside an ESC Z run would
+// shift every later command. A command the printer has begun is always
+// finished; abandoning a job drops only whole commands not yet begun, and a
+// printer that takes nothing more inside a command fails the job saying so.
 #include "platform/platform.h"
 #include "platform/backend.h"
 #include "platform/printer_sink.h"
@@ -12,16 +18,45 @@
 
 int PrinterTimeoutMs = InitialPrinterTimeoutMs;
 size_t PrinterWindowBytes = InitialPrinterWindowBytes;
+int PrinterStopGraceMs = InitialPrinterStopGraceMs;
+int PrinterStopFinishMs;
+bool PrinterStopFromSignal;
 char PrinterJobTitleText[PrinterJobTitleSize];
 
 namespace {
-enum { SinkSize = 1 << 20, BlockSize = 1 << 16 };
+enum { SinkSize = 1 << 20, BlockSize = 1 << 16, MarkCount = 4096 };
 unsigned char Sink[SinkSize];
 size_t Head, Len;  // pending bytes are Sink[Head .. Head+Len)
 bool JobFailed;
 bool Delivered;    // the destination has taken bytes of this job
+bool Behind;       // the destination has once taken less than it was offered
+bool Abandoned;    // the user has abandoned the job (PrinterAbandon)
 size_t Sent;       // bytes of this job the destination has taken
-char ErrorText[200];
+size_t Dropped;    // bytes of this job abandoned unsent
+char ErrorText[300];
+long StopSeenMs;   // when the sink first saw a terminating signal (0: not yet)
+size_t IssuedAtWait;  // the job's bytes issued when a poll last waited
+
+// Where the pending commands end, as offsets in the job's stream, rising,
+// all above Sent: Marks[MarkFirst ..] for MarkLen entries, a ring. When it
+// is full the newest entry moves on, so that the last few commands count
+// as one: coarser, never cut.
+size_t Marks[MarkCount];
+size_t MarkFirst, MarkLen;
+size_t LastTaken;  // the highest command end the destination has taken
+
+size_t& MarkAt(size_t i) { return Marks[(MarkFirst + i) % MarkCount]; }
+
+const char* const TimeoutText = "The printer is not taking any data (time-out).";
+const char* const CutTimeoutText =
+    "The printer is not taking any data (time-out), and it stopped inside a printer command:"
+    " switch it off and on before it prints again.";
+const char* const CutStopText =
+    "The print job was abandoned inside a printer command the printer did not finish:"
+    " switch it off and on before it prints again.";
+const char* const AbandonedText =
+    "The print job was abandoned before the printer took all of it; it ends after a whole"
+    " printer command.";
 
 long NowMs()
 {
@@ -30,29 +65,64 @@ long NowMs()
     return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
+void NoteStop()
+{
+    if (TerminateRequested && StopSeenMs == 0)
+        StopSeenMs = NowMs();
+}
+
+// The destination has taken part of a command and not its end.
+bool Begun() { return Sent != LastTaken; }
+
 void Fail(const char* why)
 {
     if (!JobFailed)
         snprintf(ErrorText, sizeof ErrorText, "%s", why);
     JobFailed = true;
+    Dropped += Len;
     Head = Len = 0;  // the job is lost; the rest of it goes nowhere
+    MarkLen = 0;
 }
 
-// One attempt to hand over at most `most` bytes. Returns bytes taken, 0
-// when busy.
-long Step(int wait_ms, size_t most = (size_t)-1)
+void Mark()
 {
-    if (Len == 0 || JobFailed)
-        return 0;
-    long n = BackendPrinterWrite(Sink + Head, Len < most ? Len : most, wait_ms);
-    if (n < 0) {
-        Fail(BackendPrinterError());
-        return 0;
-    }
-    Head += (size_t)n;
-    Len -= (size_t)n;
+    size_t end = Sent + Len;
+    if (end == LastTaken || (MarkLen > 0 && MarkAt(MarkLen - 1) >= end))
+        return;
+    if (MarkLen == MarkCount)
+        MarkAt(MarkLen - 1) = end;
+    else
+        MarkAt(MarkLen++) = end;
+}
+
+// Bytes to offer from the front: the whole commands within most, or the
+// first command whole when not even one fits (null when it does not fit
+// and must not go now). Bytes after the last mark are a command still
+// being issued and wait for their mark, unless nothing is marked at all.
+size_t Offer(size_t most, bool firstAnyway)
+{
+    if (MarkLen == 0)
+        return Len < most ? Len : most;
+    size_t limit = Sent + (Len < most ? Len : most);
+    size_t end = 0;
+    for (size_t i = 0; i < MarkLen && MarkAt(i) <= limit; i++)
+        end = MarkAt(i);
+    if (end == 0)
+        return firstAnyway ? MarkAt(0) - Sent : 0;
+    return end - Sent;
+}
+
+void Advance(size_t n)
+{
+    Head += n;
+    Len -= n;
+    Sent += n;
     Delivered = true;
-    Sent += (size_t)n;
+    while (MarkLen > 0 && MarkAt(0) <= Sent) {
+        LastTaken = MarkAt(0);
+        MarkFirst = (MarkFirst + 1) % MarkCount;
+        MarkLen--;
+    }
     if (Len == 0) {
         Head = 0;
     } else if (Head >= 2 * BlockSize) {
@@ -61,40 +131,128 @@ long Step(int wait_ms, size_t most = (size_t)-1)
         memmove(Sink, Sink + Head, Len);
         Head = 0;
     }
-    return n;
 }
 
-// Waits until at most target bytes are pending. watch_keys: give up the
-// wait (not the bytes) when a key is waiting. esc_abandons: while the
-// printer takes nothing for StalledMs, Esc or a terminating signal abandons
-// the job (the end of a job, where no stop prompt follows); a printer that
-// takes bytes still gets the rest, so the job ends with its CR. Two
-// seconds: a printer that is only slow to take the next bytes (a busy
-// machine, a spooler starting up) is not mistaken for one that hangs.
-const long StalledMs = 2000;
-
-void WaitDrain(size_t target, bool watch_keys, bool esc_abandons = false)
+// What may go to the destination now: unlimited when it keeps no count of
+// what it holds, else the window less what it holds already.
+size_t Room(long queued)
 {
+    if (queued < 0)
+        return (size_t)-1;
+    return (size_t)queued < PrinterWindowBytes ? PrinterWindowBytes - (size_t)queued : 0;
+}
+
+// One attempt to hand over whole commands, at most `most` bytes of them
+// (the first command whole when the destination holds nothing). Returns
+// bytes taken, 0 when busy, -1 when nothing may go now (the destination
+// holds its window already).
+long Step(int wait_ms, size_t most, long queued)
+{
+    if (Len == 0 || JobFailed)
+        return 0;
+    size_t n = Offer(most, queued <= 0);
+    if (n == 0)
+        return -1;
+    long k = BackendPrinterWrite(Sink + Head, n, wait_ms);
+    if (k < 0) {
+        Fail(BackendPrinterError());
+        return 0;
+    }
+    if ((size_t)k < n)
+        Behind = true;
+    Advance((size_t)k);
+    return k;
+}
+
+// Drops every whole command the destination has not begun; the rest of a
+// begun one stays to be finished.
+void DropUnbegun()
+{
+    Mark();  // what was issued last is whole: nothing is being issued now
+    size_t keep = Begun() && MarkLen > 0 ? MarkAt(0) - Sent : 0;
+    Dropped += Len - keep;
+    Len = keep;
+    MarkLen = keep > 0 ? 1 : 0;
+    if (Len == 0)
+        Head = 0;
+}
+
+// A short sleep while the kernel holds a window's worth for the printer:
+// no event says when it has taken some. Short at first, for a reader that
+// is only a moment behind.
+void Nap(long* us)
+{
+    timespec ts = {0, *us * 1000};
+    nanosleep(&ts, nullptr);
+    *us = *us * 2 > 20000 ? 20000 : *us * 2;
+}
+
+enum Wait { Plain = 0, WatchKeys = 1, Stoppable = 2, CountQueue = 4 };
+
+// Waits until at most target bytes are pending (with CountQueue: pending
+// and held by the kernel for the printer). WatchKeys: give up the wait (not
+// the bytes) when a key is waiting. Stoppable: the end of a job, where no
+// stop prompt follows: once a terminating signal or Esc has come and the
+// printer has taken nothing for the stop's grace, the whole commands not
+// begun are dropped, and the rest of a begun one is waited for (Esc again
+// gives up on it, told as a cut command). A job the user has abandoned
+// counts as stopped. Two seconds for koprax: a printer
+// that is only slow to take the next bytes (a busy machine, a spooler
+// starting up) is not mistaken for one that hangs.
+void WaitDrain(size_t target, int how)
+{
+    const bool watch = how & WatchKeys, stoppable = how & Stoppable, countQueue = how & CountQueue;
     long last = NowMs();
-    while (Len > target && !JobFailed) {
+    long lastQueued = -1;
+    long nap = 100;
+    bool dropped = false;
+    while (!JobFailed) {
+        NoteStop();
+        long queued = BackendPrinterQueued();
+        size_t ahead = Len + (countQueue && queued > 0 ? (size_t)queued : 0);
+        if (ahead <= target)
+            break;
         // With a key already there the printer gets one try without a
         // wait: a stalled printer would otherwise cost every key of a
         // paste 100 ms.
-        bool key = watch_keys && (TerminateRequested || BackendKeyWaiting());
-        bool moved = Step(key ? 0 : 100) > 0;
-        if (moved)
+        bool key = watch && (TerminateRequested || BackendKeyWaiting());
+        long took = Len > 0 ? Step(key ? 0 : 100, Room(queued), queued) : -1;
+        if (took < 0 && !key && !JobFailed)
+            Nap(&nap);
+        bool moved = took > 0 || (queued >= 0 && lastQueued >= 0 && queued < lastQueued);
+        lastQueued = queued;
+        if (moved) {
             last = NowMs();
-        else if (NowMs() - last >= PrinterTimeoutMs)
-            Fail("The printer is not taking any data (time-out).");
-        if (key || (watch_keys && (TerminateRequested || BackendKeyWaiting())))
+            nap = 100;
+        } else if (NowMs() - last >= PrinterTimeoutMs) {
+            Fail(Begun() ? CutTimeoutText : TimeoutText);
+        }
+        if (key || (watch && (TerminateRequested || BackendKeyWaiting())))
             return;
-        if (esc_abandons && !moved && !JobFailed && NowMs() - last >= StalledMs &&
-            (TerminateRequested || BackendPeekKey() == KeyEsc)) {
-            if (!TerminateRequested)
+        if (!stoppable || JobFailed)
+            continue;
+        long now = NowMs();
+        long since = PrinterStopFromSignal && StopSeenMs ? now - StopSeenMs : now - last;
+        bool quiet = PrinterStopFromSignal ? StopSeenMs != 0 : !moved;
+        if (!dropped && quiet && since >= PrinterStopGraceMs &&
+            (TerminateRequested || Abandoned || BackendPeekKey() == KeyEsc)) {
+            if (!TerminateRequested && !Abandoned)
                 BackendReadKey();
-            Fail("The print job was abandoned before the printer took all of it.");
+            DropUnbegun();
+            dropped = true;
+            continue;
+        }
+        if (dropped) {
+            long finish = PrinterStopFinishMs > 0 ? PrinterStopFinishMs : PrinterTimeoutMs;
+            bool escAgain = !TerminateRequested && BackendPeekKey() == KeyEsc;
+            if (escAgain)
+                BackendReadKey();
+            if (escAgain || (quiet && since >= finish))
+                Fail(CutStopText);
         }
     }
+    if (dropped && !JobFailed)
+        Fail(AbandonedText);
 }
 
 void Append(const unsigned char* p, size_t n)
@@ -105,7 +263,7 @@ void Append(const unsigned char* p, size_t n)
                 memmove(Sink, Sink + Head, Len);
                 Head = 0;
             } else {
-                WaitDrain(SinkSize / 2, false);
+                WaitDrain(SinkSize / 2, Plain);
                 continue;
             }
         }
@@ -138,29 +296,69 @@ void PrinterBlock(const unsigned char* p, size_t n) { Append(p, n); }
 
 void PrinterStream(const unsigned char* p, size_t n) { Append(p, n); }
 
-void FlushPrinterSink() { WaitDrain(0, false); }
+void PrinterCommandEnd()
+{
+    if (!JobFailed)
+        Mark();
+}
 
-void FlushPrinterSinkUnlessKey() { WaitDrain(0, true); }
+void FlushPrinterSink() { WaitDrain(0, Plain); }
+
+void FlushPrinterSinkUnlessKey() { WaitDrain(0, WatchKeys); }
+
+void FlushPrinterSinkStoppable()
+{
+    Mark();
+    WaitDrain(0, Stoppable);
+}
 
 void PollPrinterSink()
 {
-    // Large blocks only: a write for every pass would cost more than the
-    // rendering. Blocks end on a block boundary of the stream, so that a
-    // printer file is written in whole pages. The first poll of a job still
-    // tries, so that a printer that cannot be reached stops the job at once.
-    if (Len >= PrinterWindowBytes)
-        WaitDrain(PrinterWindowBytes / 2, true);
-    else if (Len >= BlockSize)
-        Step(0, (Sent + Len) / BlockSize * BlockSize - Sent);
-    else if (!Delivered)
-        Step(0);
+    NoteStop();
+    // While the destination keeps up, large blocks only: a write for every
+    // pass would cost more than the rendering. Once it is behind, or when
+    // it counts what it holds (a pipe, a terminal line), half a window at a
+    // time, and no more than the window ahead of the printer, the keyboard
+    // watched meanwhile. The first poll of a job still tries, so that a
+    // printer that cannot be reached stops the job at once.
+    bool paced = Behind || BackendPrinterCounts();
+    if (Len < (paced ? PrinterWindowBytes / 2 : (size_t)BlockSize) && Delivered)
+        return;
+    long queued = BackendPrinterQueued();
+    Step(0, Room(queued), queued);
+    // A key test with nothing issued since the last wait (the stop prompt
+    // looking for a second Esc) does not wait again.
+    if ((paced || Behind) && Sent + Len != IssuedAtWait) {
+        IssuedAtWait = Sent + Len;
+        WaitDrain(PrinterWindowBytes, WatchKeys | CountQueue);
+    }
 }
 
 size_t PrinterPending() { return Len; }
 
+size_t PrinterDropped() { return Dropped; }
+
+void PrinterAbandon()
+{
+    if (JobFailed)
+        return;
+    // What the destination takes at once is not held back; of the rest only
+    // the command it has begun goes on.
+    Mark();
+    long queued = BackendPrinterQueued();
+    while (Len > 0 && Step(0, Room(queued), queued) > 0)
+        queued = BackendPrinterQueued();
+    DropUnbegun();
+    Abandoned = true;
+}
+
 void PrinterEndJob()
 {
-    WaitDrain(0, false, true);
+    FlushPrinterSinkStoppable();
+    // An abandoned job does not wait on a destination that has not taken
+    // what it holds (a spooler that stopped reading).
+    if (Abandoned && !JobFailed && BackendPrinterQueued() > 0)
+        Fail(AbandonedText);
     if (!BackendPrinterEndJob(JobFailed ? 1 : 0))
         Fail(BackendPrinterError());
 }
@@ -176,8 +374,16 @@ void PrinterStartJob()
     Head = Len = 0;
     JobFailed = false;
     Delivered = false;
-    Sent = 0;
+    Behind = false;
+    Abandoned = false;
+    Sent = Dropped = IssuedAtWait = 0;
+    MarkFirst = MarkLen = 0;
+    LastTaken = 0;
     ErrorText[0] = '\0';
+    // A stop already asked for keeps its time: the jobs that finish the
+    // sheet after it share its limits.
+    if (!TerminateRequested)
+        StopSeenMs = 0;
 }
 
 void PrinterProtect(int fd, const char* name) { BackendPrinterProtect(fd, name); }
@@ -194,7 +400,11 @@ void PrinterJobTitle(const char* name, int sheet)
 void ResetPrinterSink()
 {
     PrinterJobTitleText[0] = '\0';
+    StopSeenMs = 0;
     PrinterStartJob();
     PrinterTimeoutMs = InitialPrinterTimeoutMs;
     PrinterWindowBytes = InitialPrinterWindowBytes;
+    PrinterStopGraceMs = InitialPrinterStopGraceMs;
+    PrinterStopFinishMs = 0;
+    PrinterStopFromSignal = false;
 }

@@ -38,4 +38,5 @@ void SendIndent(int16_t Spaces)
         PrinterStream((const unsigned char*)Blanks, (size_t)k);
         left -= k;
     }
+    PrinterCommandEnd();
 }

@@ -42,8 +42,11 @@ void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent,
         }
     }
     PrinterBlock(ColumnBytes, (size_t)(out - ColumnBytes));
+    PrinterCommandEnd();                   // the header and all its columns
     FastPrint(FeedOne, 3);
+    PrinterCommandEnd();
     SendByte(0x0D);                        // CR
+    PrinterCommandEnd();
 }
 
 }  // namespace
@@ -78,14 +81,18 @@ int16_t PrintLineOK(const uint8_t* LineString, int16_t LineLength, int16_t Inden
         }
         if (band == 0) {
             FastPrint(FeedBand, 3);
+            PrinterCommandEnd();
             fed = (int16_t)(fed + FeedBand[2]);
         }
     }
     FastPrint(FeedLineEnd, 3);
+    PrinterCommandEnd();
     SendByte(0x0D);                        // CR
+    PrinterCommandEnd();
     if (LineSpacing.Index != 0) {
         FastPrint(FeedCmd, 2);             // ESC J extra: the rest of the line pitch
         FastPrint(&LineSpacing.ExtraSpacing[LineSpacing.Index][0], 1);
+        PrinterCommandEnd();
     }
     CurrentVerticalPos = (int16_t)(CurrentVerticalPos + LineSpacing.VMI[LineSpacing.Index]);
     return 1;
@@ -100,12 +107,14 @@ void SkipVertical(int16_t SkipVMI)
     CurrentVerticalPos = (int16_t)(CurrentVerticalPos + SkipVMI);
     while (SkipVMI > 255) {
         FastPrint(FeedMax, 3);
+        PrinterCommandEnd();
         SkipVMI = (int16_t)(SkipVMI - 255);
     }
     if (SkipVMI > 0) {
         uint8_t rest = (uint8_t)SkipVMI;
         FastPrint(FeedCmd, 2);             // ESC J rest
         FastPrint(&rest, 1);
+        PrinterCommandEnd();
     }
 }
 
@@ -118,6 +127,11 @@ int16_t PrintStopped()
         return 1;
     if (!waiting || !FrontEnd().ConfirmStop())
         return 0;
+    // What the printer has not begun is not wanted (after a signal the
+    // job's end decides, by the printer's progress).
+    if (!Terminating())
+        PrinterAbandon();
     SendByte(0x0D);                        // CR: the head back to the left
+    PrinterCommandEnd();
     return 1;
 }

@@ -24,6 +24,7 @@ void Feed180(int64_t n)
         uint8_t step = (uint8_t)(n > 255 ? 255 : n);
         FastPrint(FeedCmd, 2);                 // ESC J step
         FastPrint(&step, 1);
+        PrinterCommandEnd();
         n -= step;
     }
 }
@@ -55,6 +56,7 @@ void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent, in
         }
     }
     PrinterBlock(ColumnBytes, (size_t)(out - ColumnBytes));
+    PrinterCommandEnd();                       // the header and all its columns
 }
 
 }  // namespace
@@ -86,12 +88,14 @@ int16_t PrintLine24(const uint8_t* LineString, int16_t LineLength, int16_t Inden
     PrintPass(LineString, LineLength, Indent, 0, D, n);
     Feed180(24);                               // ESC J 24: to the lower band
     SendByte(0x0D);                            // CR
+    PrinterCommandEnd();
     if (PrintStopped())
         return 0;
     PrintPass(LineString, LineLength, Indent, 1, D, n);
     int16_t pitch = LineSpacing.VMI[LineSpacing.Index];
     FeedToTravel(PaperTravelVMI + (pitch > 0 ? pitch : 0));   // ESC J: to the next line
     SendByte(0x0D);                            // CR
+    PrinterCommandEnd();
     CurrentVerticalPos = (int16_t)(CurrentVerticalPos + pitch);
     return 1;
 }

@@ -194,8 +194,14 @@ Result PrintRange(int16_t first, int16_t last)
     EndingPage = last ? (int16_t)(FirstPage + last - 1) : (int16_t)LastPage;
     RunJob();
     if (TerminateRequested) {
-        FinishStoppedSheet();
-        return Stopped;
+        // The sheet is fed out only when the printer has had every byte
+        // issued before the stop: the paper then stands where the job says.
+        if (!PrinterFailed())
+            FinishStoppedSheet();
+        if (!PrinterFailed())
+            return Stopped;
+        CupsMessage("ERROR", "%s", PrinterErrorText());
+        return Failed;
     }
     if (PrintCompleted)
         return Printed;

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,8 +24,50 @@ bool DryRun;
 bool Stopped;     // stopped at a sheet's end: later bytes go nowhere
 int Sheets;
 char Error[200];
+// The printer stream's descriptor: standard output itself, or one of the
+// filter's own on the same pipe or terminal, non-blocking without changing
+// the caller's. OutFlags: standard output's flags as found, when they had
+// to be changed after all (given back at the end).
+int OutFd = 1;
+int OutFlags = -1;
+enum class Holds { Untold, Pipe, Queue };
+Holds OutHolds = Holds::Untold;
 
 void OnTerminate(int) { TerminateRequested = 1; }
+
+void GiveBackOutput()
+{
+    if (OutFlags >= 0)
+        fcntl(1, F_SETFL, OutFlags);
+    OutFlags = -1;
+}
+
+void OpenOutput()
+{
+    if (OutFd != 1)
+        close(OutFd);
+    OutFd = 1;
+    OutHolds = Holds::Untold;
+    struct stat st;
+    if (fstat(1, &st) != 0 || S_ISREG(st.st_mode))
+        return;  // a file never keeps a writer waiting
+    if (S_ISFIFO(st.st_mode))
+        OutHolds = Holds::Pipe;
+    else if (S_ISSOCK(st.st_mode) || isatty(1))
+        OutHolds = Holds::Queue;
+    // Opened again by its name under /proc: a description of its own.
+    int fd = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+        OutFd = fd;
+        return;
+    }
+    int fl = fcntl(1, F_GETFL);
+    if (fl >= 0 && !(fl & O_NONBLOCK)) {
+        OutFlags = fl;
+        fcntl(1, F_SETFL, fl | O_NONBLOCK);
+        atexit(GiveBackOutput);
+    }
+}
 
 }  // namespace
 
@@ -42,15 +85,15 @@ void CupsBackendStart()
     // The spooler's device may wait for a printer that is off for as long
     // as it likes; the job waits with it (a cancel still ends it).
     PrinterTimeoutMs = 24 * 3600 * 1000;
-    // Little in flight: when a job is cancelled, what was issued before the
-    // stop must still reach a slow printer before the spooler gives up on
-    // the filter (30 s by default), or the printer would be left inside a
-    // bit-image command. A pipe to the spooler's device is made small too.
-    PrinterWindowBytes = 16 * 1024;
-    fcntl(1, F_SETPIPE_SZ, 4096);
-    int fl = fcntl(1, F_GETFL);
-    if (fl >= 0)
-        fcntl(1, F_SETFL, fl | O_NONBLOCK);
+    // The spooler kills a filter 30 s after asking it to stop. What was
+    // issued before the stop (the sink's window, a text line or two) goes
+    // on to a slow printer for 20 s of that, then only the rest of a begun
+    // command, until 27 s: time enough at 2,000 bytes a second, and the
+    // printer is never left inside a command by the filter's own doing.
+    PrinterStopGraceMs = 20000;
+    PrinterStopFinishMs = 27000;
+    PrinterStopFromSignal = true;
+    OpenOutput();
 }
 
 const char* CupsBackendPrinterDescription()
@@ -146,7 +189,7 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
     if (DryRun || Stopped)
         return (long)n;
     for (;;) {
-        ssize_t k = write(1, p, n);
+        ssize_t k = write(OutFd, p, n);
         if (k > 0)
             return k;
         if (k < 0 && errno == EINTR)
@@ -154,7 +197,7 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
         if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (wait_ms <= 0)
                 return 0;
-            pollfd pf = {1, POLLOUT, 0};
+            pollfd pf = {OutFd, POLLOUT, 0};
             if (poll(&pf, 1, wait_ms) <= 0)
                 return 0;
             wait_ms = 0;
@@ -170,13 +213,32 @@ int BackendPrinterEndJob(int) { return 1; }
 
 const char* BackendPrinterError() { return Error; }
 
+long BackendPrinterQueued()
+{
+    int n = 0;
+    if (DryRun || Stopped || OutHolds == Holds::Untold)
+        return -1;
+    // A pipe whose reader has gone holds its bytes for no one: untold, so
+    // that the next write meets the failure.
+    pollfd pf = {OutFd, POLLOUT, 0};
+    if (OutHolds == Holds::Pipe && poll(&pf, 1, 0) > 0 && (pf.revents & POLLERR))
+        return -1;
+    if (ioctl(OutFd, OutHolds == Holds::Pipe ? FIONREAD : TIOCOUTQ, &n) != 0)
+        return -1;
+    return n;
+}
+
+int BackendPrinterCounts() { return !DryRun && !Stopped && OutHolds != Holds::Untold; }
 
 void BackendPrinterSheetEnd()
 {
     if (DryRun || Stopped)
         return;
-    // The sheet's bytes are out before it is counted.
-    FlushPrinterSink();
+    // The sheet's bytes are out before it is counted; after a stop, under
+    // the stop's limits (a printer that took nothing fails the job).
+    FlushPrinterSinkStoppable();
+    if (PrinterFailed())
+        return;
     Sheets++;
     fprintf(stderr, "PAGE: %d 1\n", Sheets);
     fflush(stderr);

@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -53,6 +54,10 @@ bool ProtectRefused;
 // back at the end of every job, and raw again at the next one's start.
 termios LineSettings;
 bool LineSaved, LineRaw;
+// How the destination tells what it holds for the printer: a pipe its
+// contents, a terminal line or a socket its output queue.
+enum class Holds { Untold, Pipe, Queue };
+Holds FdHolds = Holds::Untold;
 
 long NowMs()
 {
@@ -184,6 +189,18 @@ bool ProtectedFile()
     return true;
 }
 
+void NoteHolds()
+{
+    struct stat st;
+    FdHolds = Holds::Untold;
+    if (fstat(Fd, &st) != 0)
+        return;
+    if (S_ISFIFO(st.st_mode))
+        FdHolds = Holds::Pipe;
+    else if (S_ISSOCK(st.st_mode) || isatty(Fd))
+        FdHolds = Holds::Queue;
+}
+
 bool OpenDevice()
 {
     Fd = open(DevicePath, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
@@ -192,6 +209,7 @@ bool OpenDevice()
         return false;
     }
     LineSaved = isatty(Fd) && tcgetattr(Fd, &LineSettings) == 0;
+    NoteHolds();
     return true;
 }
 
@@ -306,6 +324,7 @@ bool StartSpooler()
     }
     Fd = pipefd[1];
     fcntl(Fd, F_SETFL, O_NONBLOCK);
+    FdHolds = Holds::Pipe;
     LpErrFd = errfd[0];
     fcntl(LpErrFd, F_SETFL, O_NONBLOCK);
     LpErrLen = 0;
@@ -481,6 +500,23 @@ int BackendPrinterEndJob(int failed)
 }
 
 const char* BackendPrinterError() { return Error; }
+
+long BackendPrinterQueued()
+{
+    int n = 0;
+    if (Fd < 0 || FdHolds == Holds::Untold)
+        return -1;
+    // A pipe whose reader has gone holds its bytes for no one: untold, so
+    // that the next write meets the failure.
+    pollfd pf = {Fd, POLLOUT, 0};
+    if (FdHolds == Holds::Pipe && poll(&pf, 1, 0) > 0 && (pf.revents & POLLERR))
+        return -1;
+    if (ioctl(Fd, FdHolds == Holds::Pipe ? FIONREAD : TIOCOUTQ, &n) != 0)
+        return -1;
+    return n;
+}
+
+int BackendPrinterCounts() { return Fd >= 0 && FdHolds != Holds::Untold; }
 
 // A printer device or lp has no use for sheet boundaries.
 void BackendPrinterSheetEnd() {}

@@ -140,6 +140,11 @@ int BackendPrinterEndJob(int)
 
 const char* BackendPrinterError() { return Error; }
 
+// The device takes each write whole, and tells nothing of what it holds.
+long BackendPrinterQueued() { return -1; }
+
+int BackendPrinterCounts() { return 0; }
+
 
 void BackendPrinterSheetEnd()
 {

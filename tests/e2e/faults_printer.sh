@@ -83,8 +83,10 @@ exec 6>&-
 wait $catpid   # everything the printer got is in the file
 check "stalled: abandoned job exits 1" test $rc -eq 1
 size=$(wc -c < got.prn)
-check "stalled: part of the job reached the printer ($size bytes)" \
-    test "$size" -gt 65536 -a "$size" -lt "$(wc -c < full.prn)"
+# No more than about a text line was queued ahead of the stalled printer
+# (16 KiB and the pass in hand), and Esc dropped what it had not begun.
+check "stalled: part of the job reached the printer, no more than a line or two ($size bytes)" \
+    test "$size" -gt 0 -a "$size" -le 24576
 check "stalled: the last byte is CR" test "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
 check "stalled: no byte lost or changed before it" cmp -s -n $((size - 1)) got.prn full.prn
 check "stalled: settings stored" grep -q ' big.txt ' KOPRAX.PAR

@@ -115,7 +115,9 @@ check "lp hangs: time-out message" grep -q 'lp did not finish the job (time-out)
 check "lp hangs: lp is gone" lp_gone
 
 # Esc and SIGTERM during that wait (the time-out left at 30 s) end it at
-# once; also while the job's last bytes wait for an lp that reads nothing.
+# once; also while the job waits for an lp that reads nothing (there the
+# first Esc stops the job within a line, and Esc at the stop prompt
+# abandons it).
 for i in $(seq 30); do echo "line $i: the quick brown fox jumps over the lazy dog"; done > mid.txt
 for how in esc term stall-esc stall-term; do
     mode=hang file=small.txt
@@ -131,7 +133,14 @@ for how in esc term stall-esc stall-term; do
     sleep 0.5
     check "$how: still waiting for lp" kill -0 $pid
     start=$(date +%s)
-    case $how in *esc) printf '\033' >&6 ;; *) kill -TERM $pid ;; esac
+    case $how in
+        stall-esc)
+            printf '\033' >&6
+            wait_until 5 grep -q 'Printing is STOPPED' out.txt
+            printf '\033' >&6 ;;
+        *esc) printf '\033' >&6 ;;
+        *) kill -TERM $pid ;;
+    esac
     check "$how: the wait ends at once" wait_until 5 stopped $pid
     wait $pid
     rc=$?

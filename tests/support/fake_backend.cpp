@@ -14,6 +14,10 @@ std::string FakePrinter;
 int FakePrinterBusyWrites;
 long FakePrinterWaitedMs;
 bool FakePrinterBroken;
+size_t FakePrinterTakeMost;
+size_t FakePrinterStallAt;
+long FakePrinterQueued;
+long FakePrinterDrain;
 int FakePrinterJobsEnded;
 std::vector<size_t> FakeSheetEnds;
 std::string FakeLines;
@@ -41,6 +45,10 @@ void FakeReset()
     FakePrinterBusyWrites = 0;
     FakePrinterWaitedMs = 0;
     FakePrinterBroken = false;
+    FakePrinterTakeMost = 0;
+    FakePrinterStallAt = (size_t)-1;
+    FakePrinterQueued = -1;
+    FakePrinterDrain = 0;
     FakePrinterJobsEnded = 0;
     FakeSheetEnds.clear();
     FakeLines.clear();
@@ -86,12 +94,20 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
 {
     if (FakePrinterBroken)
         return -1;
-    if (FakePrinterBusyWrites > 0) {
-        FakePrinterBusyWrites--;
+    bool stalled = FakePrinter.size() >= FakePrinterStallAt;
+    if (FakePrinterBusyWrites > 0 || stalled) {
+        if (!stalled)
+            FakePrinterBusyWrites--;
         FakePrinterWaitedMs += wait_ms > 0 ? wait_ms : 0;
         return 0;
     }
+    if (FakePrinterTakeMost > 0 && n > FakePrinterTakeMost)
+        n = FakePrinterTakeMost;
+    if (n > FakePrinterStallAt - FakePrinter.size())
+        n = FakePrinterStallAt - FakePrinter.size();
     FakePrinter.append((const char*)p, n);
+    if (FakePrinterQueued >= 0)
+        FakePrinterQueued += (long)n;
     return (long)n;
 }
 
@@ -105,6 +121,15 @@ void BackendPrinterProtect(int, const char*) {}
 void BackendPrinterProtectFile(const char*, const char*) {}
 
 const char* BackendPrinterError() { return "The test printer is broken."; }
+
+long BackendPrinterQueued()
+{
+    if (FakePrinterQueued >= 0)
+        FakePrinterQueued = FakePrinterQueued > FakePrinterDrain ? FakePrinterQueued - FakePrinterDrain : 0;
+    return FakePrinterQueued;
+}
+
+int BackendPrinterCounts() { return FakePrinterQueued >= 0; }
 
 void BackendPrinterSheetEnd() { FakeSheetEnds.push_back(FakePrinter.size() + PrinterPending()); }
 

@@ -27,6 +27,16 @@ extern int FakePrinterBusyWrites;
 // The waits the sink asked of a busy printer, in milliseconds in all.
 extern long FakePrinterWaitedMs;
 extern bool FakePrinterBroken;
+// Takes at most this many bytes a write (0: all it is offered).
+extern size_t FakePrinterTakeMost;
+// Once it has taken this many bytes, busy for good (a printer that stalls
+// there; (size_t)-1: never).
+extern size_t FakePrinterStallAt;
+// A destination that tells what it holds (a pipe): -1 it does not; else
+// what it holds, grown by every write and taken down by FakePrinterDrain
+// at every look, as a reader at its own pace.
+extern long FakePrinterQueued;
+extern long FakePrinterDrain;
 extern int FakePrinterJobsEnded;
 // Where each finished sheet ended: the printer byte count at that moment.
 extern std::vector<size_t> FakeSheetEnds;

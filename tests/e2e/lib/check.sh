@@ -43,13 +43,16 @@ wait_until() {
     return 1
 }
 
-# printer_full PID: the process has written more than a pipe holds, so a
-# printer pipe nobody reads is full and the job waits on it (its screen
-# output is a few kilobytes at most).
+# printer_full PID: the job waits on a printer pipe nobody reads: it has
+# written at least half of what it lets queue ahead of a printer that is
+# behind (16 KiB), and writes nothing more for half a second.
+written() { awk '/^wchar:/ {print $2}' "/proc/$1/io" 2> /dev/null; }
 printer_full() {
     local wrote
-    wrote=$(awk '/^wchar:/ {print $2}' "/proc/$1/io" 2> /dev/null)
-    [ "${wrote:-0}" -gt 65536 ]
+    wrote=$(written "$1")
+    [ "${wrote:-0}" -gt 8192 ] || return 1
+    sleep 0.5
+    [ "$(written "$1")" = "$wrote" ]
 }
 # bytes_read PID: what the process has read so far, files and keys alike;
 # read_at_least PID N: whether that is N bytes or more.
