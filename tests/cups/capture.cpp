@@ -5,13 +5,23 @@
 //   koprax-test-capture listen PORTFILE PREFIX [BYTES_PER_SECOND]
 //       each connection's bytes to PREFIX-N.prn (N = 1, 2, ...), written
 //       as PREFIX-N.part and renamed when the connection ends
-//   koprax-test-capture throttle OUT BYTES_PER_SECOND   standard input to OUT
+//   koprax-test-capture throttle OUT BYTES_PER_SECOND [CHUNK]
+//       standard input to OUT at that rate; with CHUNK, as a printer port
+//       that fills a buffer of CHUNK bytes and prints it before it takes
+//       more (else reads of a second's worth, at most 4096)
+//   koprax-test-capture outputcheck COMMAND...
+//       runs COMMAND with its standard output on a pipe read to its end,
+//       then prints "nonblock N size N": the pipe end's O_NONBLOCK flag
+//       and the pipe's size as COMMAND left them
 //   koprax-test-capture port                            a free port
 //   koprax-test-capture feeds FILE
 //       prints "feed N", the total of the ESC J feeds; exit 1 when the
 //       stream is not well formed (a byte outside the commands the
 //       renderers send, or a command cut short)
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -90,20 +100,59 @@ int Listen(const char* portFile, const char* prefix, long rate)
     }
 }
 
-int Throttle(const char* outName, long rate)
+int Throttle(const char* outName, long rate, size_t chunk)
 {
     FILE* out = fopen(outName, "wb");
     if (!out)
         return 1;
-    char buf[4096];
-    size_t chunk = rate > 0 && rate < (long)sizeof buf ? (size_t)rate : sizeof buf;
-    ssize_t k;
-    while ((k = read(0, buf, chunk)) > 0) {
-        fwrite(buf, 1, (size_t)k, out);
+    static char buf[1 << 16];
+    // A buffer of its own is filled whole before it is printed.
+    bool fill = chunk > 0;
+    if (chunk == 0)
+        chunk = rate > 0 && rate < 4096 ? (size_t)rate : 4096;
+    if (chunk > sizeof buf)
+        chunk = sizeof buf;
+    for (;;) {
+        size_t got = 0;
+        ssize_t k;
+        while (got < chunk && (k = read(0, buf + got, chunk - got)) > 0) {
+            got += (size_t)k;
+            if (!fill)
+                break;
+        }
+        if (got == 0)
+            break;
+        fwrite(buf, 1, got, out);
         fflush(out);
-        Pace((size_t)k, rate);
+        Pace(got, rate);
     }
     fclose(out);
+    return 0;
+}
+
+int OutputCheck(char** cmd)
+{
+    int p[2];
+    if (pipe(p) != 0)
+        return 1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(p[1], 1);
+        close(p[0]);
+        close(p[1]);
+        execvp(cmd[0], cmd);
+        _exit(127);
+    }
+    char buf[65536];
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        // The child's output is taken as it comes (our own end of the
+        // pipe stays open for the look at it afterwards).
+        pollfd pf = {p[0], POLLIN, 0};
+        if (poll(&pf, 1, 10) > 0)
+            (void)!read(p[0], buf, sizeof buf);
+    }
+    int fl = fcntl(p[1], F_GETFL);
+    printf("nonblock %d size %d\n", fl >= 0 && (fl & O_NONBLOCK) ? 1 : 0, fcntl(p[1], F_GETPIPE_SZ));
     return 0;
 }
 
@@ -164,8 +213,10 @@ int main(int argc, char** argv)
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "listen" && argc >= 4)
         return Listen(argv[2], argv[3], argc > 4 ? atol(argv[4]) : 0);
-    if (mode == "throttle" && argc == 4)
-        return Throttle(argv[2], atol(argv[3]));
+    if (mode == "throttle" && (argc == 4 || argc == 5))
+        return Throttle(argv[2], atol(argv[3]), argc == 5 ? (size_t)atol(argv[4]) : 0);
+    if (mode == "outputcheck" && argc >= 3)
+        return OutputCheck(argv + 2);
     if (mode == "port") {
         int port;
         int s = Listener(&port);

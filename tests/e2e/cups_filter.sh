@@ -307,6 +307,69 @@ menu_symbols() { nm -C "$FILTER" | grep -cE ' (ServiceCommands|ErasePrompt|ReadS
 check "the filter has no menu in it" test "$(menu_symbols)" = 0
 check "the program has" test "$(FILTER=$KOPRAX menu_symbols)" -ge 3
 
+# A cancel on a printer as slow as a 9-pin head (2,000 bytes a second) that
+# fills its port's 8 KiB buffer and prints it before it takes more (as the
+# spooler's parallel backend does), on each head: the filter ends
+# well within the spooler's 30 s, the command under way finished, the sheet
+# fed out, and the stream whole commands to its end.
+for head in 9 24; do
+    rm -f slow.prn slow.prn.err
+    "$CAPTURE" throttle slow.prn 2000 8192 < pipe &
+    reader=$!
+    KOPRAX_HEAD=$head "$FILTER" 1 u t 1 "" long.txt > pipe 2> slow.prn.err &
+    filter=$!
+    for i in $(seq 100); do
+        [ -f slow.prn ] && [ "$(wc -c < slow.prn)" -gt 20000 ] && break
+        sleep 0.1
+    done
+    kill -TERM "$filter"
+    start=$(date +%s)
+    wait "$filter"
+    rc=$?
+    secs=$(($(date +%s) - start))
+    wait "$reader"
+    check "$head pins, slow printer cancelled: exit 0 ($rc)" test "$rc" -eq 0
+    check "$head pins, slow printer cancelled: ended within 30 s of the cancel (${secs}s)" \
+        test "$secs" -lt 30
+    [ "$head" = 9 ] && unit=2376 || unit=1980
+    check "$head pins, slow printer cancelled: whole commands, on a sheet boundary" \
+        test -n "$(sheets_of slow.prn $unit)"
+    check "$head pins, slow printer cancelled: said so" \
+        grep -q '^INFO: job stopped at the end of a sheet' slow.prn.err
+done
+
+# A printer that takes nothing at all: the cancel ends in an ERROR: line
+# and a failure, no feed sent, and what reached the printer's pipe is whole
+# commands (the printer, once back, prints no dots out of the next job).
+rm -f stall.prn
+exec 7<> pipe
+"$FILTER" 1 u t 1 "" long.txt > pipe 2> stall.err &
+filter=$!
+sleep 1
+kill -TERM "$filter"
+start=$(date +%s)
+wait "$filter"
+rc=$?
+secs=$(($(date +%s) - start))
+# The printer back: everything the pipe holds, to its end.
+exec 8< pipe 7>&-
+"$CAPTURE" throttle stall.prn 0 <&8
+exec 8<&-
+check "stalled printer cancelled: exit 1 ($rc)" test "$rc" -eq 1
+check "stalled printer cancelled: within 30 s (${secs}s)" test "$secs" -lt 30
+check "stalled printer cancelled: an ERROR: line" grep -q '^ERROR: ' stall.err
+check "stalled printer cancelled: no stop at a sheet's end claimed" \
+    sh -c "! grep -q 'end of a sheet' stall.err"
+check "stalled printer cancelled: whole commands" sh -c "'$CAPTURE' feeds stall.prn > /dev/null"
+check "stalled printer cancelled: about a text line ahead of it ($(wc -c < stall.prn) bytes)" \
+    test "$(wc -c < stall.prn)" -le 24576
+
+# Standard output as the filter found it: blocking, and its pipe not made
+# smaller.
+set -- $("$CAPTURE" outputcheck "$FILTER" 1 u t 1 "" doc.txt 2> /dev/null)
+check "standard output left blocking" test "${2:-x}" = 0
+check "standard output's pipe left its size" test "${4:-0}" -ge 65536
+
 if [ "$fails" -ne 0 ]; then
     echo "$fails check(s) failed"
     exit 1

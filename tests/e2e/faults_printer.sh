@@ -91,6 +91,61 @@ check "stalled: the last byte is CR" test "$(tail -c 1 got.prn | od -An -tx1 | t
 check "stalled: no byte lost or changed before it" cmp -s -n $((size - 1)) got.prn full.prn
 check "stalled: settings stored" grep -q ' big.txt ' KOPRAX.PAR
 
+# ---- a slow printer (40,000 bytes a second): a stop takes effect within
+# a line or two, and Esc then drops what the printer had not begun ----
+rm -f got.prn
+mkfifo slowprn slowkeys
+"$BUILD/koprax-test-capture" throttle got.prn 40000 < slowprn &
+catpid=$!
+KOPRAX_PRN=$WORK/slowprn "$KOPRAX" big.txt < slowkeys > out.txt 2>&1 &
+pid=$!
+PIDS+=($pid)
+exec 6> slowkeys
+printf ' ' >&6
+wait_until 10 sh -c 'test "$(wc -c < got.prn)" -gt 100000'
+printf 'x' >&6
+check "slow: the stop prompt shows" wait_until 5 grep -q 'Printing is STOPPED' out.txt
+at_stop=$(wc -c < got.prn)
+sleep 2
+after=$(($(wc -c < got.prn) - at_stop))
+check "slow: after the stop no more than a line or two arrives ($after bytes)" test "$after" -le 28672
+printf '\033' >&6
+check "slow: Esc ends the job" wait_until 10 stopped $pid
+wait $pid
+rc=$?
+exec 6>&-
+wait $catpid
+size=$(wc -c < got.prn)
+check "slow: abandoned job exits 1" test $rc -eq 1
+check "slow: whole commands to the end" sh -c "'$BUILD/koprax-test-capture' feeds got.prn > /dev/null"
+check "slow: the last byte is CR" test "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
+check "slow: the job's own bytes before it" cmp -s -n $((size - 1)) got.prn full.prn
+
+# ---- a printer that takes nothing, then SIGTERM: after the stop's grace
+# the job ends with one message, and the printer's pipe holds whole
+# commands only, on either head ----
+for head in 9 24; do
+    rm -f got.prn stallprn
+    mkfifo stallprn
+    exec 5<> stallprn
+    printf ' ' | KOPRAX_HEAD=$head KOPRAX_PRN=$WORK/stallprn "$KOPRAX" big.txt > out.txt 2>&1 &
+    pid=$!
+    PIDS+=($pid)
+    sleep 1
+    check "$head pins, stalled: still printing" running $pid
+    kill -TERM $pid
+    check "$head pins, stalled, SIGTERM: the job ends" wait_until 10 stopped $pid
+    wait $pid
+    rc=$?
+    exec 8< stallprn 5>&-
+    cat <&8 > got.prn
+    exec 8<&-
+    check "$head pins, stalled, SIGTERM: exit 1" test $rc -eq 1
+    check "$head pins, stalled, SIGTERM: one message" test "$(grep -c 'abandoned' out.txt)" -eq 1
+    check "$head pins, stalled, SIGTERM: whole commands ($(wc -c < got.prn) bytes)" \
+        sh -c "'$BUILD/koprax-test-capture' feeds got.prn > /dev/null"
+done
+
 # ---- the time-out case ends by itself ----
 check "never taking: the job ends within the time-out" wait_until 20 test -s stall/result
 read -r rc secs < stall/result 2> /dev/null || { rc=?; secs=?; }
