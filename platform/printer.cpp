@@ -12,6 +12,8 @@
 #include "platform/backend.h"
 #include "platform/printer_sink.h"
 
+#include <sched.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -36,6 +38,9 @@ size_t Dropped;    // bytes of this job abandoned unsent
 char ErrorText[300];
 long StopSeenMs;   // when the sink first saw a terminating signal (0: not yet)
 size_t IssuedAtWait;  // the job's bytes issued when a poll last waited
+// At most what the destination holds for the printer, as last looked at
+// and grown by every write since (it only goes down by itself).
+size_t Held;
 
 // Where the pending commands end, as offsets in the job's stream, rising,
 // all above Sent: Marks[MarkFirst ..] for MarkLen entries, a ring. When it
@@ -133,8 +138,16 @@ void Advance(size_t n)
     }
 }
 
+// What the destination holds for the printer (-1: it cannot tell).
+long Look()
+{
+    long queued = BackendPrinterQueued();
+    Held = queued > 0 ? (size_t)queued : 0;
+    return queued;
+}
+
 // What may go to the destination now: unlimited when it keeps no count of
-// what it holds, else the window less what it holds already.
+// what it holds, else the window less what it holds.
 size_t Room(long queued)
 {
     if (queued < 0)
@@ -145,12 +158,12 @@ size_t Room(long queued)
 // One attempt to hand over whole commands, at most `most` bytes of them
 // (the first command whole when the destination holds nothing). Returns
 // bytes taken, 0 when busy, -1 when nothing may go now (the destination
-// holds its window already).
-long Step(int wait_ms, size_t most, long queued)
+// holds its window already). Not whole: just the first `most` bytes.
+long Step(int wait_ms, size_t most, long queued, bool whole = true)
 {
     if (Len == 0 || JobFailed)
         return 0;
-    size_t n = Offer(most, queued <= 0);
+    size_t n = whole ? Offer(most, queued <= 0) : most < Len ? most : Len;
     if (n == 0)
         return -1;
     long k = BackendPrinterWrite(Sink + Head, n, wait_ms);
@@ -160,6 +173,8 @@ long Step(int wait_ms, size_t most, long queued)
     }
     if ((size_t)k < n)
         Behind = true;
+    if (queued >= 0)
+        Held += (size_t)k;
     Advance((size_t)k);
     return k;
 }
@@ -177,14 +192,23 @@ void DropUnbegun()
         Head = 0;
 }
 
-// A short sleep while the kernel holds a window's worth for the printer:
-// no event says when it has taken some. Short at first, for a reader that
-// is only a moment behind.
-void Nap(long* us)
+// A short wait while the kernel holds what the printer may have: no event
+// says when it has taken some. At first the processor is only given up
+// (a reader on another core, or woken by the write, takes the bytes in
+// microseconds, far less than the shortest sleep), then sleeps that grow
+// to 20 ms for a printer that is really slow. nap counts the rounds of
+// this wait: 0 at its start.
+void Nap(long* nap)
 {
-    timespec ts = {0, *us * 1000};
-    nanosleep(&ts, nullptr);
-    *us = *us * 2 > 20000 ? 20000 : *us * 2;
+    const long yields = 64;
+    if (*nap < yields) {
+        sched_yield();
+    } else {
+        long us = 50L << (*nap - yields < 9 ? *nap - yields : 9);
+        timespec ts = {0, (us < 20000 ? us : 20000) * 1000};
+        nanosleep(&ts, nullptr);
+    }
+    (*nap)++;
 }
 
 enum Wait { Plain = 0, WatchKeys = 1, Stoppable = 2, CountQueue = 4 };
@@ -204,11 +228,11 @@ void WaitDrain(size_t target, int how)
     const bool watch = how & WatchKeys, stoppable = how & Stoppable, countQueue = how & CountQueue;
     long last = NowMs();
     long lastQueued = -1;
-    long nap = 100;
+    long nap = 0;
     bool dropped = false;
     while (!JobFailed) {
         NoteStop();
-        long queued = BackendPrinterQueued();
+        long queued = Look();
         size_t ahead = Len + (countQueue && queued > 0 ? (size_t)queued : 0);
         if (ahead <= target)
             break;
@@ -223,8 +247,8 @@ void WaitDrain(size_t target, int how)
         lastQueued = queued;
         if (moved) {
             last = NowMs();
-            nap = 100;
-        } else if (NowMs() - last >= PrinterTimeoutMs) {
+            nap = 0;
+        } else if (!dropped && NowMs() - last >= PrinterTimeoutMs) {
             Fail(Begun() ? CutTimeoutText : TimeoutText);
         }
         if (key || (watch && (TerminateRequested || BackendKeyWaiting())))
@@ -317,20 +341,31 @@ void PollPrinterSink()
     NoteStop();
     // While the destination keeps up, large blocks only: a write for every
     // pass would cost more than the rendering. Once it is behind, or when
-    // it counts what it holds (a pipe, a terminal line), half a window at a
-    // time, and no more than the window ahead of the printer, the keyboard
-    // watched meanwhile. The first poll of a job still tries, so that a
-    // printer that cannot be reached stops the job at once.
+    // it counts what it holds (a pipe, a terminal line), writes of most of
+    // a window, and no more than the window ahead of the printer, the
+    // keyboard watched meanwhile; what it holds is looked at only when it
+    // could matter. The first poll of a job still tries, so that a printer
+    // that cannot be reached stops the job at once.
+    const size_t window = PrinterWindowBytes;
     bool paced = Behind || BackendPrinterCounts();
-    if (Len < (paced ? PrinterWindowBytes / 2 : (size_t)BlockSize) && Delivered)
+    if (Delivered && (paced ? Len < window * 3 / 4 && Len + Held <= window : Len < BlockSize))
         return;
-    long queued = BackendPrinterQueued();
-    Step(0, Room(queued), queued);
+    long queued = Look();
+    if (!paced) {
+        // Blocks that end on a block boundary of the stream, so that a
+        // printer file is written in whole pages. A destination that takes
+        // all of each is never left inside a command by it; one that takes
+        // part is behind from then on and gets whole commands.
+        size_t block = (Sent + Len) / BlockSize * BlockSize - Sent;
+        Step(0, block > 0 ? block : Len, queued, block == 0);
+    } else if (Len >= window * 3 / 4 || !Delivered) {
+        Step(0, Room(queued), queued);
+    }
     // A key test with nothing issued since the last wait (the stop prompt
     // looking for a second Esc) does not wait again.
-    if ((paced || Behind) && Sent + Len != IssuedAtWait) {
+    if ((paced || Behind) && Len + Held > window && Sent + Len != IssuedAtWait) {
         IssuedAtWait = Sent + Len;
-        WaitDrain(PrinterWindowBytes, WatchKeys | CountQueue);
+        WaitDrain(window, WatchKeys | CountQueue);
     }
 }
 
@@ -345,9 +380,9 @@ void PrinterAbandon()
     // What the destination takes at once is not held back; of the rest only
     // the command it has begun goes on.
     Mark();
-    long queued = BackendPrinterQueued();
+    long queued = Look();
     while (Len > 0 && Step(0, Room(queued), queued) > 0)
-        queued = BackendPrinterQueued();
+        queued = Look();
     DropUnbegun();
     Abandoned = true;
 }
@@ -376,7 +411,7 @@ void PrinterStartJob()
     Delivered = false;
     Behind = false;
     Abandoned = false;
-    Sent = Dropped = IssuedAtWait = 0;
+    Sent = Dropped = IssuedAtWait = Held = 0;
     MarkFirst = MarkLen = 0;
     LastTaken = 0;
     ErrorText[0] = '\0';

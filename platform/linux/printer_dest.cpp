@@ -506,12 +506,16 @@ long BackendPrinterQueued()
     int n = 0;
     if (Fd < 0 || FdHolds == Holds::Untold)
         return -1;
-    // A pipe whose reader has gone holds its bytes for no one: untold, so
-    // that the next write meets the failure.
-    pollfd pf = {Fd, POLLOUT, 0};
-    if (FdHolds == Holds::Pipe && poll(&pf, 1, 0) > 0 && (pf.revents & POLLERR))
-        return -1;
     if (ioctl(Fd, FdHolds == Holds::Pipe ? FIONREAD : TIOCOUTQ, &n) != 0)
+        return -1;
+    // A pipe whose reader has gone holds its bytes for no one: untold, so
+    // that the next write meets the failure. Looked at only when the pipe
+    // has not moved since the last look.
+    static int before = -1;
+    pollfd pf = {Fd, POLLOUT, 0};
+    bool still = n > 0 && n == before;
+    before = n;
+    if (FdHolds == Holds::Pipe && still && poll(&pf, 1, 0) > 0 && (pf.revents & POLLERR))
         return -1;
     return n;
 }

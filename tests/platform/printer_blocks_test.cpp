@@ -1,6 +1,7 @@
 // The printer sink under a running job: bytes handed over in large blocks at
 // the key polls between passes, every byte in call order whatever the
 // printer does, and a printer that cannot be reached noticed at once.
+#include "platform/backend.h"
 #include "platform/platform.h"
 #include "platform/printer_sink.h"
 #include "support/bytes.h"
@@ -9,20 +10,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 #include <string>
 
 namespace {
 
+// Where the commands sent so far end (offsets in the stream).
+std::set<size_t> Ends;
+
 class Blocks : public ::testing::Test {
 protected:
-    void SetUp() override { FakeReset(); }
+    void SetUp() override
+    {
+        FakeReset();
+        Ends = {0};
+    }
+    void TearDown() override { TerminateRequested = 0; }
 };
 
 // One pass as the renderer sends it: indent and header by the stream, the
-// column bytes one at a time, feed and CR as a block and a byte.
+// column bytes one at a time, feed and CR as a block and a byte, the end
+// of each command marked.
 void Pass(std::string& sent, int columns, int seed)
 {
-    const unsigned char head[] = {' ', ' ', 0x1B, 'Z', (unsigned char)(columns % 256),
+    auto end = [&] {
+        PrinterCommandEnd();
+        Ends.insert(sent.size());
+    };
+    const unsigned char spaces[] = {' ', ' '};
+    PrinterStream(spaces, sizeof spaces);
+    sent.append((const char*)spaces, sizeof spaces);
+    end();
+    const unsigned char head[] = {0x1B, 'Z', (unsigned char)(columns % 256),
                                   (unsigned char)(columns / 256)};
     PrinterStream(head, sizeof head);
     sent.append((const char*)head, sizeof head);
@@ -31,11 +51,14 @@ void Pass(std::string& sent, int columns, int seed)
         PrinterByte(b);
         sent += (char)b;
     }
+    end();
     const unsigned char feed[] = {0x1B, 0x4A, 0x01};
     PrinterBlock(feed, sizeof feed);
-    PrinterByte(0x0D);
     sent.append((const char*)feed, sizeof feed);
+    end();
+    PrinterByte(0x0D);
     sent += '\r';
+    end();
 }
 
 TEST_F(Blocks, AJobOfManyPassesArrivesWholeAndInOrder)
@@ -82,29 +105,132 @@ TEST_F(Blocks, ThePrinterIsFedWhileTheJobRuns)
     EXPECT_TRUE(FakePrinter == sent);
 }
 
-TEST_F(Blocks, TheWindowBoundsWhatGathersBetweenPasses)
+TEST_F(Blocks, TheWindowBoundsWhatIsQueuedAheadOfAPrinterThatIsBehind)
 {
-    // However slow the printer, no more than the window waits in the sink
-    // after a poll (it is waited for, the keyboard watched); every byte
-    // still arrives in order.
-    for (size_t window : {InitialPrinterWindowBytes, (size_t)16384}) {
-        SCOPED_TRACE(window);
+    // However slow the printer, no more than the window is queued ahead of
+    // it after a poll (waited for, the keyboard watched): in the sink, and
+    // in what the destination holds when it can tell (a pipe read slowly).
+    // Every byte still arrives in order, and every write ends where a
+    // command ends.
+    const struct { const char* name; size_t window; long queued; long drain; int busy; } cases[] = {
+        {"a device busy now and then", InitialPrinterWindowBytes, -1, 0, 2},
+        {"a smaller window", 4096, -1, 0, 2},
+        {"a pipe read slowly", InitialPrinterWindowBytes, 0, 700, 0},
+        {"a pipe read slowly, busy too", InitialPrinterWindowBytes, 0, 300, 1},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
         FakeReset();
-        PrinterWindowBytes = window;
+        Ends = {0};
+        PrinterWindowBytes = tc.window;
+        FakePrinterQueued = tc.queued;
+        FakePrinterDrain = tc.drain;
         PrinterStartJob();
         std::string sent;
-        size_t most = 0;
+        size_t most = 0, gathered = 0;
         for (int pass = 0; pass < 600; pass++) {
-            FakePrinterBusyWrites = 2;
+            FakePrinterBusyWrites = tc.busy;
             kbhit();
-            most = std::max(most, PrinterPending());
+            gathered = std::max(gathered, PrinterPending());
+            most = std::max(most, PrinterPending() + (size_t)std::max(FakePrinterQueued, 0L));
             Pass(sent, 1440, pass);
         }
-        EXPECT_LE(most, window);
-        EXPECT_GT(most, window / 4);  // it does gather, not write every pass
+        EXPECT_LE(most, tc.window + 1450);  // the window and the pass in hand
+        EXPECT_GT(gathered, tc.window / 4);  // it does gather, not write every pass
         PrinterEndJob();
         EXPECT_TRUE(FakePrinter == sent);
+        for (size_t end : FakeWriteEnds)
+            ASSERT_TRUE(Ends.count(end)) << "a write ends inside a command, at " << end;
     }
+}
+
+TEST_F(Blocks, AFastPrinterGetsWholeBlocksOfTheStream)
+{
+    // A destination that takes all it is offered (a file) gets the stream
+    // in 64 KiB blocks that end on a block boundary (a file written in
+    // whole pages), never a write per pass; the first poll's try and the
+    // job's end aside.
+    PrinterStartJob();
+    std::string sent;
+    for (int pass = 0; pass < 1200; pass++) {
+        kbhit();
+        Pass(sent, 1440, pass);
+    }
+    PrinterEndJob();
+    EXPECT_TRUE(FakePrinter == sent);
+    ASSERT_GE(FakeWriteEnds.size(), 3u);
+    EXPECT_LE(FakeWriteEnds.size(), sent.size() / 65536 + 3);
+    for (size_t i = 1; i + 1 < FakeWriteEnds.size(); i++)
+        EXPECT_EQ(0u, FakeWriteEnds[i] % 65536) << FakeWriteEnds[i];
+}
+
+// A stop (a terminating signal) while the job's end waits on a printer
+// that takes nothing: after the stop's grace only the command the printer
+// has begun goes on, and the job fails with one message saying how it
+// ended.
+TEST_F(Blocks, AStopOnAStalledPrinterFinishesOnlyTheBegunCommand)
+{
+    // Each pass is 1450 bytes: spaces end at +2, the ESC Z run at +1446,
+    // its feed at +1449, its CR at +1450.
+    const size_t pass4 = 3 * 1450;
+    const struct {
+        const char* name;
+        size_t stallAt;      // the printer stops taking bytes there
+        bool back;           // and takes them again once the job is abandoned
+        size_t got;          // what it has in the end
+        const char* says;    // the start of the job's message
+    } cases[] = {
+        {"inside a bit-image run, back after", pass4 + 600, true, pass4 + 1446,
+         "The print job was abandoned before the printer took all of it"},
+        {"inside a bit-image run, for good", pass4 + 600, false, pass4 + 600,
+         "The print job was abandoned inside a printer command"},
+        {"between two commands", pass4 + 1446, true, pass4 + 1446,
+         "The print job was abandoned before the printer took all of it"},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        FakeReset();
+        Ends = {0};
+        PrinterStopGraceMs = 50;
+        PrinterTimeoutMs = 400;
+        FakePrinterTakeMost = 1000;   // a device that takes a part at a time
+        FakePrinterStallAt = tc.stallAt;
+        FakePrinterBackAfterDrop = tc.back;
+        PrinterStartJob();
+        std::string sent;
+        for (int pass = 0; pass < 20; pass++)
+            Pass(sent, 1440, pass);
+        TerminateRequested = 1;
+        PrinterEndJob();
+        TerminateRequested = 0;
+        EXPECT_EQ(1, PrinterFailed());
+        std::string says = PrinterErrorText();
+        EXPECT_EQ(tc.says, says.substr(0, strlen(tc.says))) << says;
+        ASSERT_EQ(tc.got, FakePrinter.size());
+        EXPECT_TRUE(FakePrinter == sent.substr(0, tc.got));
+        EXPECT_EQ(sent.size() - tc.got, PrinterDropped());
+    }
+}
+
+// The user abandons the job (Esc at the stop prompt): what the printer
+// takes at once still goes; of the rest only the command it has begun,
+// and what is sent after (the CR) goes as usual.
+TEST_F(Blocks, AbandoningDropsOnlyTheCommandsNotBegun)
+{
+    PrinterStartJob();
+    FakePrinterTakeMost = 1000;
+    FakePrinterStallAt = 2000;        // inside the second pass's bit-image run
+    FakePrinterBackAfterDrop = true;
+    std::string sent;
+    for (int pass = 0; pass < 8; pass++)
+        Pass(sent, 1440, pass);
+    kbhit();
+    PrinterAbandon();
+    PrinterByte(0x0D);
+    PrinterCommandEnd();
+    PrinterEndJob();
+    EXPECT_EQ(0, PrinterFailed()) << PrinterErrorText();
+    EXPECT_EQ(sent.substr(0, 1450 + 1446) + "\r", FakePrinter);
 }
 
 TEST_F(Blocks, APrinterThatCannotBeReachedFailsAtTheFirstPoll)

@@ -16,6 +16,8 @@ long FakePrinterWaitedMs;
 bool FakePrinterBroken;
 size_t FakePrinterTakeMost;
 size_t FakePrinterStallAt;
+bool FakePrinterBackAfterDrop;
+std::vector<size_t> FakeWriteEnds;
 long FakePrinterQueued;
 long FakePrinterDrain;
 int FakePrinterJobsEnded;
@@ -47,6 +49,8 @@ void FakeReset()
     FakePrinterBroken = false;
     FakePrinterTakeMost = 0;
     FakePrinterStallAt = (size_t)-1;
+    FakePrinterBackAfterDrop = false;
+    FakeWriteEnds.clear();
     FakePrinterQueued = -1;
     FakePrinterDrain = 0;
     FakePrinterJobsEnded = 0;
@@ -94,6 +98,8 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
 {
     if (FakePrinterBroken)
         return -1;
+    if (FakePrinterBackAfterDrop && PrinterDropped() > 0)
+        FakePrinterStallAt = (size_t)-1;
     bool stalled = FakePrinter.size() >= FakePrinterStallAt;
     if (FakePrinterBusyWrites > 0 || stalled) {
         if (!stalled)
@@ -106,6 +112,7 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
     if (n > FakePrinterStallAt - FakePrinter.size())
         n = FakePrinterStallAt - FakePrinter.size();
     FakePrinter.append((const char*)p, n);
+    FakeWriteEnds.push_back(FakePrinter.size());
     if (FakePrinterQueued >= 0)
         FakePrinterQueued += (long)n;
     return (long)n;

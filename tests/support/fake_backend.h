@@ -32,6 +32,11 @@ extern size_t FakePrinterTakeMost;
 // Once it has taken this many bytes, busy for good (a printer that stalls
 // there; (size_t)-1: never).
 extern size_t FakePrinterStallAt;
+// The stall ends once the sink has dropped bytes (a printer that comes back
+// after the job was abandoned).
+extern bool FakePrinterBackAfterDrop;
+// The printer's byte count after each write that took bytes.
+extern std::vector<size_t> FakeWriteEnds;
 // A destination that tells what it holds (a pipe): -1 it does not; else
 // what it holds, grown by every write and taken down by FakePrinterDrain
 // at every look, as a reader at its own pace.

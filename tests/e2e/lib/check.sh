@@ -44,13 +44,14 @@ wait_until() {
 }
 
 # printer_full PID: the job waits on a printer pipe nobody reads: it has
-# written at least half of what it lets queue ahead of a printer that is
-# behind (16 KiB), and writes nothing more for half a second.
+# written a good part of what it lets a pipe hold for a printer that is
+# behind (half its 16 KiB window), and writes nothing more for half a
+# second.
 written() { awk '/^wchar:/ {print $2}' "/proc/$1/io" 2> /dev/null; }
 printer_full() {
     local wrote
     wrote=$(written "$1")
-    [ "${wrote:-0}" -gt 8192 ] || return 1
+    [ "${wrote:-0}" -gt 4096 ] || return 1
     sleep 0.5
     [ "$(written "$1")" = "$wrote" ]
 }
