@@ -41,7 +41,7 @@ if [ -z "${BENCH_NO_BUILD:-}" ]; then
     tests=
     [ -f "$BUILD/CMakeCache.txt" ] || tests=-DKOPRAX_TESTS=OFF
     cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release $tests >/dev/null
-    cmake --build "$BUILD" -j "$(nproc)" --target koprax koprax-mkfont koprax-preview >/dev/null
+    cmake --build "$BUILD" -j "$(nproc)" --target koprax koprax-mkfont koprax-preview koprax-cups >/dev/null
 fi
 KOPRAX=$BUILD/koprax
 [ -x "$KOPRAX" ] || die "no $KOPRAX"
@@ -204,6 +204,33 @@ row "Print 100 pages on 24 pins: koprax vs cat of its stream ($(fmt_bytes "$b24"
     "$(ratio "$t_med" "$tc_med")" "<= 1.5" \
     "$(holds "$(awk -v a="$t_med" -v b="$tc_med" 'BEGIN { print (a / b <= 1.5) }')")" \
     "per page: 9 pins $(fmt_bytes $((b9 / 100))) in $((p9 / 100)) passes, 24 pins $(fmt_bytes $((b24 / 100))) in $((p24 / 100)) passes"
+
+# ---- 1d. the print server filter through a pipe ----
+# As the spooler runs it, the filter writes into a pipe; it keeps no more
+# than a window ahead of the printer there (for quick cancels), which must
+# cost little against writing a file: 1,000 pages through a pipe into cat
+# against the same to a file.
+FILTER=$BUILD/koprax-cups
+if [ -x "$FILTER" ]; then
+    say "The print server filter: 1,000 pages through a pipe and to a file"
+    "$SRC/bench/gen_text.sh" 1000 "$LINES_PER_PAGE" > in1000.txt
+    "$FILTER" 1 bench bench 1 "" in1000.txt > cups_ref.prn 2> /dev/null || die "koprax-cups failed"
+    bench cups.csv 5 \
+        "'$FILTER' 1 bench bench 1 '' in1000.txt 2> /dev/null | cat > cups_pipe.prn" \
+        "'$FILTER' 1 bench bench 1 '' in1000.txt > cups_file.prn 2> /dev/null"
+    same cups_pipe.prn cups_ref.prn
+    same cups_file.prn cups_ref.prn
+    set -- $(hf_row cups.csv 1); p_med=$1; p_min=$2; p_max=$3
+    set -- $(hf_row cups.csv 2); f_med=$1; f_min=$2; f_max=$3
+    row "koprax-cups 1,000 pages: through a pipe vs to a file ($(fmt_bytes "$(size_of cups_ref.prn)"))" \
+        "$(fmt_ms "$p_med" "$p_min" "$p_max")" "$(fmt_ms "$f_med" "$f_min" "$f_max")" \
+        "$(ratio "$p_med" "$f_med")" "<= 2" \
+        "$(holds "$(awk -v a="$p_med" -v b="$f_med" 'BEGIN { print (a / b <= 2) }')")" \
+        "the pipe read by cat, as a spooler's backend reads it"
+    rm -f in1000.txt cups_*.prn
+else
+    row "koprax-cups 1,000 pages: through a pipe vs to a file" "not built" - - - - ""
+fi
 
 # ---- 2. memory ----
 say "Peak resident size"

@@ -59,9 +59,6 @@ const char* const CutTimeoutText =
 const char* const CutStopText =
     "The print job was abandoned inside a printer command the printer did not finish:"
     " switch it off and on before it prints again.";
-const char* const AbandonedText =
-    "The print job was abandoned before the printer took all of it; it ends after a whole"
-    " printer command.";
 
 long NowMs()
 {
@@ -264,7 +261,7 @@ void WaitDrain(size_t target, int how)
                 BackendReadKey();
             DropUnbegun();
             dropped = true;
-            continue;
+            continue;  // ended if nothing was begun
         }
         if (dropped) {
             long finish = PrinterStopFinishMs > 0 ? PrinterStopFinishMs : PrinterTimeoutMs;
@@ -275,8 +272,6 @@ void WaitDrain(size_t target, int how)
                 Fail(CutStopText);
         }
     }
-    if (dropped && !JobFailed)
-        Fail(AbandonedText);
 }
 
 void Append(const unsigned char* p, size_t n)
@@ -390,11 +385,12 @@ void PrinterAbandon()
 void PrinterEndJob()
 {
     FlushPrinterSinkStoppable();
-    // An abandoned job does not wait on a destination that has not taken
-    // what it holds (a spooler that stopped reading).
-    if (Abandoned && !JobFailed && BackendPrinterQueued() > 0)
-        Fail(AbandonedText);
-    if (!BackendPrinterEndJob(JobFailed ? 1 : 0))
+    // A job cut short is ended as one that failed (a spooler is ended, not
+    // waited for); so is an abandoned one the destination has not taken
+    // yet (a spooler that stopped reading). The stop itself is the user's
+    // message, not the printer's.
+    bool cut = Dropped > 0 || (Abandoned && BackendPrinterQueued() > 0);
+    if (!BackendPrinterEndJob(JobFailed || cut ? 1 : 0))
         Fail(BackendPrinterError());
 }
 

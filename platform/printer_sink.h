@@ -10,8 +10,9 @@ void FlushPrinterSink();
 // goes on feeding the printer).
 void FlushPrinterSinkUnlessKey();
 // The same under the stop's rules (PrinterStopGraceMs): after a stop, a
-// printer that takes nothing loses the whole commands it has not begun,
-// and the job fails; the job's end and a finished sheet wait this way.
+// printer that takes nothing loses the whole commands it has not begun
+// (PrinterDropped), and the job fails only when it does not finish the one
+// it has; the job's end and a finished sheet wait this way.
 void FlushPrinterSinkStoppable();
 // Between passes: hands over what the device takes now; when much has
 // gathered, waits for it while watching the keyboard.

@@ -196,11 +196,16 @@ Result PrintRange(int16_t first, int16_t last)
     if (TerminateRequested) {
         // The sheet is fed out only when the printer has had every byte
         // issued before the stop: the paper then stands where the job says.
-        if (!PrinterFailed())
+        bool whole = !PrinterFailed() && PrinterDropped() == 0;
+        if (whole)
             FinishStoppedSheet();
-        if (!PrinterFailed())
+        if (whole && !PrinterFailed() && PrinterDropped() == 0)
             return Stopped;
-        CupsMessage("ERROR", "%s", PrinterErrorText());
+        if (PrinterFailed())
+            CupsMessage("ERROR", "%s", PrinterErrorText());
+        else
+            CupsMessage("ERROR", "the printer took nothing more after the job was cancelled: "
+                        "it stands after a whole command, inside the sheet");
         return Failed;
     }
     if (PrintCompleted)

@@ -241,7 +241,7 @@ void BackendPrinterSheetEnd()
     // The sheet's bytes are out before it is counted; after a stop, under
     // the stop's limits (a printer that took nothing fails the job).
     FlushPrinterSinkStoppable();
-    if (PrinterFailed())
+    if (PrinterFailed() || PrinterDropped() > 0)
         return;
     Sheets++;
     fprintf(stderr, "PAGE: %d 1\n", Sheets);

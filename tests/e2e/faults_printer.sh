@@ -61,7 +61,7 @@ pid=$!
 PIDS+=($pid)
 exec 6> keys
 printf ' ' >&6
-check "stalled: the printer pipe fills" wait_until 10 printer_full $pid
+check "stalled: the job waits on the printer" wait_until 10 printer_stalled $pid
 check "stalled: still printing" running $pid
 printf 'x' >&6
 check "stalled: the stop prompt shows" wait_until 5 grep -q 'Printing is STOPPED' out.txt

@@ -120,7 +120,7 @@ tmx send-keys N
 wait_for "name prompt" shows "Enter file name:"
 tmx send-keys big.txt Enter P Space
 wait_for "printing" shows "Printing...."
-wait_for "the printer pipe full" printer_full "$(cat pid)"
+wait_for "the printer stalled" printer_stalled "$(cat pid)"
 reader got.prn
 kill -TERM "$(cat pid)"
 resume
@@ -140,7 +140,7 @@ start big.txt
 wait_for "start prompt" shows "Press any key to start printing"
 tmx send-keys Space
 wait_for "printing" shows "Printing...."
-wait_for "the printer pipe full" printer_full "$(cat pid)"
+wait_for "the printer stalled" printer_stalled "$(cat pid)"
 reader got.prn
 tmx send-keys C-c
 resume
@@ -206,7 +206,7 @@ tmx send-keys P Space
 wait_for "printing" shows "Printing...."
 # The paste arrives while the job waits on the full printer pipe, and is
 # read there: the program's reads grow by the 400 keys.
-wait_for "the printer pipe full" printer_full "$(cat pid)"
+wait_for "the printer stalled" printer_stalled "$(cat pid)"
 before=$(bytes_read "$(cat pid)")
 tmx set-buffer "$(printf 'y%.0s' $(seq 400))"
 tmx paste-buffer

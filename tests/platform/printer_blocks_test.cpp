@@ -166,8 +166,8 @@ TEST_F(Blocks, AFastPrinterGetsWholeBlocksOfTheStream)
 
 // A stop (a terminating signal) while the job's end waits on a printer
 // that takes nothing: after the stop's grace only the command the printer
-// has begun goes on, and the job fails with one message saying how it
-// ended.
+// has begun goes on, the rest is dropped, and the job fails (with a
+// message) only when that command is not finished.
 TEST_F(Blocks, AStopOnAStalledPrinterFinishesOnlyTheBegunCommand)
 {
     // Each pass is 1450 bytes: spaces end at +2, the ESC Z run at +1446,
@@ -178,14 +178,12 @@ TEST_F(Blocks, AStopOnAStalledPrinterFinishesOnlyTheBegunCommand)
         size_t stallAt;      // the printer stops taking bytes there
         bool back;           // and takes them again once the job is abandoned
         size_t got;          // what it has in the end
-        const char* says;    // the start of the job's message
+        const char* says;    // the start of the job's message ("": none)
     } cases[] = {
-        {"inside a bit-image run, back after", pass4 + 600, true, pass4 + 1446,
-         "The print job was abandoned before the printer took all of it"},
+        {"inside a bit-image run, back after", pass4 + 600, true, pass4 + 1446, ""},
         {"inside a bit-image run, for good", pass4 + 600, false, pass4 + 600,
          "The print job was abandoned inside a printer command"},
-        {"between two commands", pass4 + 1446, true, pass4 + 1446,
-         "The print job was abandoned before the printer took all of it"},
+        {"between two commands", pass4 + 1446, false, pass4 + 1446, ""},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -203,12 +201,13 @@ TEST_F(Blocks, AStopOnAStalledPrinterFinishesOnlyTheBegunCommand)
         TerminateRequested = 1;
         PrinterEndJob();
         TerminateRequested = 0;
-        EXPECT_EQ(1, PrinterFailed());
+        EXPECT_EQ(tc.says[0] ? 1 : 0, PrinterFailed());
         std::string says = PrinterErrorText();
         EXPECT_EQ(tc.says, says.substr(0, strlen(tc.says))) << says;
         ASSERT_EQ(tc.got, FakePrinter.size());
         EXPECT_TRUE(FakePrinter == sent.substr(0, tc.got));
         EXPECT_EQ(sent.size() - tc.got, PrinterDropped());
+        EXPECT_EQ(1, FakePrinterJobsEnded);
     }
 }
 

@@ -43,12 +43,18 @@ wait_until() {
     return 1
 }
 
-# printer_full PID: the job waits on a printer pipe nobody reads: it has
-# written a good part of what it lets a pipe hold for a printer that is
-# behind (half its 16 KiB window), and writes nothing more for half a
-# second.
+# printer_full PID: the process has written more than a pipe holds (its
+# screen output is a few kilobytes at most): the job prints.
 written() { awk '/^wchar:/ {print $2}' "/proc/$1/io" 2> /dev/null; }
 printer_full() {
+    local wrote
+    wrote=$(written "$1")
+    [ "${wrote:-0}" -gt 65536 ]
+}
+# printer_stalled PID: the job waits on a printer pipe nobody reads: it has
+# written a good part of what it lets a pipe hold for a printer (a window
+# of 16 KiB), and writes nothing more for half a second.
+printer_stalled() {
     local wrote
     wrote=$(written "$1")
     [ "${wrote:-0}" -gt 4096 ] || return 1
