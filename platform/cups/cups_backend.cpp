@@ -3,12 +3,12 @@
 // standard output, and each finished sheet is reported to the spooler as a
 // PAGE: line on standard error.
 #include "platform/cups/cups_backend.h"
+#include "platform/linux/printer_held.h"
 #include "platform/backend.h"
 #include "platform/printer_sink.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,8 +30,7 @@ char Error[200];
 // to be changed after all (given back at the end).
 int OutFd = 1;
 int OutFlags = -1;
-enum class Holds { Untold, Pipe, Queue };
-Holds OutHolds = Holds::Untold;
+PrinterHolds OutHolds = PrinterHolds::Untold;
 
 void OnTerminate(int) { TerminateRequested = 1; }
 
@@ -47,14 +46,11 @@ void OpenOutput()
     if (OutFd != 1)
         close(OutFd);
     OutFd = 1;
-    OutHolds = Holds::Untold;
+    OutHolds = PrinterHolds::Untold;
     struct stat st;
     if (fstat(1, &st) != 0 || S_ISREG(st.st_mode))
         return;  // a file never keeps a writer waiting
-    if (S_ISFIFO(st.st_mode))
-        OutHolds = Holds::Pipe;
-    else if (S_ISSOCK(st.st_mode) || isatty(1))
-        OutHolds = Holds::Queue;
+    OutHolds = HoldsOf(1);
     // Opened again by its name under /proc: a description of its own.
     int fd = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd >= 0) {
@@ -215,24 +211,10 @@ const char* BackendPrinterError() { return Error; }
 
 long BackendPrinterQueued()
 {
-    int n = 0;
-    if (DryRun || Stopped || OutHolds == Holds::Untold)
-        return -1;
-    if (ioctl(OutFd, OutHolds == Holds::Pipe ? FIONREAD : TIOCOUTQ, &n) != 0)
-        return -1;
-    // A pipe whose reader has gone holds its bytes for no one: untold, so
-    // that the next write meets the failure. Looked at only when the pipe
-    // has not moved since the last look.
-    static int before = -1;
-    pollfd pf = {OutFd, POLLOUT, 0};
-    bool still = n > 0 && n == before;
-    before = n;
-    if (OutHolds == Holds::Pipe && still && poll(&pf, 1, 0) > 0 && (pf.revents & POLLERR))
-        return -1;
-    return n;
+    return DryRun || Stopped ? -1 : HeldBy(OutFd, OutHolds);
 }
 
-int BackendPrinterCounts() { return !DryRun && !Stopped && OutHolds != Holds::Untold; }
+int BackendPrinterCounts() { return !DryRun && !Stopped && OutHolds != PrinterHolds::Untold; }
 
 void BackendPrinterSheetEnd()
 {

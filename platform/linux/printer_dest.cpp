@@ -4,13 +4,13 @@
 // when lp exists, else the first parallel or USB printer device.
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/linux/printer_held.h"
 #include "platform/printer_sink.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -54,10 +54,8 @@ bool ProtectRefused;
 // back at the end of every job, and raw again at the next one's start.
 termios LineSettings;
 bool LineSaved, LineRaw;
-// How the destination tells what it holds for the printer: a pipe its
-// contents, a terminal line or a socket its output queue.
-enum class Holds { Untold, Pipe, Queue };
-Holds FdHolds = Holds::Untold;
+// How the destination tells what it holds for the printer.
+PrinterHolds FdHolds = PrinterHolds::Untold;
 
 long NowMs()
 {
@@ -189,18 +187,6 @@ bool ProtectedFile()
     return true;
 }
 
-void NoteHolds()
-{
-    struct stat st;
-    FdHolds = Holds::Untold;
-    if (fstat(Fd, &st) != 0)
-        return;
-    if (S_ISFIFO(st.st_mode))
-        FdHolds = Holds::Pipe;
-    else if (S_ISSOCK(st.st_mode) || isatty(Fd))
-        FdHolds = Holds::Queue;
-}
-
 bool OpenDevice()
 {
     Fd = open(DevicePath, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
@@ -209,7 +195,7 @@ bool OpenDevice()
         return false;
     }
     LineSaved = isatty(Fd) && tcgetattr(Fd, &LineSettings) == 0;
-    NoteHolds();
+    FdHolds = HoldsOf(Fd);
     return true;
 }
 
@@ -324,7 +310,7 @@ bool StartSpooler()
     }
     Fd = pipefd[1];
     fcntl(Fd, F_SETFL, O_NONBLOCK);
-    FdHolds = Holds::Pipe;
+    FdHolds = PrinterHolds::Pipe;
     LpErrFd = errfd[0];
     fcntl(LpErrFd, F_SETFL, O_NONBLOCK);
     LpErrLen = 0;
@@ -501,26 +487,9 @@ int BackendPrinterEndJob(int failed)
 
 const char* BackendPrinterError() { return Error; }
 
-long BackendPrinterQueued()
-{
-    int n = 0;
-    if (Fd < 0 || FdHolds == Holds::Untold)
-        return -1;
-    if (ioctl(Fd, FdHolds == Holds::Pipe ? FIONREAD : TIOCOUTQ, &n) != 0)
-        return -1;
-    // A pipe whose reader has gone holds its bytes for no one: untold, so
-    // that the next write meets the failure. Looked at only when the pipe
-    // has not moved since the last look.
-    static int before = -1;
-    pollfd pf = {Fd, POLLOUT, 0};
-    bool still = n > 0 && n == before;
-    before = n;
-    if (FdHolds == Holds::Pipe && still && poll(&pf, 1, 0) > 0 && (pf.revents & POLLERR))
-        return -1;
-    return n;
-}
+long BackendPrinterQueued() { return HeldBy(Fd, FdHolds); }
 
-int BackendPrinterCounts() { return Fd >= 0 && FdHolds != Holds::Untold; }
+int BackendPrinterCounts() { return Fd >= 0 && FdHolds != PrinterHolds::Untold; }
 
 // A printer device or lp has no use for sheet boundaries.
 void BackendPrinterSheetEnd() {}
