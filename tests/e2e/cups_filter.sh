@@ -30,6 +30,16 @@ filter_prints() {  # filter_prints OUT OPTIONS [COPIES]
     "$FILTER" 42 someone "a title" "${3:-1}" "$2" doc.txt > "$1" 2> "$1.err"
 }
 pages_of() { grep -c '^PAGE: ' "$1.err"; }
+# cancel_after FILE BYTES: once the printer has more than BYTES in FILE,
+# SIGTERM to the filter $filter, as the spooler cancels a job.
+cancel_after() {
+    local i
+    for i in $(seq 100); do
+        [ -f "$1" ] && [ "$(wc -c < "$1")" -gt "$2" ] && break
+        sleep 0.1
+    done
+    kill -TERM "$filter"
+}
 sheets_of() {  # the sheets of a stream on paper of $2 units
     local feed
     feed=$("$CAPTURE" feeds "$1" | sed 's/feed //')
@@ -285,11 +295,7 @@ mkfifo pipe
 reader=$!
 "$FILTER" 1 u t 1 "" long.txt > pipe 2> cut.prn.err &
 filter=$!
-for i in $(seq 100); do
-    [ -f cut.prn ] && [ "$(wc -c < cut.prn)" -gt 300000 ] && break
-    sleep 0.1
-done
-kill -TERM "$filter"
+cancel_after cut.prn 300000
 wait "$filter"
 check "stopped job exits 0" test $? -eq 0
 wait "$reader"
@@ -318,11 +324,7 @@ for head in 9 24; do
     reader=$!
     KOPRAX_HEAD=$head "$FILTER" 1 u t 1 "" long.txt > pipe 2> slow.prn.err &
     filter=$!
-    for i in $(seq 100); do
-        [ -f slow.prn ] && [ "$(wc -c < slow.prn)" -gt 20000 ] && break
-        sleep 0.1
-    done
-    kill -TERM "$filter"
+    cancel_after slow.prn 20000
     start=$(date +%s)
     wait "$filter"
     rc=$?
