@@ -4,6 +4,7 @@
 // PAGE: line on standard error.
 #include "platform/cups/cups_backend.h"
 #include "platform/linux/printer_held.h"
+#include "platform/platform.h"
 #include "platform/backend.h"
 #include "platform/printer_sink.h"
 
