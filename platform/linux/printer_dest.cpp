@@ -150,7 +150,7 @@ void SplitPath(const char* path, char* dir, size_t n, const char** base)
         snprintf(dir, n, "%.*s", (int)(slash - path), path);
 }
 
-// Neither file exists yet: the same name in the same directory.
+// The same name in the same directory.
 bool SamePlace(const char* a, const char* b)
 {
     char da[4096], db[4096];
@@ -161,11 +161,45 @@ bool SamePlace(const char* a, const char* b)
     return strcmp(ba, bb) == 0 && stat(da, &sa) == 0 && stat(db, &sb) == 0 && SameFile(sa, sb);
 }
 
+// The name a file not there yet gets when it is created by path: a
+// dangling link is followed to what it names, link after link, as open
+// does (within the system's limit of links in a row). A path whose links
+// cannot be followed is taken as it stands; opening it fails anyway.
+void CreatedAt(const char* path, char* out, size_t n)
+{
+    snprintf(out, n, "%s", path);
+    for (int links = 0; links < 40; links++) {
+        char target[4096];
+        ssize_t len = readlink(out, target, sizeof target - 1);
+        if (len < 0)
+            return;  // no link: the file is made under this name
+        target[len] = '\0';
+        char next[4096];
+        const char* base;
+        char dir[4096];
+        SplitPath(out, dir, sizeof dir, &base);
+        int made = target[0] == '/' ? snprintf(next, sizeof next, "%s", target)
+                                    : snprintf(next, sizeof next, "%s/%s", dir, target);
+        if (made < 0 || (size_t)made >= sizeof next || (size_t)made >= n)
+            return;
+        memcpy(out, next, (size_t)made + 1);
+    }
+}
+
+// Neither file exists yet: whether both would be created as the same one.
+bool SameFileToBe(const char* a, const char* b)
+{
+    char ca[4096], cb[4096];
+    CreatedAt(a, ca, sizeof ca);
+    CreatedAt(b, cb, sizeof cb);
+    return SamePlace(ca, cb);
+}
+
 // A printer file that is the text file would empty it and then grow with
 // its own print-out; one that is the settings file would lose them; one
 // that is a font file would leave the next job garbage to print with. A
-// named file not there yet is refused by its place: it would be created
-// and then taken for what it names.
+// named file not there yet is refused by its place, by any link that
+// leads there: it would be created and then taken for what it names.
 bool ProtectedFile()
 {
     struct stat d, t, s;
@@ -178,7 +212,7 @@ bool ProtectedFile()
     for (int i = 0; !what && i < ProtectCount; i++) {
         const char* name = ProtectNames[i].Path;
         if (have ? stat(name, &s) == 0 && SameFile(d, s)
-                 : stat(name, &s) != 0 && SamePlace(DevicePath, name))
+                 : stat(name, &s) != 0 && SameFileToBe(DevicePath, name))
             what = ProtectNames[i].What;
     }
     if (!what)

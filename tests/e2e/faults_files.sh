@@ -53,6 +53,14 @@ rm -f KOPRAX.PAR
 KOPRAX_PRN=./KOPRAX.PAR koprax letter.txt > out.txt 2>&1
 check "printer KOPRAX.PAR not there yet: exit 1" test $? -eq 1
 check "printer KOPRAX.PAR not there yet: message" grep -q 'is the settings file' out.txt
+# ... nor through a link that would create it.
+rm -f KOPRAX.PAR
+ln -s KOPRAX.PAR par.lnk
+KOPRAX_PRN=par.lnk koprax letter.txt > out.txt 2>&1
+check "printer a link to KOPRAX.PAR not there yet: exit 1" test $? -eq 1
+check "printer a link to KOPRAX.PAR not there yet: message" grep -q 'is the settings file' out.txt
+check "printer a link to KOPRAX.PAR not there yet: settings saved" grep -q ' letter.txt \. $' KOPRAX.PAR
+rm -f par.lnk
 # In the menu the printer file stays open from job to job: a later job
 # whose text is that file is refused as well, and the file keeps the
 # first job.
@@ -73,11 +81,15 @@ check "printer a copy of the text: holds the job" test "$(head -c 2 copy.txt | o
 
 # ---- the printer file is a font file of the job ----
 # The .prf, a link to it, its 24-pin companion (there, for either head, or
-# not there yet), and a bundled font answering for a directory without it.
+# not there yet, also through links that would create it), and a bundled
+# font answering for a directory without it.
 cp ZO-Couri.prf font.orig
 head -c 55312 /dev/urandom > ZO-Couri.p24
 cp ZO-Couri.p24 companion.orig
 ln -s ZO-Couri.prf fontlink
+ln -s ZO-Couri.p24 comp.lnk
+mkdir -p sub
+ln -s ../comp.lnk sub/chain.lnk
 mkdir -p bin/fonts nofont
 cp "$KOPRAX" bin/koprax
 cp ZO-Couri.prf bin/fonts/ZO-Couri.prf
@@ -106,6 +118,9 @@ fontlink|9|no|the font file
 ZO-Couri.p24|24|yes|the font's 24-pin companion
 ZO-Couri.p24|9|yes|the font's 24-pin companion
 ./ZO-Couri.p24|24|no|the font's 24-pin companion
+comp.lnk|24|no|the font's 24-pin companion
+comp.lnk|9|no|the font's 24-pin companion
+sub/chain.lnk|24|no|the font's 24-pin companion
 EOF
 (cd nofont && printf ' ' | KOPRAX_PRN=$WORK/bin/fonts/ZO-Couri.prf timeout 20 ../bin/koprax letter.txt > out.txt 2>&1)
 check "printer the bundled font: exit 1" test $? -eq 1

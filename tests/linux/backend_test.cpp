@@ -167,6 +167,55 @@ TEST_F(Printer, APipeThatFillsIsWaitedForThenTimesOut)
     EXPECT_NE(std::string::npos, said.find("failed: ")) << said;
 }
 
+// Files of the job that are not there yet (the settings file, a font's
+// 24-pin companion) are refused as printer files by their place, also
+// through a dangling link or a chain of links that would create them; a
+// link to another new file is a printer file like any other.
+TEST_F(Printer, FilesOfTheJobNotThereYetAreRefusedThroughLinks)
+{
+    struct {
+        const char* what;
+        const char* link;     // under the scratch directory
+        const char* target;   // as the link holds it
+        const char* said;     // the start of the answer
+        const char* made;     // the file the job wrote, under the scratch directory
+    } cases[] = {
+        {"to the companion", "c.lnk", "NEW.p24", "failed: The printer file ", nullptr},
+        {"to the settings file", "p.lnk", "KOPRAX.PAR", "failed: The printer file ", nullptr},
+        {"by an absolute path", "a.lnk", "@/NEW.p24", "failed: The printer file ", nullptr},
+        {"from a subdirectory", "sub/up.lnk", "../NEW.p24", "failed: The printer file ", nullptr},
+        {"a chain of links", "sub/chain.lnk", "../c2.lnk", "failed: The printer file ", nullptr},
+        {"to another new file", "o.lnk", "other.prn", "ok", "other.prn"},
+    };
+    mkdir((dir + "/sub").c_str(), 0755);
+    ASSERT_EQ(0, symlink("NEW.p24", (dir + "/c2.lnk").c_str()));
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        std::string target = t.target[0] == '@' ? dir + (t.target + 1) : t.target;
+        std::string link = dir + "/" + t.link;
+        ASSERT_EQ(0, symlink(target.c_str(), link.c_str()));
+        int status = 0;
+        std::string said = InChild(
+            [&](int out) {
+                setenv("KOPRAX_PRN", link.c_str(), 1);
+                PrinterProtect(-1, (dir + "/KOPRAX.PAR").c_str());
+                PrinterProtectFile((dir + "/NEW.p24").c_str(), "the font's 24-pin companion");
+                PrinterStartJob();
+                PrinterStream((const unsigned char*)"\x1b@", 2);
+                PrinterEndJob();
+                Say(out, PrinterFailed() ? std::string("failed: ") + PrinterErrorText() : "ok");
+            },
+            &status);
+        EXPECT_EQ(t.said, said.substr(0, strlen(t.said))) << said;
+        struct stat st;
+        EXPECT_NE(0, stat((dir + "/NEW.p24").c_str(), &st));
+        EXPECT_NE(0, stat((dir + "/KOPRAX.PAR").c_str(), &st));
+        if (t.made) {
+            EXPECT_EQ("\x1b@", Slurp(dir + "/" + t.made));
+        }
+    }
+}
+
 // A terminal line as the printer (a serial printer): raw while a job runs,
 // so that no 0A gains a 0D, and given back its settings at the end of each
 // job, the next job raw again.
