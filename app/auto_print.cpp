@@ -77,6 +77,17 @@ void SayAbandoned()
                         : "\n The job is abandoned.\n");
 }
 
+// Esc at the start is the user's own answer to "ESC to abort"; a signal
+// there ends the run unasked, and says so.
+int AutoConfirmStart()
+{
+    if (AskToStartPrinting())
+        return 1;
+    if (Terminating())
+        SayAbandoned();
+    return 0;
+}
+
 int AutoPauseForSheet()
 {
     if (PauseForNextSheet())
@@ -115,7 +126,7 @@ const JobFrontEnd AutoPrintFrontEnd = {
     AutoTextFileMissing, // TextFileMissing
     AutoNotes,           // Notes
     AutoNoRoom,          // NoRoom
-    AskToStartPrinting,  // ConfirmStart
+    AutoConfirmStart,    // ConfirmStart
     AutoFontMissing,     // FontMissing
     AutoPrinting,        // Printing
     AutoPauseForSheet,   // PauseForSheet

@@ -509,6 +509,7 @@ TEST_F(Job, AbandonedAtAPromptTheScreenSaysSo)
         {"Esc at the stop prompt", " x\x1b", 0, false, " The job is abandoned.\n"},
         {"a signal at the stop prompt", " x", 0, true, " Stopped by a signal: the job is abandoned.\n"},
         {"Esc at the pause", " ", 1, false, " The job is abandoned.\n"},
+        {"a signal at the start prompt", "x", 0, true, " Stopped by a signal: the job is abandoned.\n"},
     };
     for (auto& c : cases) {
         SetUp();
