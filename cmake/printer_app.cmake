@@ -25,3 +25,15 @@ target_compile_definitions(koprax-printer-app PRIVATE KOPRAX_VERSION="${PROJECT_
 target_link_libraries(koprax-printer-app PRIVATE PkgConfig::PAPPL JPEG::JPEG PNG::PNG
   ${CUPS_LIBRARY} koprax_linux PkgConfig::UTF8PROC)
 install(TARGETS koprax-printer-app RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Its manual page, section 8 beside the filter's.
+configure_file(${CMAKE_SOURCE_DIR}/man/koprax-printer-app.8.in ${CMAKE_BINARY_DIR}/man/koprax-printer-app.8 @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/man/koprax-printer-app.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
+
+# The systemd unit, installed beside the programs: the server for the
+# whole network, its state under /var/lib (a service has no home).
+set(KOPRAX_SYSTEMD_UNIT_DIR "lib/systemd/system" CACHE STRING
+  "Where the systemd unit is installed (relative: under the prefix)")
+configure_file(${CMAKE_SOURCE_DIR}/systemd/koprax-printer-app.service.in
+  ${CMAKE_BINARY_DIR}/systemd/koprax-printer-app.service @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/systemd/koprax-printer-app.service DESTINATION ${KOPRAX_SYSTEMD_UNIT_DIR})

@@ -76,5 +76,24 @@ for opt in $(sed -n 's/^\*OpenUI \*\([^/]*\)\/.*/\1/p' "$BUILD/ppd/koprax-9pin.p
 done
 check "koprax-cups.8 installed" test -s "$WORK/prefix/share/man/man8/koprax-cups.8"
 
+# The printer application: section 8, its drivers and every KOPRAX option
+# of its printers described, installed with its systemd unit.
+page=$BUILD/man/koprax-printer-app.8
+check "koprax-printer-app.8: no lint warnings, not even of style" sh -c "mandoc -T lint -W style '$page' > '$WORK/lint' 2>&1 && test ! -s '$WORK/lint'"
+sed 's/^/    /' "$WORK/lint"
+MANWIDTH=200 man --warnings -l "$page" > "$WORK/papp.txt" 2> "$WORK/warn"
+check "koprax-printer-app.8: man -l formats it without warnings" test ! -s "$WORK/warn"
+text=$(col -b < "$WORK/papp.txt")
+check "koprax-printer-app.8: version $version" grep -q "KOPRAX $version" <<< "$text"
+for word in koprax_9pin koprax_24pin cpi lpi page-top page-bottom page-left koprax-font \
+            koprax-page-numbers koprax-page-number-column koprax-first-page-number \
+            koprax-tab-width koprax-charset font-directory; do
+    check "koprax-printer-app.8 describes $word" grep -qF -- "$word" <<< "$text"
+done
+check "koprax-printer-app.8 installed" test -s "$WORK/prefix/share/man/man8/koprax-printer-app.8"
+# (the unit names the program under the prefix the build was configured for)
+check "its systemd unit installed, starting the server" \
+    grep -qE "^ExecStart=/.*/bin/koprax-printer-app server " "$WORK/prefix/lib/systemd/system/koprax-printer-app.service"
+
 [ $fails -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }
 echo "all checks passed"

@@ -44,6 +44,11 @@ if [ "$(id -u)" -eq 0 ]; then
     chmod -R 777 "$WORK"
 fi
 export HOME=$WORK/home TMPDIR=$WORK/tmp
+# The framework's main loop keeps a sub-command's -o options to its end,
+# which LeakSanitizer reports in a sanitizer build: the framework's, not
+# KOPRAX's.
+printf 'leak:cupsAddOption\n' > lsan.supp
+export LSAN_OPTIONS=suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 app() { "${AS[@]}" "$APP" "$@"; }
 
 PORT=$($PY -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
