@@ -62,36 +62,30 @@ for prog in koprax koprax-mkfont koprax-preview; do
     check "man finds $prog" sh -c "MANWIDTH=80 man -M '$WORK/prefix/share/man' $prog 2> /dev/null | grep -q '^NAME'"
 done
 
-# The print server's filter: section 8, every option of its printer
-# descriptions described.
-page=$BUILD/man/koprax-cups.8
-check "koprax-cups.8: no lint warnings, not even of style" sh -c "mandoc -T lint -W style '$page' > '$WORK/lint' 2>&1 && test ! -s '$WORK/lint'"
-sed 's/^/    /' "$WORK/lint"
-MANWIDTH=200 man --warnings -l "$page" > "$WORK/cups.txt" 2> "$WORK/warn"
-check "koprax-cups.8: man -l formats it without warnings" test ! -s "$WORK/warn"
-text=$(col -b < "$WORK/cups.txt")
-check "koprax-cups.8: version $version" grep -q "KOPRAX $version" <<< "$text"
-for opt in $(sed -n 's/^\*OpenUI \*\([^/]*\)\/.*/\1/p' "$BUILD/ppd/koprax-9pin.ppd" | grep -v PageRegion); do
-    check "koprax-cups.8 describes $opt" grep -qF -- "$opt" <<< "$text"
-done
-check "koprax-cups.8 installed" test -s "$WORK/prefix/share/man/man8/koprax-cups.8"
-
-# The printer application: section 8, its drivers and every KOPRAX option
-# of its printers described, installed with its systemd unit.
-page=$BUILD/man/koprax-printer-app.8
-check "koprax-printer-app.8: no lint warnings, not even of style" sh -c "mandoc -T lint -W style '$page' > '$WORK/lint' 2>&1 && test ! -s '$WORK/lint'"
-sed 's/^/    /' "$WORK/lint"
-MANWIDTH=200 man --warnings -l "$page" > "$WORK/papp.txt" 2> "$WORK/warn"
-check "koprax-printer-app.8: man -l formats it without warnings" test ! -s "$WORK/warn"
-text=$(col -b < "$WORK/papp.txt")
-check "koprax-printer-app.8: version $version" grep -q "KOPRAX $version" <<< "$text"
-for word in koprax_9pin koprax_24pin cpi lpi page-top page-bottom page-left koprax-font \
-            koprax-page-numbers koprax-page-number-column koprax-first-page-number \
-            koprax-tab-width koprax-charset font-directory; do
-    check "koprax-printer-app.8 describes $word" grep -qF -- "$word" <<< "$text"
-done
-check "koprax-printer-app.8 installed" test -s "$WORK/prefix/share/man/man8/koprax-printer-app.8"
-# (the unit names the program under the prefix the build was configured for)
+# section8 PROG WORD...: PROG's page of section 8 free of lint (even of
+# style) and formatter warnings, with the version, each WORD described, and
+# installed.
+section8() {
+    local prog=$1 page=$BUILD/man/$1.8 text word; shift
+    check "$prog.8: no lint warnings, not even of style" sh -c "mandoc -T lint -W style '$page' > '$WORK/lint' 2>&1 && test ! -s '$WORK/lint'"
+    sed 's/^/    /' "$WORK/lint"
+    MANWIDTH=200 man --warnings -l "$page" > "$WORK/$prog.txt" 2> "$WORK/warn"
+    check "$prog.8: man -l formats it without warnings" test ! -s "$WORK/warn"
+    text=$(col -b < "$WORK/$prog.txt")
+    check "$prog.8: version $version" grep -q "KOPRAX $version" <<< "$text"
+    for word in "$@"; do
+        check "$prog.8 describes $word" grep -qF -- "$word" <<< "$text"
+    done
+    check "$prog.8 installed" test -s "$WORK/prefix/share/man/man8/$prog.8"
+}
+# The print server's filter: every option of its printer descriptions.
+section8 koprax-cups $(sed -n 's/^\*OpenUI \*\([^/]*\)\/.*/\1/p' "$BUILD/ppd/koprax-9pin.ppd" | grep -v PageRegion)
+# The printer application: its drivers and every KOPRAX option of its
+# printers, installed with its systemd unit (which names the program under
+# the prefix the build was configured for).
+section8 koprax-printer-app koprax_9pin koprax_24pin cpi lpi page-top page-bottom page-left \
+    koprax-font koprax-page-numbers koprax-page-number-column koprax-first-page-number \
+    koprax-tab-width koprax-charset font-directory
 check "its systemd unit installed, starting the server" \
     grep -qE "^ExecStart=/.*/bin/koprax-printer-app server " "$WORK/prefix/lib/systemd/system/koprax-printer-app.service"
 
