@@ -65,11 +65,11 @@ long Clamped(const char* name, const char* value, double v, long lo, long hi,
              double unit, const char* unitName, bool tell = true)
 {
     long r = std::lround(v < -1e9 ? -1e9 : v > 1e9 ? 1e9 : v);
-    if (v < lo || v > hi) {
-        r = v < lo ? lo : hi;
+    if (v < (double)lo || v > (double)hi) {
+        r = v < (double)lo ? lo : hi;
         if (tell)
             CupsMessage("WARNING", "%s=%s is out of range; %g%s%s used", name, Shown(value),
-                        r * unit, *unitName ? " " : "", unitName);
+                        (double)r * unit, *unitName ? " " : "", unitName);
     }
     return r;
 }

@@ -217,11 +217,11 @@ TEST_F(Job, StartPagePastTheEndPrintsNothing)
         EXPECT_BYTES("", out);
         EXPECT_TRUE(FakeSheetEnds.empty());
         EXPECT_EQ(0, PrintCompleted);
-        std::string errors = Errors();
-        EXPECT_NE(std::string::npos, errors.find(std::string("koprax: The text ends on ") + c.ends))
-            << errors;
-        EXPECT_NE(std::string::npos, errors.find("nothing printed from page " + std::to_string(c.start)))
-            << errors;
+        std::string told = Errors();
+        EXPECT_NE(std::string::npos, told.find(std::string("koprax: The text ends on ") + c.ends))
+            << told;
+        EXPECT_NE(std::string::npos, told.find("nothing printed from page " + std::to_string(c.start)))
+            << told;
     }
     // In the menu the message stands until a key.
     SetUp();
@@ -496,8 +496,8 @@ TEST_F(Job, PageNumbersWithoutRoomAreToldOnce)
         BottomMargin = c.bottom;
         Run("a\fb\fc\n", " ");
         EXPECT_EQ(1, PrintCompleted);
-        std::string errors = Errors();
-        EXPECT_EQ(c.told ? note : "", errors) << c.bottom;
+        std::string told = Errors();
+        EXPECT_EQ(c.told ? note : "", told) << c.bottom;
     }
 }
 
@@ -580,9 +580,9 @@ TEST_F(Job, PrinterThatFailsGivesOneMessage)
         AutoPrintMode();
         FakePrinterBroken = true;
         Run(text, " ");
-        std::string errors = Errors();
-        ASSERT_NE(std::string::npos, errors.find(msg));
-        EXPECT_EQ(errors.find("broken"), errors.rfind("broken"));
+        std::string told = Errors();
+        ASSERT_NE(std::string::npos, told.find(msg));
+        EXPECT_EQ(told.find("broken"), told.rfind("broken"));
         EXPECT_EQ(std::string::npos, Lines().find("broken"));
         EXPECT_EQ(0, PrintCompleted);
     }

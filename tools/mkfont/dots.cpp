@@ -124,7 +124,7 @@ float DotInk(const FineRaster& raster, const DotGrid& g, const Footprint& f, int
     float sum = 0;
     int x0 = CentreX(g, c), y0 = CentreY(g, p, k);
     for (int i = 0; i < f.size; i++) sum += raster.Ink[y0 + f.cells[i].dy][x0 + f.cells[i].dx];
-    return sum / f.size;
+    return sum / (float)f.size;
 }
 
 }  // namespace

@@ -273,7 +273,7 @@ void MoveMark(FineRaster& mark, int right, int down, int size) {
     for (int y = 0; y < FineHeight; y++)
         for (int x = 0; x < FineWidth; x++) {
             float t = mark.Ink[y][x];
-            area += t, cx += t * x, cy += t * y;
+            area += t, cx += t * (float)x, cy += t * (float)y;
         }
     if (area <= 0) return;
     cx /= area, cy /= area;
@@ -630,7 +630,7 @@ bool GatherMark(const LetterPieces& L, Placing& pl, const FineRaster& mark) {
     for (int y = 0; y < FineHeight; y++)
         for (int x = 0; x < FineWidth; x++) {
             float t = mark.Ink[y][x];
-            area += t, sx += t * x, sy += t * y;
+            area += t, sx += t * (float)x, sy += t * (float)y;
         }
     if (area <= 0 || area > SmallMark) return false;
     // Off: the dots that cover the mark more than the rest.

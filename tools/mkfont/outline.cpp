@@ -138,7 +138,7 @@ MkfontLayout PlanLayout(const MkfontOptions& options) {
         if (box.yMax > top) top = box.yMax;
         if (box.yMin < bottom) bottom = box.yMin;
     }
-    double span = (top - bottom) / upem;  // in ems
+    double span = (double)(top - bottom) / upem;  // in ems
     // Bolder strokes reach a little further up and down.
     double room = (InkBottom - InkTop) - 2.0 * options.Weight / 3.0;
     MkfontLayout layout;
@@ -150,7 +150,7 @@ MkfontLayout PlanLayout(const MkfontOptions& options) {
         layout.Baseline = options.Baseline;
     } else {
         double slack = room - span * layout.EmRows;
-        layout.Baseline = InkTop + options.Weight / 3.0 + top / upem * layout.EmRows + slack / 2;
+        layout.Baseline = InkTop + options.Weight / 3.0 + (double)top / upem * layout.EmRows + slack / 2;
     }
     layout.EmColumns = layout.EmRows * (240.0 / 216.0) * options.WidthPct / 100.0;
     // Elite prints columns 0-19 of a glyph (0-29 of the companion's), pica
@@ -187,9 +187,9 @@ int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaste
                               (FT_Pos)lround(2.0 * weight / (3.0 * ky)));
     FT_BBox box;
     FT_Outline_Get_CBox(outline, &box);
-    double centre = Face->glyph->advance.x / 2.0;
+    double centre = (double)Face->glyph->advance.x / 2.0;
     // Centre the advance in the cell; pull in or squeeze what sticks out.
-    double a = (box.xMin - centre) * kx, b = (box.xMax - centre) * kx;
+    double a = ((double)box.xMin - centre) * kx, b = ((double)box.xMax - centre) * kx;
     double squeeze = 1.0, shift = 0.0;
     double h = layout.HalfWidth;
     if (b - a > 2 * h) {
@@ -233,6 +233,6 @@ int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaste
     for (int y = 0; y < FineHeight; y++)
         for (int x = 0; x < FineWidth; x++) raster.Ink[y][x] = gray[y * FineWidth + x] / 255.0f;
 
-    double rowTop = layout.Baseline - box.yMax * ky, rowBottom = layout.Baseline - box.yMin * ky;
+    double rowTop = layout.Baseline - (double)box.yMax * ky, rowBottom = layout.Baseline - (double)box.yMin * ky;
     return rowTop < InkTop - 0.6 || rowBottom > InkBottom + 0.6;
 }
