@@ -216,12 +216,13 @@ bool PrinterAppDriver(pappl_system_t* system, const char* driver_name, const cha
     data->identify_default = PAPPL_IDENTIFY_ACTIONS_SOUND;
     data->has_supplies = true;
 
-    // Black dots only: every page is dithered to the head's own dots.
-    data->color_supported = PAPPL_COLOR_MODE_AUTO | PAPPL_COLOR_MODE_MONOCHROME |
-                            PAPPL_COLOR_MODE_BI_LEVEL;
+    // Grey pages: the framework then hands the sender's own page header to
+    // the raster callbacks, which sample the page, at whatever resolution
+    // it came, onto the head's dots and dither it there.
+    data->color_supported = PAPPL_COLOR_MODE_AUTO | PAPPL_COLOR_MODE_MONOCHROME;
     data->color_default = PAPPL_COLOR_MODE_MONOCHROME;
-    data->raster_types = PAPPL_PWG_RASTER_TYPE_BLACK_1 | PAPPL_PWG_RASTER_TYPE_SGRAY_8;
-    data->force_raster_type = PAPPL_PWG_RASTER_TYPE_BLACK_1;
+    data->raster_types = PAPPL_PWG_RASTER_TYPE_SGRAY_8;
+    data->force_raster_type = PAPPL_PWG_RASTER_TYPE_NONE;
     data->content_default = PAPPL_CONTENT_AUTO;
     data->quality_default = IPP_QUALITY_NORMAL;
     data->scaling_default = PAPPL_SCALING_AUTO;

@@ -1,12 +1,16 @@
-// The raster callbacks: each page the framework has dithered to black dots
-// goes to the printer as bit images of the head's mode for the job's
-// resolution. A cancelled job stops between two bands (a band's commands
-// are whole), and its sheet is fed out so that the next job starts at the
-// top of a sheet.
+// The raster callbacks: each page comes in grey, at the resolution its
+// sender chose (a phone's Apple raster has square pixels, which the head's
+// dots are not), and is sampled onto the dots of the head's mode for the
+// job's resolution, dithered with the framework's matrix and sent as bit
+// images. A cancelled job stops between two bands (a band's commands are
+// whole), and its sheet is fed out so that the next job starts at the top
+// of a sheet.
 #include "app/printer_app/bit_image.h"
 #include "app/printer_app/printer_app.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -16,7 +20,21 @@ struct RasterJob {
     bool PageOpen;
     BitImagePage Page;
     pappl_device_t* Device;
+    // the page as it comes: its pixels and resolution, grey 255 white or
+    // (black_8) 255 black
+    unsigned Width, Height;
+    int XDpi, YDpi;
+    bool WhiteHigh;
+    std::vector<uint8_t> Bits;   // one row of the head's dots
 };
+
+// The first head row at or below source row y: rows are sampled at their
+// centres, so row y covers head rows [RowStart(y), RowStart(y + 1)).
+unsigned RowStart(unsigned y, int from, int to)
+{
+    return (unsigned)(((unsigned long long)y * (unsigned)to * 2 + (unsigned)from) /
+                      (2ULL * (unsigned)from));
+}
 
 bool WriteDevice(const uint8_t* data, size_t n, void* user)
 {
@@ -52,26 +70,37 @@ bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
     if (!r)
         return false;
     const cups_page_header2_t& h = options->header;
-    const HeadMode* mode = FindHeadMode(r->Pins, (int)h.HWResolution[0], (int)h.HWResolution[1]);
+    const HeadMode* mode =
+        FindHeadMode(r->Pins, options->printer_resolution[0], options->printer_resolution[1]);
     if (!mode) {
-        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "The %d-pin head cannot print %ux%u dots per inch.",
-                    r->Pins, h.HWResolution[0], h.HWResolution[1]);
+        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "The %d-pin head cannot print %dx%d dots per inch.",
+                    r->Pins, options->printer_resolution[0], options->printer_resolution[1]);
         return false;
     }
-    if (h.cupsBitsPerPixel != 1) {
-        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Page %u is not in black dots (%u bits a pixel).",
-                    page, h.cupsBitsPerPixel);
+    if (h.cupsBitsPerPixel != 8 || h.HWResolution[0] == 0 || h.HWResolution[1] == 0) {
+        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Page %u is not in grey (%u bits a pixel).", page,
+                    h.cupsBitsPerPixel);
         return false;
     }
+    r->Width = h.cupsWidth;
+    r->Height = h.cupsHeight;
+    r->XDpi = (int)h.HWResolution[0];
+    r->YDpi = (int)h.HWResolution[1];
+    r->WhiteHigh = h.cupsColorSpace != CUPS_CSPACE_K;
+    const unsigned width = RowStart(r->Width, r->XDpi, mode->XDpi);
+    const unsigned rows = RowStart(r->Height, r->YDpi, mode->YDpi);
+    r->Bits.assign((width + 7) / 8, 0);
     long long length = SheetUnits(options->media.size_length, mode->FeedUnits, r->Sheet);
-    if (!BitImageBegin(r->Page, mode, h.cupsWidth, h.cupsHeight, length, WriteDevice, r->Device)) {
+    if (!BitImageBegin(r->Page, mode, width, rows, length, WriteDevice, r->Device)) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Page %u of %ux%u dots cannot be printed.", page,
-                    h.cupsWidth, h.cupsHeight);
+                    width, rows);
         return false;
     }
     r->PageOpen = true;
-    papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "Page %u: %ux%u dots at %dx%d per inch, sheet %lld/%d inch.",
-                page, h.cupsWidth, h.cupsHeight, mode->XDpi, mode->YDpi, length, mode->FeedUnits);
+    papplLogJob(job, PAPPL_LOGLEVEL_DEBUG,
+                "Page %u: %ux%u pixels at %dx%d per inch on %ux%u dots at %dx%d, sheet %lld/%d inch.",
+                page, r->Width, r->Height, r->XDpi, r->YDpi, width, rows, mode->XDpi, mode->YDpi,
+                length, mode->FeedUnits);
     return true;
 }
 
@@ -81,7 +110,23 @@ bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
     RasterJob* r = JobOf(job);
     if (!r || !r->PageOpen)
         return false;
-    BitImageRow(r->Page, y, line);
+    const HeadMode& m = *r->Page.Mode;
+    const unsigned width = r->Page.Width;
+    for (unsigned row = RowStart(y, r->YDpi, m.YDpi); row < RowStart(y + 1, r->YDpi, m.YDpi);
+         row++) {
+        const unsigned char* dither = options->dither[row & 15];
+        std::fill(r->Bits.begin(), r->Bits.end(), 0);
+        for (unsigned x = 0; x < width; x++) {
+            // the source pixel under the dot's centre
+            unsigned sx = (unsigned)(((2ULL * x + 1) * (unsigned)r->XDpi) / (2ULL * (unsigned)m.XDpi));
+            if (sx >= r->Width)
+                sx = r->Width - 1;
+            unsigned grey = r->WhiteHigh ? line[sx] : 255u - line[sx];
+            if (grey <= dither[x & 15])
+                r->Bits[x / 8] |= (uint8_t)(0x80 >> (x % 8));
+        }
+        BitImageRow(r->Page, row, r->Bits.data());
+    }
     return !r->Page.Failed;
 }
 

@@ -110,9 +110,15 @@ print_page dm24 24 picture.jpg "" expect-jpeg.png
 # The draft resolutions: ESC L on 9 pins, ESC * 39 on 24.
 $PY "$PAGES" picture-page 120 72 draft9.pgm && "$BUILD/koprax-test-pwg" draft9.pgm draft9.pwg 120 72 na_letter_8.5x11in
 $PY "$PAGES" picture-page 180 180 draft24.pgm && "$BUILD/koprax-test-pwg" draft24.pgm draft24.pwg 180 180 na_letter_8.5x11in
+# Square pixels, as a phone's Apple raster has them: sampled onto the
+# head's dots, the page keeps its proportions.
+$PY "$PAGES" picture-page 240 240 square9.pgm && "$BUILD/koprax-test-pwg" square9.pgm square9.pwg 240 240 na_letter_8.5x11in
+$PY "$PAGES" picture-page 180 180 square24.pgm && "$BUILD/koprax-test-pwg" square24.pgm square24.pwg 180 180 na_letter_8.5x11in
 chmod 666 ./*.pwg
 print_page dm9 9 draft9.pwg 120x72dpi expect-page.png
 print_page dm24 24 draft24.pwg 180x180dpi expect-page.png
+print_page dm9 9 square9.pwg "" expect-page.png
+print_page dm24 24 square24.pwg "" expect-page.png
 
 # Text: the stream is the filter's for the same options, UTF-8 and VISCII,
 # on both heads (the filter with no printer description starts from the
