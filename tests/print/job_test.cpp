@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -613,6 +614,56 @@ TEST_F(Job, BinaryGarbagePrintsToTheEnd)
     Run(text);
     EXPECT_EQ(1, PrintCompleted);
     EXPECT_GT(FakePrinter.size(), text.size());
+}
+
+// The end of every command the stream holds: ESC Z n1 n2 with its n
+// columns, ESC * m n1 n2 with 3n, ESC J n, any other byte alone.
+std::vector<size_t> CommandEnds(const std::string& s)
+{
+    std::vector<size_t> ends;
+    for (size_t i = 0; i < s.size();) {
+        size_t n = 1;
+        if (s[i] == 0x1B && i + 1 < s.size()) {
+            unsigned char c = (unsigned char)s[i + 1];
+            auto count = [&](size_t at) {
+                return at + 1 < s.size() ? (unsigned char)s[at] + 256u * (unsigned char)s[at + 1] : 0u;
+            };
+            n = c == 'Z' ? 4 + count(i + 2) : c == '*' ? 5 + 3 * count(i + 3) : c == 'J' ? 3 : 2;
+        }
+        i += n;
+        ends.push_back(i);
+    }
+    return ends;
+}
+
+// On either head the renderers mark the end of every command they send, so
+// that a printer that is behind (here a pipe read slowly) is handed whole
+// commands only: every write ends where a command ends, through lines,
+// feeds, the line spacing's extra feed, page numbers and the sheet's end.
+TEST_F(Job, APrinterThatIsBehindIsHandedWholeCommandsOnEitherHead)
+{
+    std::string text;
+    for (int i = 0; i < 40; i++)
+        text += "line " + std::to_string(i) + " of the text\n";
+    for (int head : {Head9, Head24}) {
+        SCOPED_TRACE(head);
+        FakeReset();
+        UseSmallSheet(dir.path);
+        WriteFile(dir.path + "/ZO-Couri.p24", FixtureCompanionBytes());
+        PrintHead = head;
+        Paging = 1;
+        LineSpacing.Index = 1;
+        PrinterWindowBytes = 600;   // a few commands, so that writes are many
+        FakePrinterQueued = 0;
+        FakePrinterDrain = 150;
+        std::string got = Run(text);
+        EXPECT_EQ(1, PrintCompleted);
+        ASSERT_GT(FakeWriteEnds.size(), 20u);
+        std::vector<size_t> ends = CommandEnds(got);
+        for (size_t end : FakeWriteEnds)
+            ASSERT_TRUE(std::binary_search(ends.begin(), ends.end(), end))
+                << "a write ends inside a command, at " << end;
+    }
 }
 
 }  // namespace
