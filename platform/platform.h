@@ -131,8 +131,9 @@ long MonotonicMs();
 // line console.
 void PlatformStart(int menu);
 // Why the full-screen menu cannot be shown on this terminal (it cannot
-// place the cursor, or TERM names no terminal the system knows), in one
-// line; null when it can or was not asked for. PlatformStart(1) then
+// place the cursor, or TERM names no terminal the system knows): the reason
+// naming TERM and, on a line of its own, what it means, each line 72
+// columns at most; null when it can or was not asked for. PlatformStart(1) then
 // started nothing: the run ends with this message.
 const char* MenuTerminalTrouble();
 // Gives the terminal back as found; safe to call twice, runs on every way out.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 TermCaps C;
 std::string Out;
@@ -137,12 +138,19 @@ const char* ScreenTrouble()
 {
     static char why[160];
     const char* term = getenv("TERM");
+    // The name whole up to 30 characters, else its start and a cut mark:
+    // the reason's line then fits 80 columns after "koprax: ".
+    char name[40];
+    if (term && strlen(term) > 30)
+        snprintf(name, sizeof name, "%.27s...", term);
+    else
+        snprintf(name, sizeof name, "%s", term ? term : "");
     if (!term || !*term)
         snprintf(why, sizeof why, "TERM is not set");
     else if (!HaveTerminfo)
-        snprintf(why, sizeof why, "TERM=%.40s is unknown here (no terminfo entry)", term);
+        snprintf(why, sizeof why, "TERM=%s is unknown here (no terminfo entry)", name);
     else if (C.cup.empty())
-        snprintf(why, sizeof why, "TERM=%.40s cannot place the cursor", term);
+        snprintf(why, sizeof why, "TERM=%s cannot place the cursor", name);
     else
         return nullptr;
     return why;

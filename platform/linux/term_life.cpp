@@ -160,9 +160,11 @@ void PlatformStart(int menu)
     MenuRefused[0] = '\0';
     if (MenuScreen) {
         if (const char* why = ScreenTrouble()) {
+            // Two lines within 80 columns: the reason naming TERM, then
+            // what it means.
             snprintf(MenuRefused, sizeof MenuRefused,
-                     "the menu needs a screen terminal; %s\n"
-                     "(koprax FILE prints a file without the menu)",
+                     "%s.\n"
+                     "The menu needs a screen terminal; koprax FILE prints a file without it.",
                      why);
             MenuScreen = false;
             return;

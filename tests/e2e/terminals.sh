@@ -79,7 +79,9 @@ for T in dumb koprax-no-such-terminal ""; do
     wait_for "TERM '$T': status" shows "status=" || { fails=$((fails + 1)); continue; }
     check "TERM '$T': exit status 1" shows "status=1"
     joined() { tmx capture-pane -p -J | grep -qF -- "$1"; }
-    check "TERM '$T': the menu needs a screen terminal" joined "the menu needs a screen terminal"
+    check "TERM '$T': the menu needs a screen terminal" joined "The menu needs a screen terminal"
+    check "TERM '$T': every line fits 80 columns" sh -c \
+        "tmux -L '$SOCK' capture-pane -p -J | awk 'length > 80 { bad = 1 } END { exit bad }'"
     if [ -n "$T" ]; then
         check "TERM '$T': named" joined "TERM=$T "
     else

@@ -583,6 +583,8 @@ TEST(Terminal, TerminalsThatCannotShowTheMenu)
     } cases[] = {
         {"dumb", "TERM=dumb cannot place the cursor", false},
         {"koprax-no-such-terminal", "TERM=koprax-no-such-terminal is unknown here", false},
+        {"koprax-a-terminal-name-of-forty-characters", "TERM=koprax-a-terminal-name-of-f... is unknown here",
+         false},
         {nullptr, "TERM is not set", false},
         {"", "TERM is not set", false},
         {"xterm", nullptr, true},
@@ -598,8 +600,15 @@ TEST(Terminal, TerminalsThatCannotShowTheMenu)
             PlatformRestore();
         }, &said);
         if (t.trouble) {
-            EXPECT_EQ(0u, said.find("the menu needs a screen terminal; ")) << said;
-            EXPECT_NE(std::string::npos, said.find(t.trouble)) << said;
+            EXPECT_EQ(0u, said.find(t.trouble)) << said;
+            EXPECT_NE(std::string::npos, said.find("\nThe menu needs a screen terminal; ")) << said;
+            // Each line fits 80 columns after the program's "koprax: ".
+            for (size_t at = 0, end; at < said.size(); at = end + 1) {
+                end = said.find('\n', at);
+                if (end == std::string::npos)
+                    end = said.size();
+                EXPECT_LE(end - at, 72u) << said;
+            }
             EXPECT_EQ("", screen) << "nothing sent to the terminal";
         } else {
             EXPECT_EQ("menu", said);
