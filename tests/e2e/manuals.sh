@@ -55,6 +55,10 @@ done
 for var in KOPRAX_PRN KOPRAX_HEAD TERM; do
     check "koprax.1 names $var" grep -q "$var" "$WORK/koprax.txt"
 done
+# Every signal that ends a run, as README names them.
+for sig in SIGINT SIGTERM SIGHUP SIGQUIT; do
+    check "koprax.1 names $sig" grep -q "$sig" <<< "$koprax_text"
+done
 
 cmake --install "$BUILD" --prefix "$WORK/prefix" > /dev/null
 for prog in koprax koprax-mkfont koprax-preview; do
