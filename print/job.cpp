@@ -37,6 +37,7 @@ bool Pending;
 bool AfterFullPage;     // the page before the pending one ended by filling up
 int64_t OwedPages;      // blank pages before the pending one, not yet fed
 bool SheetFed;          // a sheet of the range has been begun in this job
+bool TextHeld;          // a line with characters has come, in the range or not
 
 // Lines as wide as the paper: wrapped at a space (0: not wrapped), or
 // counted when they run past it.
@@ -127,6 +128,7 @@ Outcome BeginPage()
     }
     OwedPages = 0;
     Pending = false;
+    TextHeld = true;
     if (PastEnd(PageNum))
         return Done;
     if (PageNum < StartingPage)
@@ -306,12 +308,16 @@ Outcome TakeByte(uint8_t Character)
     }
 }
 
-// A start page past the end of the text: nothing was printed.
+// A start page past the end of the text, or a text with no line to print
+// at all (empty, or only empty lines and form feeds): nothing was printed.
 void ReportNothingPrinted()
 {
     char msg[120];
-    snprintf(msg, sizeof msg, " The text ends on page %lld; nothing printed from page %d on.",
-             (long long)FileEndPage, StartingPage);
+    if (TextHeld)
+        snprintf(msg, sizeof msg, " The text ends on page %lld; nothing printed from page %d on.",
+                 (long long)FileEndPage, StartingPage);
+    else
+        snprintf(msg, sizeof msg, " The text has no line to print; nothing printed.");
     ShowJobProblem(msg);
 }
 
@@ -326,8 +332,9 @@ int FinishFile()
         if (o != Going)
             return o == Done ? 1 : 0;
     }
-    // The text's last page: the pending and owed ones at its end are none.
-    FileEndPage = Pending ? PageNum - OwedPages - 1 : PageNum;
+    // The text's last page: the pending and owed ones at its end are none;
+    // a text with nothing on any page has its first.
+    FileEndPage = !TextHeld ? FirstPage : Pending ? PageNum - OwedPages - 1 : PageNum;
     if (!Pending && !Skipping() && !FinishSheet(PageNum))
         return 0;
     if (!SheetFed) {
@@ -470,17 +477,14 @@ void PrintText()
     DropSpaces = false;
     LineGlyphs = 0;
     Overwide = 0;
-    // The first page of the text is there even when the text is empty; a
-    // later start page only once something is printed on it.
-    Pending = false;
+    // The first page waits, as every later one, for a line with
+    // characters: a text with none moves no paper.
+    Pending = true;
     AfterFullPage = false;
     OwedPages = 0;
     SheetFed = false;
+    TextHeld = false;
     LineNum = 1;
-    if (!Skipping()) {
-        NextSheet();
-        StartPage();
-    }
 
     JobOutcome = Going;
     uint8_t block[4096];

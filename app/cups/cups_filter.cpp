@@ -179,7 +179,8 @@ void FinishStoppedSheet()
     PrinterEndJob();
 }
 
-enum Result { Printed, Stopped, Failed };
+// Empty: the document has no line to print, in any range or copy.
+enum Result { Printed, Stopped, Failed, Empty };
 
 // A warning, so that the job's state keeps it once the job is done.
 void NoteRangeBeyond(int first, int pages)
@@ -210,10 +211,15 @@ Result PrintRange(int16_t first, int16_t last)
     }
     if (PrintCompleted)
         return Printed;
-    // A range that begins past the document's end prints nothing.
+    // A range that begins past the document's end prints nothing, and so
+    // does a document with no line to print (the job read it to its end).
     if (!PrinterFailed() && FileEndPage >= FirstPage && FileEndPage < StartingPage) {
         NoteRangeBeyond(first, (int)(FileEndPage - FirstPage + 1));
         return Printed;
+    }
+    if (!PrinterFailed() && FileEndPage >= FirstPage) {
+        CupsMessage("WARNING", "the document has no line to print; nothing printed");
+        return Empty;
     }
     if (PrinterFailed())
         CupsMessage("ERROR", "%s", PrinterErrorText());

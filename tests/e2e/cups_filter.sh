@@ -238,6 +238,21 @@ check "no page in the ranges: nothing printed" test ! -s c.prn
 check "no page in the ranges: one warning" test "$(cat c.prn.err)" = \
     "WARNING: the document has 4 pages, none of them in page-ranges; nothing printed"
 
+# A document with no line to print (empty, or blank lines and form feeds):
+# no paper moves, in any copy or range; one warning, and the job is done.
+: > empty.txt
+printf '\n\f\r\n\f' > blank.txt
+for doc in empty.txt blank.txt; do
+    for opts in "" "page-ranges=1-2,3"; do
+        "$FILTER" 42 someone title 2 "$opts" "$doc" > c.prn 2> c.prn.err
+        rc=$?
+        check "$doc '$opts': exit status 0 (got $rc)" test $rc -eq 0
+        check "$doc '$opts': nothing printed" test ! -s c.prn
+        check "$doc '$opts': one warning" test "$(cat c.prn.err)" = \
+            "WARNING: the document has no line to print; nothing printed"
+    done
+done
+
 # KOPRAX.PAR is neither read nor written.
 printf '1 0 0 3 1 9999 1 36 36 1 32 2 5 0 1 doc.txt . ' > KOPRAX.PAR
 cp KOPRAX.PAR par.before

@@ -82,6 +82,19 @@ check "start page past the end exits 1" test $? -eq 1
 check "start page past the end: no printer file" test ! -e out.prn
 check "start page past the end: said" grep -q "^koprax: The text ends on page 1; nothing printed from page 5 on.$" err.txt
 rm -f KOPRAX.PAR
+# So too a text with no line to print, with page numbers and pauses on:
+# an existing printer file is left as it was.
+printf 'old job' > out.prn
+printf '0 1 10 0 1 9999 1 216 216 1 32 0 5 1 1 blank.txt . ' > KOPRAX.PAR
+for text in '' '\n\n\f\n'; do
+    printf "$text" > blank.txt
+    printf ' ' | KOPRAX_PRN=out.prn "$KOPRAX" blank.txt > out.txt 2> err.txt
+    check "no line to print ('$text') exits 1" test $? -eq 1
+    check "no line to print ('$text'): the printer file untouched" test "$(cat out.prn)" = "old job"
+    check "no line to print ('$text'): said" grep -q "^koprax: The text has no line to print; nothing printed.$" err.txt
+    check "no line to print ('$text'): no pause" sh -c "! grep -q Pausing out.txt"
+done
+rm -f KOPRAX.PAR out.prn
 
 # A font directory without the chosen font: the bundled copy serves.
 printf '0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 one.txt nofonts ' > KOPRAX.PAR

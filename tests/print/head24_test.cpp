@@ -113,7 +113,6 @@ TEST_F(Pins24, JobStreamsForTextsAndSettings)
     };
     const Case cases[] = {
         {"one line", [] {}, "ab\n", [](Expect24& e) { e.F(30).L("ab", 6).F(90).F(90); }},
-        {"empty file feeds one sheet", [] {}, "", [](Expect24& e) { e.F(30).F(120).F(90); }},
         {"a full page goes on to the next sheet", [] {}, "1\n2\n3\n4\n5\n",
          [](Expect24& e) {
              e.F(30).L("1", 6).L("2", 6).L("3", 6).L("4", 6).F(90).F(30).L("5", 6).F(90).F(90);

@@ -92,7 +92,6 @@ TEST_F(Job, StreamsForTextsAndSettings)
     const Case cases[] = {
         {"one line", [] {}, "ab\n", [] { return F(36) + L("ab") + F(108) + F(108); }},
         {"last line without LF", [] {}, "ab", [] { return F(36) + L("ab") + F(108) + F(108); }},
-        {"empty file feeds one sheet", [] {}, "", [] { return F(36) + F(144) + F(108); }},
         {"CR LF ends a line, a lone CR nothing", [] {}, "a\rb\r\nc\n",
          [] { return F(36) + L("ab") + L("c") + F(72) + F(108); }},
         {"tab of width 5", [] {}, "ab\tc\n", [] { return F(36) + L("ab     c") + F(108) + F(108); }},
@@ -168,7 +167,8 @@ TEST_F(Job, StreamsForTextsAndSettings)
          3},
         {"skipping counts the pages so", [] { Paging = 1; StartingPage = 2; },
          "1\n2\n3\n4\n\f5\n6\n7\n8\n\f9\n", [] { return F(36) + L("5") + L("6") + L("7") + L("8") + PN("2") + F(36) + L("9") + F(108) + PN("3"); }, 3},
-        {"an empty text is one sheet", [] {}, "", [] { return F(36) + F(144) + F(108); }, 1},
+        {"a line of spaces is something on the page", [] {}, " \n",
+         [] { return F(36) + L(" ") + F(108) + F(108); }, 1},
     };
     for (auto& c : cases) {
         SetUp();
@@ -229,6 +229,40 @@ TEST_F(Job, StartPagePastTheEndPrintsNothing)
     StartingPage = 3;
     EXPECT_EQ(" The text ends on page 1; nothing printed from page 3 on.  Press any key....",
               PromptAtLastKey("a\n", " ").substr(0, 76));
+    EXPECT_EQ("", FakePrinter);
+}
+
+// A text with no line to print (empty, or only empty lines and form feeds)
+// is as a start page past its end: no paper moves, not even for a page
+// number or a pause, the user is told, and the job is not taken as printed.
+// Its one page is its first.
+TEST_F(Job, ATextWithNothingToPrintPrintsNothing)
+{
+    for (const char* text : {"", "\n\n\n", "\f", "\r\n\f\n\n\n\n\n\f\f\n"}) {
+        for (int16_t head : {Head9, Head24}) {
+            SetUp();
+            SCOPED_TRACE(std::string(text) + (head == Head24 ? " 24 pins" : " 9 pins"));
+            AutoPrintMode();
+            PrintHead = head;
+            Paging = 1;
+            Pausing = 1;
+            FirstPage = StartingPage = 4;
+            std::string out = Run(text, " ");
+            EXPECT_BYTES("", out);
+            EXPECT_TRUE(FakeSheetEnds.empty());
+            EXPECT_EQ(0, PrintCompleted);
+            EXPECT_EQ(4, FileEndPage);
+            std::string errors = Errors();
+            EXPECT_NE(std::string::npos,
+                      errors.find("koprax: The text has no line to print; nothing printed.\n"))
+                << errors;
+            EXPECT_EQ(std::string::npos, Lines().find("Pausing"));
+        }
+    }
+    // In the menu the message stands until a key.
+    SetUp();
+    EXPECT_EQ(" The text has no line to print; nothing printed.  Press any key....",
+              PromptAtLastKey("\f\n", " ").substr(0, 67));
     EXPECT_EQ("", FakePrinter);
 }
 
@@ -375,7 +409,7 @@ TEST_F(Job, SheetEndsAndTheFileEndsPage)
     } cases[] = {
         {"two sheets", [] {}, "1\n2\n3\n4\n5\n", " ",
          {sheet1.size(), sheet1.size() + (F(36) + L("5") + F(108) + F(108)).size()}, 2},
-        {"an empty file is one sheet", [] {}, "", " ", {(F(36) + F(144) + F(108)).size()}, 1},
+        {"an empty file is no sheet", [] {}, "", " ", {}, 1},
         {"skipped pages are no sheets", [] { StartingPage = 2; }, "1\n2\n3\n4\n5\n", " ",
          {(F(36) + L("5") + F(108) + F(108)).size()}, 2},
         {"numbered from the first page", [] { FirstPage = StartingPage = 7; }, "1\f2", " ",
@@ -570,12 +604,12 @@ TEST_F(Job, TextFileThatIsADirectoryInMenuMode)
     EXPECT_EQ(0, PrintCompleted);
 }
 
-// Once, whether the job's lines find the failure or, for an empty file that
-// never polls the keyboard, the end of the job does.
+// Once, whether the job's lines find the failure or, for a sheet of blank
+// lines that never polls the keyboard, the end of the job does.
 TEST_F(Job, PrinterThatFailsGivesOneMessage)
 {
     const std::string msg = "koprax: The test printer is broken.\n";
-    for (const char* text : {"ab\ncd\nef\n", ""}) {
+    for (const char* text : {"ab\ncd\nef\n", "  \n"}) {
         SetUp();
         SCOPED_TRACE(text);
         AutoPrintMode();
