@@ -252,10 +252,10 @@ TEST_F(Job, ATextWithNothingToPrintPrintsNothing)
             EXPECT_TRUE(FakeSheetEnds.empty());
             EXPECT_EQ(0, PrintCompleted);
             EXPECT_EQ(4, FileEndPage);
-            std::string errors = Errors();
+            std::string told = Errors();
             EXPECT_NE(std::string::npos,
-                      errors.find("koprax: The text has no line to print; nothing printed.\n"))
-                << errors;
+                      told.find("koprax: The text has no line to print; nothing printed.\n"))
+                << told;
             EXPECT_EQ(std::string::npos, Lines().find("Pausing"));
         }
     }
