@@ -6,6 +6,9 @@
 set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh tests
+# The package test installs and purges the package only where it may: as
+# root (CI machines are fresh), and never over a koprax already installed.
+if [ "$(id -u)" -eq 0 ]; then export KOPRAX_TEST_INSTALL=${KOPRAX_TEST_INSTALL:-1}; fi
 cmake -S . -B BUILD -DCMAKE_BUILD_TYPE=Release
 cmake --build BUILD -j
 (cd BUILD && ctest --output-on-failure -j2)
