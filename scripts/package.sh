@@ -12,17 +12,7 @@ top=$(pwd)
 need="build-essential dpkg-dev debhelper fakeroot lintian"
 need="$need $(sed -n '/^Build-Depends:/,/^[A-Z]/p' debian/control | sed -e '1s/^Build-Depends://' -e '/^[A-Z]/d' \
     | tr ',' '\n' | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | grep -v '^debhelper-compat$' | grep -v '^$' | tr '\n' ' ')"
-missing=""
-for p in $need; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    echo "Installing:$missing"
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO=sudo
-    $SUDO apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q $missing
-fi
+KOPRAX_EXTRA_PACKAGES="$need" scripts/setup.sh
 
 out=${1:-$top/BUILD/deb}
 # Only what an earlier run made here goes: OUT may be any directory.
