@@ -56,9 +56,6 @@ check "the package's files are the expected ones" test "$GOT" = "$EXPECTED"
 [ "$GOT" = "$EXPECTED" ] || diff <(echo "$EXPECTED") <(echo "$GOT")
 check "the runtime dependencies found by dh_shlibdeps" \
     sh -c "dpkg-deb -f '$DEB' Depends | grep -q 'libcups2' && dpkg-deb -f '$DEB' Depends | grep -q 'libc6'"
-dpkg-deb -e "$DEB" "$OUT/control"
-check "the service is installed, not enabled by the package" \
-    sh -c "! grep -qs 'deb-systemd-helper enable' '$OUT/control/postinst'"
 
 # lintian: no error, no warning (overrides only with their reason).
 lintian --pedantic --info "$OUT"/koprax_"$VERSION"_*.changes > "$OUT/lintian.txt" 2>&1
@@ -90,6 +87,10 @@ check "apt-get install ./koprax_*.deb" dpkg-query -W koprax
 grep -q "install ok installed" <(dpkg-query -W -f='${Status}' koprax 2> /dev/null) ||
     { tail -20 "$WORK/install.log"; exit 1; }
 FILES=$(dpkg -L koprax)
+check "the printer application's service installed, not enabled" \
+    sh -c "[ -f /lib/systemd/system/koprax-printer-app.service ] && [ -z \"\$(find /etc/systemd/system -name koprax-printer-app.service 2>/dev/null)\" ]"
+check "the service starts the installed program" \
+    grep -q '^ExecStart=/usr/bin/koprax-printer-app server' /lib/systemd/system/koprax-printer-app.service
 
 mkdir "$WORK/empty" && cd "$WORK/empty"
 check "koprax --version from an empty directory" sh -c "/usr/bin/koprax --version | grep -qx 'koprax $VERSION'"
@@ -167,7 +168,10 @@ cd /
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -q koprax > "$WORK/purge.log" 2>&1
 check "apt-get purge koprax" sh -c "! dpkg-query -W -f='\${Status}' koprax 2>/dev/null | grep -q installed"
 left=""
-for f in $FILES; do [ -f "$f" ] || [ -L "$f" ] && left="$left $f"; done
+# (Directories stay, /lib among them: a link to usr/lib on Debian 12.)
+for f in $FILES; do
+    if [ -f "$f" ] || { [ -L "$f" ] && [ ! -d "$f" ]; }; then left="$left $f"; fi
+done
 check "no file of the package left after the purge" test -z "$left"
 [ -z "$left" ] || echo "left:$left"
 exit $fails
