@@ -9,6 +9,7 @@
 # spooler is not installed.
 set -u
 . "$(dirname "$0")/lib/check.sh"
+. "$(dirname "$0")/lib/cupsd.sh"
 for prog in cupsd lpadmin lp lpstat cancel ipptool; do
     if ! command -v "$prog" > /dev/null 2>&1 && [ ! -x "/usr/sbin/$prog" ]; then
         echo "skipped: $prog is not installed (Debian packages cups cups-client cups-bsd cups-ipp-utils)"
@@ -44,33 +45,7 @@ done
 for f in "$SERVERBIN"/filter/*; do ln -s "$f" sbin/filter/; done
 ln -s "$FILTER" sbin/filter/koprax-cups
 
-# Who the spooler runs as: as root it takes the usual unprivileged user;
-# otherwise it runs as the user running the tests.
-if [ "$(id -u)" -eq 0 ]; then
-    RUNAS="User lp
-Group lp
-SystemGroup root"
-else
-    RUNAS="User $(id -un)
-Group $(id -gn)
-SystemGroup $(id -gn)"
-fi
-cat > conf/cups-files.conf <<EOF
-ServerRoot $WORK/conf
-ServerBin $WORK/sbin
-DataDir /usr/share/cups
-DocumentRoot /usr/share/cups/doc-root
-RequestRoot $WORK/spool
-TempDir $WORK/spool/tmp
-StateDir $WORK/state
-CacheDir $WORK/cache
-AccessLog $WORK/log/access_log
-ErrorLog $WORK/log/error_log
-PageLog $WORK/log/page_log
-Printcap $WORK/state/printcap
-FileDevice No
-$RUNAS
-EOF
+spooler_files "$WORK/sbin"
 
 # A listener on 127.0.0.1 per queue; PREFIX-N.prn is its N-th job.
 listener() {  # listener NAME [BYTES_PER_SECOND]; its port in cap/NAME.port
@@ -83,44 +58,9 @@ listener slow 300000
 FAST=$(cat cap/fast.port)
 SLOW=$(cat cap/slow.port)
 
-# The spooler on a free port of 127.0.0.1 and a socket of its own; a port
-# taken between the probe and the start is tried again with another.
-export CUPS_SERVER=$WORK/cups.sock
+# The spooler on a free port of 127.0.0.1 and a socket of its own.
 started=0
-for attempt in 1 2 3 4 5; do
-    PORT=$("$CAPTURE" port)
-    cat > conf/cupsd.conf <<EOF
-LogLevel debug
-Listen 127.0.0.1:$PORT
-Listen $WORK/cups.sock
-Browsing No
-BrowseLocalProtocols none
-DefaultShared No
-DefaultAuthType None
-WebInterface No
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
-    cupsd -f -c "$WORK/conf/cupsd.conf" -s "$WORK/conf/cups-files.conf" > log/cupsd.out 2>&1 &
-    CUPSD=$!
-    for i in $(seq 50); do
-        lpstat -r > /dev/null 2>&1 && grep -q "Listening to 127.0.0.1:$PORT" log/error_log && break
-        sleep 0.1
-    done
-    if lpstat -r > /dev/null 2>&1 && grep -q "Listening to 127.0.0.1:$PORT" log/error_log; then
-        started=1
-        break
-    fi
-    kill "$CUPSD" 2> /dev/null
-    wait "$CUPSD" 2> /dev/null
-done
+spooler_start "$CAPTURE" && started=1
 if [ "$started" -ne 1 ]; then
     echo "FAIL the spooler did not start"
     cat log/cupsd.out; tail -30 log/error_log 2> /dev/null

@@ -10,6 +10,7 @@
 # tools are not installed.
 set -u
 . "$(dirname "$0")/../e2e/lib/check.sh"
+. "$(dirname "$0")/../e2e/lib/cupsd.sh"
 BUILD=$(cd "$1" && pwd)
 SOURCE=$(cd "$2" && pwd)
 for prog in dpkg-buildpackage dh lintian; do
@@ -108,47 +109,12 @@ rm -f KOPRAX.PAR
 PATH=$PATH:/usr/sbin
 if command -v cupsd > /dev/null 2>&1 && command -v lpinfo > /dev/null 2>&1; then
     cd "$WORK"
-    mkdir -p conf spool/tmp state cache log cap
-    if [ "$(id -u)" -eq 0 ]; then RUNAS=$'User lp\nGroup lp\nSystemGroup root'; else RUNAS="User $(id -un)"; fi
-    cat > conf/cups-files.conf <<CONF
-ServerRoot $WORK/conf
-ServerBin $(cups-config --serverbin 2> /dev/null || echo /usr/lib/cups)
-DataDir /usr/share/cups
-RequestRoot $WORK/spool
-TempDir $WORK/spool/tmp
-StateDir $WORK/state
-CacheDir $WORK/cache
-AccessLog $WORK/log/access_log
-ErrorLog $WORK/log/error_log
-PageLog $WORK/log/page_log
-FileDevice No
-$RUNAS
-CONF
+    mkdir -p cap
+    spooler_files "$(cups-config --serverbin 2> /dev/null || echo /usr/lib/cups)"
     "$BUILD/koprax-test-capture" listen cap/q.port cap/q 0 > /dev/null 2>&1 &
     PIDS+=($!)
     wait_until 5 test -f cap/q.port
-    PORT=$("$BUILD/koprax-test-capture" port)
-    cat > conf/cupsd.conf <<CONF
-LogLevel debug
-Listen 127.0.0.1:$PORT
-Listen $WORK/cups.sock
-Browsing No
-DefaultAuthType None
-WebInterface No
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-    export CUPS_SERVER=$WORK/cups.sock
-    cupsd -f -c "$WORK/conf/cupsd.conf" -s "$WORK/conf/cups-files.conf" > log/cupsd.out 2>&1 &
-    PIDS+=($!)
-    wait_until 10 lpstat -r
+    spooler_start "$BUILD/koprax-test-capture" && PIDS+=("$CUPSD")
     lpinfo -m > models.txt 2>&1
     # The spooler names what it finds under /usr/share/ppd lsb/usr/...
     M9=$(awk '$1 ~ /\/koprax\/koprax-9pin\.ppd$/ {print $1}' models.txt)
