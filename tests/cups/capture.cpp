@@ -9,6 +9,9 @@
 //       standard input to OUT at that rate; with CHUNK, as a printer port
 //       that fills a buffer of CHUNK bytes and prints it before it takes
 //       more (else reads of a second's worth, at most 4096)
+//   koprax-test-capture ptyread NAMEFILE OUT BYTES_PER_SECOND
+//       a pseudo terminal as a serial printer: its name to NAMEFILE, what
+//       is written to it to OUT at that rate, until SECONDS of silence (5)
 //   koprax-test-capture outputcheck COMMAND...
 //       runs COMMAND with its standard output on a pipe read to its end,
 //       then prints "nonblock N size N": the pipe end's O_NONBLOCK flag
@@ -21,6 +24,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -130,6 +134,34 @@ int Throttle(const char* outName, long rate, size_t chunk)
     return 0;
 }
 
+int PtyRead(const char* nameFile, const char* outName, long rate)
+{
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return 1;
+    FILE* nf = fopen(nameFile, "w");
+    FILE* out = fopen(outName, "wb");
+    if (!nf || !out)
+        return 1;
+    fprintf(nf, "%s\n", ttyname(slave));
+    fclose(nf);
+    char buf[4096];
+    size_t chunk = rate > 0 && rate < (long)sizeof buf ? (size_t)rate / 10 : sizeof buf;
+    for (;;) {
+        pollfd pf = {master, POLLIN, 0};
+        if (poll(&pf, 1, 5000) <= 0)
+            break;
+        ssize_t k = read(master, buf, chunk);
+        if (k <= 0)
+            break;
+        fwrite(buf, 1, (size_t)k, out);
+        fflush(out);
+        Pace((size_t)k, rate);
+    }
+    fclose(out);
+    return 0;
+}
+
 int OutputCheck(char** cmd)
 {
     int p[2];
@@ -215,6 +247,8 @@ int main(int argc, char** argv)
         return Listen(argv[2], argv[3], argc > 4 ? atol(argv[4]) : 0);
     if (mode == "throttle" && (argc == 4 || argc == 5))
         return Throttle(argv[2], atol(argv[3]), argc == 5 ? (size_t)atol(argv[4]) : 0);
+    if (mode == "ptyread" && argc == 5)
+        return PtyRead(argv[2], argv[3], atol(argv[4]));
     if (mode == "outputcheck" && argc >= 3)
         return OutputCheck(argv + 2);
     if (mode == "port") {

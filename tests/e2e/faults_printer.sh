@@ -5,7 +5,10 @@
 # can still be stopped and abandoned from the keyboard while the printer
 # takes nothing, the printer then receives an unbroken prefix of the job
 # ended by CR, and a printer that never takes anything again ends the job
-# after the platform's time-out (shortened here) with one message.
+# after the platform's time-out (shortened here) with one message. A slow
+# printer (a FIFO or a pseudo terminal read at 40,000 bytes a second) has
+# no more than a line or two queued ahead of it when the job is stopped,
+# and a stalled one is left after a whole command whatever ends the job.
 set -u
 . "$(dirname "$0")/lib/check.sh"
 e2e_start faults-prn "$1"
@@ -120,6 +123,36 @@ check "slow: abandoned job exits 1" test $rc -eq 1
 check "slow: whole commands to the end" sh -c "'$BUILD/koprax-test-capture' feeds got.prn > /dev/null"
 check "slow: the last byte is CR" test "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
 check "slow: the job's own bytes before it" cmp -s -n $((size - 1)) got.prn full.prn
+
+# ---- a serial printer on a pseudo terminal read at 40,000 bytes a
+# second: a stop takes effect within a line or two there too (what the
+# terminal itself holds is beyond the count) ----
+rm -f got.prn ptyname
+"$BUILD/koprax-test-capture" ptyread ptyname got.prn 40000 &
+ptypid=$!
+PIDS+=($ptypid)
+wait_until 5 test -s ptyname
+mkfifo ptykeys
+KOPRAX_PRN=$(cat ptyname) "$KOPRAX" big.txt < ptykeys > out.txt 2>&1 &
+pid=$!
+PIDS+=($pid)
+exec 6> ptykeys
+printf ' ' >&6
+wait_until 10 sh -c 'test "$(wc -c < got.prn)" -gt 100000'
+printf 'x' >&6
+check "serial: the stop prompt shows" wait_until 5 grep -q 'Printing is STOPPED' out.txt
+at_stop=$(wc -c < got.prn)
+sleep 2
+after=$(($(wc -c < got.prn) - at_stop))
+check "serial: after the stop no more than a line or two arrives ($after bytes)" test "$after" -le 49152
+printf '\033' >&6
+check "serial: Esc ends the job" wait_until 10 stopped $pid
+wait $pid
+exec 6>&-
+wait $ptypid
+size=$(wc -c < got.prn)
+check "serial: whole commands, every byte as sent" sh -c "'$BUILD/koprax-test-capture' feeds got.prn > /dev/null"
+check "serial: the job's own bytes up to its CR" cmp -s -n $((size - 1)) got.prn full.prn
 
 # ---- a printer that takes nothing, then SIGTERM: after the stop's grace
 # the job ends with one message, and the printer's pipe holds whole
