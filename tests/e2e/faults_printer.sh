@@ -94,65 +94,53 @@ check "stalled: the last byte is CR" test "$(tail -c 1 got.prn | od -An -tx1 | t
 check "stalled: no byte lost or changed before it" cmp -s -n $((size - 1)) got.prn full.prn
 check "stalled: settings stored" grep -q ' big.txt ' KOPRAX.PAR
 
-# ---- a slow printer (40,000 bytes a second): a stop takes effect within
-# a line or two, and Esc then drops what the printer had not begun ----
-rm -f got.prn
-mkfifo slowprn slowkeys
-"$BUILD/koprax-test-capture" throttle got.prn 40000 < slowprn &
-catpid=$!
-KOPRAX_PRN=$WORK/slowprn "$KOPRAX" big.txt < slowkeys > out.txt 2>&1 &
-pid=$!
-PIDS+=($pid)
-exec 6> slowkeys
-printf ' ' >&6
-wait_until 10 sh -c 'test "$(wc -c < got.prn)" -gt 100000'
-printf 'x' >&6
-check "slow: the stop prompt shows" wait_until 5 grep -q 'Printing is STOPPED' out.txt
-at_stop=$(wc -c < got.prn)
-sleep 2
-after=$(($(wc -c < got.prn) - at_stop))
-check "slow: after the stop no more than a line or two arrives ($after bytes)" test "$after" -le 28672
-printf '\033' >&6
-check "slow: Esc ends the job" wait_until 10 stopped $pid
-wait $pid
-rc=$?
-exec 6>&-
-wait $catpid
-size=$(wc -c < got.prn)
-check "slow: abandoned job exits 1" test $rc -eq 1
-check "slow: whole commands to the end" sh -c "'$BUILD/koprax-test-capture' feeds got.prn > /dev/null"
-check "slow: the last byte is CR" test "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
-check "slow: the job's own bytes before it" cmp -s -n $((size - 1)) got.prn full.prn
+# stop_slow NAME PRINTER READER_PID MOST: a job to a printer read at 40,000
+# bytes a second (READER_PID writes what it reads to got.prn), stopped once
+# it prints: no more than MOST bytes arrive after the stop, and Esc then
+# ends the job with what the printer had begun, ended by CR.
+stop_slow() {
+    local name=$1 prn=$2 reader=$3 most=$4 pid rc at_stop after size
+    rm -f "$name.keys"
+    mkfifo "$name.keys"
+    KOPRAX_PRN=$prn "$KOPRAX" big.txt < "$name.keys" > out.txt 2>&1 &
+    pid=$!
+    PIDS+=($pid)
+    exec 6> "$name.keys"
+    printf ' ' >&6
+    wait_until 10 sh -c 'test "$(wc -c < got.prn)" -gt 100000'
+    printf 'x' >&6
+    check "$name: the stop prompt shows" wait_until 5 grep -q 'Printing is STOPPED' out.txt
+    at_stop=$(wc -c < got.prn)
+    sleep 2
+    after=$(($(wc -c < got.prn) - at_stop))
+    check "$name: after the stop no more than a line or two arrives ($after bytes)" \
+        test "$after" -le "$most"
+    printf '\033' >&6
+    check "$name: Esc ends the job" wait_until 10 stopped $pid
+    wait $pid
+    rc=$?
+    exec 6>&-
+    wait "$reader"
+    size=$(wc -c < got.prn)
+    check "$name: abandoned job exits 1" test $rc -eq 1
+    check "$name: whole commands, every byte as sent" \
+        sh -c "'$BUILD/koprax-test-capture' feeds got.prn > /dev/null"
+    check "$name: the last byte is CR" test "$(tail -c 1 got.prn | od -An -tx1 | tr -d ' ')" = 0d
+    check "$name: the job's own bytes before it" cmp -s -n $((size - 1)) got.prn full.prn
+}
 
-# ---- a serial printer on a pseudo terminal read at 40,000 bytes a
-# second: a stop takes effect within a line or two there too (what the
-# terminal itself holds is beyond the count) ----
+# A FIFO: the window (16 KiB) and the pass in hand. A serial printer on a
+# pseudo terminal: what the terminal itself holds too, beyond the count.
+rm -f got.prn
+mkfifo slowprn
+"$BUILD/koprax-test-capture" throttle got.prn 40000 < slowprn &
+stop_slow slow "$WORK/slowprn" $! 28672
 rm -f got.prn ptyname
 "$BUILD/koprax-test-capture" ptyread ptyname got.prn 40000 &
 ptypid=$!
 PIDS+=($ptypid)
 wait_until 5 test -s ptyname
-mkfifo ptykeys
-KOPRAX_PRN=$(cat ptyname) "$KOPRAX" big.txt < ptykeys > out.txt 2>&1 &
-pid=$!
-PIDS+=($pid)
-exec 6> ptykeys
-printf ' ' >&6
-wait_until 10 sh -c 'test "$(wc -c < got.prn)" -gt 100000'
-printf 'x' >&6
-check "serial: the stop prompt shows" wait_until 5 grep -q 'Printing is STOPPED' out.txt
-at_stop=$(wc -c < got.prn)
-sleep 2
-after=$(($(wc -c < got.prn) - at_stop))
-check "serial: after the stop no more than a line or two arrives ($after bytes)" test "$after" -le 49152
-printf '\033' >&6
-check "serial: Esc ends the job" wait_until 10 stopped $pid
-wait $pid
-exec 6>&-
-wait $ptypid
-size=$(wc -c < got.prn)
-check "serial: whole commands, every byte as sent" sh -c "'$BUILD/koprax-test-capture' feeds got.prn > /dev/null"
-check "serial: the job's own bytes up to its CR" cmp -s -n $((size - 1)) got.prn full.prn
+stop_slow serial "$(cat ptyname)" $ptypid 49152
 
 # ---- a printer that takes nothing, then SIGTERM: after the stop's grace
 # the job ends with one message, and the printer's pipe holds whole
