@@ -109,14 +109,9 @@ int RunKoprax(int argc, char** argv)
 {
     int first = 1;
     switch (ParseCommandLine(argc, argv, &first)) {
-    case CommandLineAction::Help:
-        fputs(UsageText, stdout);
-        return 0;
-    case CommandLineAction::Version:
-        fputs("koprax " KOPRAX_VERSION "\n", stdout);
-        return 0;
-    case CommandLineAction::Run:
-        break;
+    case CommandLineAction::Help: fputs(UsageText, stdout); return 0;
+    case CommandLineAction::Version: fputs("koprax " KOPRAX_VERSION "\n", stdout); return 0;
+    case CommandLineAction::Run: break;
     }
     // After "--" the words that follow are the command line as Initialize
     // knows it: the program name stays first.
@@ -137,7 +132,8 @@ int RunKoprax(int argc, char** argv)
     int status = 0;
     if (AutoPrint) {
         if (NameTooLong) {
-            TellAutoPrintError(" The file name is longer than 79 characters; KOPRAX cannot use it.");
+            TellAutoPrintError(
+                " The file name is longer than 79 characters; KOPRAX cannot use it.");
             status = 1;
         } else {
             PrintText();

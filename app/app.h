@@ -3,7 +3,7 @@
 
 #include "platform/platform.h"
 
-extern text_info screen_info;   // the screen as found at start
+extern text_info screen_info;  // the screen as found at start
 
 void Initialize(int argc, char** argv);
 // Every global of the engine (settings, platform layer, print job) back to

@@ -60,9 +60,10 @@ void AutoPrinting(const char* MissingCompanion)
     ErasePrompt();
     if (MissingCompanion) {
         char msg[80];
-        snprintf(msg, sizeof msg, CompanionMissing == CompanionDamaged
-                                      ? " 24-pin companion %s is damaged: the glyphs are drawn from the .prf."
-                                      : " No 24-pin companion %s: the glyphs are drawn from the .prf.",
+        snprintf(msg, sizeof msg,
+                 CompanionMissing == CompanionDamaged
+                     ? " 24-pin companion %s is damaged: the glyphs are drawn from the .prf."
+                     : " No 24-pin companion %s: the glyphs are drawn from the .prf.",
                  MissingCompanion);
         TellAutoPrintNote(msg);
     }
@@ -121,17 +122,17 @@ void TellAutoPrintNote(const char* Msg)
 }
 
 const JobFrontEnd AutoPrintFrontEnd = {
-    AutoBegins,          // Begins
-    TellAutoPrintError,  // Problem
-    AutoTextFileMissing, // TextFileMissing
-    AutoNotes,           // Notes
-    AutoNoRoom,          // NoRoom
-    AutoConfirmStart,    // ConfirmStart
-    AutoFontMissing,     // FontMissing
-    AutoPrinting,        // Printing
-    AutoPauseForSheet,   // PauseForSheet
-    kbhit,               // StopPending
-    AutoConfirmStop,     // ConfirmStop
+    AutoBegins,                   // Begins
+    TellAutoPrintError,           // Problem
+    AutoTextFileMissing,          // TextFileMissing
+    AutoNotes,                    // Notes
+    AutoNoRoom,                   // NoRoom
+    AutoConfirmStart,             // ConfirmStart
+    AutoFontMissing,              // FontMissing
+    AutoPrinting,                 // Printing
+    AutoPauseForSheet,            // PauseForSheet
+    kbhit,                        // StopPending
+    AutoConfirmStop,              // ConfirmStop
     QuietFrontEnd.AskOutputName,  // AskOutputName
     QuietFrontEnd.ConvertFailed,  // ConvertFailed
 };

@@ -25,13 +25,13 @@ int main(int argc, char** argv)
     for (size_t i = 0; i + 1 < s.size();) {
         if (s[i] != 0x1B) {
             i++;
-        } else if (s[i + 1] == 'Z' && i + 3 < s.size()) {     // ESC Z n1 n2, n bytes
+        } else if (s[i + 1] == 'Z' && i + 3 < s.size()) {  // ESC Z n1 n2, n bytes
             passes++;
             i += 4 + s[i + 2] + 256u * s[i + 3];
-        } else if (s[i + 1] == '*' && i + 4 < s.size()) {     // ESC * m n1 n2, 3n bytes
+        } else if (s[i + 1] == '*' && i + 4 < s.size()) {  // ESC * m n1 n2, 3n bytes
             passes++;
             i += 5 + 3u * (s[i + 3] + 256u * s[i + 4]);
-        } else if (s[i + 1] == 'J') {                         // ESC J n
+        } else if (s[i + 1] == 'J') {  // ESC J n
             i += 3;
         } else {
             i += 2;

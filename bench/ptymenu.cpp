@@ -88,7 +88,8 @@ int main(int argc, char** argv)
         case 'm': moves = atoi(optarg); break;
         case 'i': idle = atoi(optarg); break;
         default:
-            fprintf(stderr, "usage: %s [-r RUNS] [-m MOVES] [-i IDLE_MS] PROGRAM [ARGS...]\n", argv[0]);
+            fprintf(stderr, "usage: %s [-r RUNS] [-m MOVES] [-i IDLE_MS] PROGRAM [ARGS...]\n",
+                    argv[0]);
             return 2;
         }
     }
@@ -98,7 +99,7 @@ int main(int argc, char** argv)
     }
     int failures = 0;
     for (int run = 0; run < runs; run++) {
-        winsize ws {};
+        winsize ws{};
         ws.ws_row = 25;
         ws.ws_col = 80;
         int master;

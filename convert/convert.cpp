@@ -26,7 +26,7 @@ struct Writing {
     Replacement* Out;
     size_t o;
     int16_t XPosition;
-    bool Failed;          // a write failed: the rest is not written
+    bool Failed;  // a write failed: the rest is not written
 };
 
 bool FlushOut(Writing& W)
@@ -57,9 +57,7 @@ void TakeDecoded(void* Context, const uint8_t* Bytes, size_t Len)
             W.XPosition = 0;
             break;
         case 0x0D:
-        case 0x0C:
-            W.XPosition = 0;
-            break;
+        case 0x0C: W.XPosition = 0; break;
         case 0xFE:  // the tab marker: spaces, counted as one byte
             for (int16_t t = 0; t < TabWidth; t++) {
                 OutBlock[W.o++] = ' ';
@@ -67,8 +65,7 @@ void TakeDecoded(void* Context, const uint8_t* Bytes, size_t Len)
                     return;
             }
             break;
-        default:
-            OutBlock[W.o++] = Character;
+        default: OutBlock[W.o++] = Character;
         }
         if (W.o >= OutFull && !FlushOut(W))
             return;

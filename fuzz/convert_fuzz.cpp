@@ -126,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The typed output name: a new file, the text file's own name in other
     // letters, a path to the text file, a directory, or a name longer than
     // the field (cut at 79 characters by the input routine).
-    static const char* const names[] = {"o.zo\r", "T.TXT\r", "./t.txt\r", "adir\r",
+    static const char* const names[] = {
+        "o.zo\r", "T.TXT\r", "./t.txt\r", "adir\r",
         "o.zoooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo\r"};
     const char* keys = names[mode];
     FuzzKeys((const uint8_t*)keys, strlen(keys));

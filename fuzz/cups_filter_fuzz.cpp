@@ -44,10 +44,14 @@ void Take(unsigned char b)
             s.bad = true;
         break;
     case StreamCheck::Esc:
-        if (b == 'J') s.state = StreamCheck::FeedCount;
-        else if (b == 'Z') s.state = StreamCheck::ZLow;
-        else if (b == '*') s.state = StreamCheck::StarMode;
-        else s.bad = true;
+        if (b == 'J')
+            s.state = StreamCheck::FeedCount;
+        else if (b == 'Z')
+            s.state = StreamCheck::ZLow;
+        else if (b == '*')
+            s.state = StreamCheck::StarMode;
+        else
+            s.bad = true;
         break;
     case StreamCheck::FeedCount:
         s.feed += b;

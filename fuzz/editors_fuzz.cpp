@@ -52,10 +52,10 @@ void CheckSettings()
 }
 
 void (*const Editors[])() = {
-    EnterFileName, SelectFontName, EnterFontDirectory, SetPitch, SetLeftOffset,
-    SetLineSpacing, SetStartingPage, SetEndingPage, SetFirstPage, SetTopMargin,
-    SetBottomMargin, SetPaging, SetPageNumColumn, SetPaperSize, SetTabWidth,
-    SetPausing, ExplainKOPRAX,
+    EnterFileName,   SelectFontName,  EnterFontDirectory, SetPitch,     SetLeftOffset,
+    SetLineSpacing,  SetStartingPage, SetEndingPage,      SetFirstPage, SetTopMargin,
+    SetBottomMargin, SetPaging,       SetPageNumColumn,   SetPaperSize, SetTabWidth,
+    SetPausing,      ExplainKOPRAX,
 };
 const int NumEditors = sizeof Editors / sizeof Editors[0];
 

@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         unsigned long long spaces = Indent > 0 ? (unsigned long long)Indent : 0;
         // Per pass: spaces, ESC Z n1 n2, the columns, ESC J 1, CR; then
         // ESC J 22 between the bands, ESC J 10 and CR, and the extra feed.
-        unsigned long long expected = 4 * (spaces + 4 + L * D + 3 + 1) + 3 + 3 + 1 +
-                                      (LineSpacing.Index != 0 ? 3 : 0);
+        unsigned long long expected =
+            4 * (spaces + 4 + L * D + 3 + 1) + 3 + 3 + 1 + (LineSpacing.Index != 0 ? 3 : 0);
         FUZZ_CHECK(FuzzPrinterBytes == expected);
     }
     return 0;

@@ -188,7 +188,8 @@ void FuzzCheckRanges()
     // the range with it, so only the distances are bounded.
     const int Span = LastPage - 1;
     FUZZ_CHECK(StartingPage >= FirstPage && StartingPage - FirstPage <= Span);
-    FUZZ_CHECK(EndingPage == LastPage || (EndingPage >= FirstPage && EndingPage - FirstPage <= Span));
+    FUZZ_CHECK(EndingPage == LastPage ||
+               (EndingPage >= FirstPage && EndingPage - FirstPage <= Span));
     FUZZ_CHECK(EndingPage == LastPage || StartingPage <= EndingPage);
 
     for (const WordField& w : WordFields)

@@ -46,8 +46,8 @@ void FuzzCheckRanges();
 
 // Aborts with a message: the fuzzer then keeps the input as a crash.
 [[noreturn]] void FuzzFail(const char* what);
-#define FUZZ_CHECK(cond)                      \
-    do {                                      \
-        if (!(cond))                          \
-            FuzzFail(#cond);                  \
+#define FUZZ_CHECK(cond)                                                                           \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            FuzzFail(#cond);                                                                       \
     } while (0)

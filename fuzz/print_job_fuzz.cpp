@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         v[i] = (int16_t)(data[1 + 2 * i] | (data[2 + 2 * i] << 8));
     const char* text = (flags & 6) == 2 ? "missing.txt" : (flags & 6) == 4 ? "adir" : "t.txt";
     char par[256];
-    int n = snprintf(par, sizeof par, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %s . c",
-                     v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11],
-                     v[12], v[13], v[14], text);
+    int n = snprintf(par, sizeof par, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %s . c", v[0],
+                     v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
+                     v[13], v[14], text);
     ParseParams(par, (size_t)n);
     if (flags & 1)
         StartAutoPrintMode();

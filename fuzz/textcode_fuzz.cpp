@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const struct {
         int code;
         const char* name;
-    } codes[] = {{TextAuto, nullptr}, {TextViscii, nullptr}, {TextUtf8, nullptr},
+    } codes[] = {{TextAuto, nullptr},   {TextViscii, nullptr},   {TextUtf8, nullptr},
                  {TextIconv, "CP1258"}, {TextIconv, "UTF-16LE"}, {TextIconv, "TCVN5712-1"}};
     const auto& c = codes[data[0] % (sizeof codes / sizeof codes[0])];
     size_t step = 1 + data[1] % 64;
@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         marks += ch == '?';
     if (whole.lost > marks)
         abort();
-    if (whole.code == TextViscii && (whole.lost != 0 || whole.out != std::string((const char*)in, n)))
+    if (whole.code == TextViscii &&
+        (whole.lost != 0 || whole.out != std::string((const char*)in, n)))
         abort();
     // UTF-16 found by its mark reads through iconv too: a '?' byte of the
     // input is no '?' of the text there.

@@ -7,11 +7,10 @@
 
 // The command of each item; Quit has none.
 static void (*const Commands[ItemQuit - FirstItem])() = {
-    EnterFileName,  SelectFontName,   EnterFontDirectory, SetPitch,
-    SetLeftOffset,  SetLineSpacing,   SetStartingPage,    SetEndingPage,
-    SetFirstPage,   SetTopMargin,     SetBottomMargin,    SetPaging,
-    SetPageNumColumn, SetPaperSize,   SetTabWidth,        SetPausing,
-    ExplainKOPRAX,  Convert2ZOVA,     PrintText,
+    EnterFileName,   SelectFontName,  EnterFontDirectory, SetPitch,     SetLeftOffset,
+    SetLineSpacing,  SetStartingPage, SetEndingPage,      SetFirstPage, SetTopMargin,
+    SetBottomMargin, SetPaging,       SetPageNumColumn,   SetPaperSize, SetTabWidth,
+    SetPausing,      ExplainKOPRAX,   Convert2ZOVA,       PrintText,
 };
 
 enum { NoItem = FirstItem - 1 };

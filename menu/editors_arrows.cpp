@@ -48,8 +48,7 @@ int Adjust(int scan, ArrowAxis axis, int16_t& value, int16_t min, int16_t max)
 
 }  // namespace
 
-int ArrowLoop(int16_t& value, int16_t min, int16_t max, ArrowAxis axis,
-              void (*Show)(int16_t value))
+int ArrowLoop(int16_t& value, int16_t min, int16_t max, ArrowAxis axis, void (*Show)(int16_t value))
 {
     SetCursorShape(CursorNormal);
     int kept = 1;

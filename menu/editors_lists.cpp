@@ -16,17 +16,11 @@ int ReadListKey(void (*Move)(char), int* key)
     int ch = getch();
     *key = ch;
     switch (ch) {
-    case KeyEnter:
-        return ListEnter;
-    case KeyEsc:
-        return ListEsc;
+    case KeyEnter: return ListEnter;
+    case KeyEsc: return ListEsc;
     case KeyTab:
-    case '+':
-        Move('+');
-        return ListHandled;
-    case '-':
-        Move('-');
-        return ListHandled;
+    case '+': Move('+'); return ListHandled;
+    case '-': Move('-'); return ListHandled;
     case 0: {
         int scan = getch();
         if (scan == KeyRight)
@@ -37,8 +31,7 @@ int ReadListKey(void (*Move)(char), int* key)
             beep();
         return ListHandled;
     }
-    default:
-        return ListOther;
+    default: return ListOther;
     }
 }
 
@@ -103,13 +96,9 @@ void PickFromList(int16_t& At, int16_t Old, void (*Move)(char), int (*HotKey)(in
     for (;;) {
         int key;
         switch (ReadListKey(Move, &key)) {
-        case ListHandled:
-            continue;
-        case ListEnter:
-            return;
-        case ListEsc:
-            At = Old;
-            return;
+        case ListHandled: continue;
+        case ListEnter: return;
+        case ListEsc: At = Old; return;
         }
         int entry = HotKey(key);
         if (entry >= 0) {
@@ -176,11 +165,8 @@ void SelectFontName()
     for (;;) {
         int key;
         switch (ReadListKey(MoveFontBox, &key)) {
-        case ListHandled:
-            continue;
-        case ListEsc:
-            Fonts.Index = OldFontIndex;
-            return;
+        case ListHandled: continue;
+        case ListEsc: Fonts.Index = OldFontIndex; return;
         case ListEnter:
             if (Fonts.Index != 3)
                 return;
@@ -201,8 +187,7 @@ void SelectFontName()
             }
             DisplayFontSelection();
             continue;
-        default:
-            beep();
+        default: beep();
         }
     }
 }

@@ -186,17 +186,17 @@ int MenuConfirmStop()
 int AskStopOrGoOn() { return AskStopped("Printing is STOPPED.", PrintingGoesOn); }
 
 const JobFrontEnd MenuFrontEnd = {
-    MenuBegins,          // Begins
-    MenuProblem,         // Problem
-    MenuTextFileMissing, // TextFileMissing
-    MenuNotes,           // Notes
-    ShowNoRoom,          // NoRoom
-    AskToStartPrinting,  // ConfirmStart
-    MenuFontMissing,     // FontMissing
-    MenuPrinting,        // Printing
-    PauseForNextSheet,   // PauseForSheet
-    kbhit,               // StopPending
-    MenuConfirmStop,     // ConfirmStop
-    MenuAskOutputName,   // AskOutputName
-    MenuConvertFailed,   // ConvertFailed
+    MenuBegins,           // Begins
+    MenuProblem,          // Problem
+    MenuTextFileMissing,  // TextFileMissing
+    MenuNotes,            // Notes
+    ShowNoRoom,           // NoRoom
+    AskToStartPrinting,   // ConfirmStart
+    MenuFontMissing,      // FontMissing
+    MenuPrinting,         // Printing
+    PauseForNextSheet,    // PauseForSheet
+    kbhit,                // StopPending
+    MenuConfirmStop,      // ConfirmStop
+    MenuAskOutputName,    // AskOutputName
+    MenuConvertFailed,    // ConvertFailed
 };

@@ -8,14 +8,30 @@
 enum { NormalAttr = 31, HiLiteAttr = 113 };
 // The menu items, painted on row item + 7.
 enum MenuItem : int16_t {
-    ItemFileName = -3, ItemFontName, ItemFontDir, ItemPitch, ItemLeftOffset,
-    ItemLineSpacing, ItemStartingPage, ItemEndingPage, ItemFirstPage,
-    ItemTopMargin, ItemBottomMargin, ItemPaging, ItemPageNumColumn,
-    ItemPaperSize, ItemTabWidth, ItemPausing, ItemAbout, ItemConvert,
-    ItemPrint, ItemQuit,
-    FirstItem = ItemFileName, LastItem = ItemQuit,
+    ItemFileName = -3,
+    ItemFontName,
+    ItemFontDir,
+    ItemPitch,
+    ItemLeftOffset,
+    ItemLineSpacing,
+    ItemStartingPage,
+    ItemEndingPage,
+    ItemFirstPage,
+    ItemTopMargin,
+    ItemBottomMargin,
+    ItemPaging,
+    ItemPageNumColumn,
+    ItemPaperSize,
+    ItemTabWidth,
+    ItemPausing,
+    ItemAbout,
+    ItemConvert,
+    ItemPrint,
+    ItemQuit,
+    FirstItem = ItemFileName,
+    LastItem = ItemQuit,
 };
-extern int16_t Index;            // current menu item, FirstItem to LastItem
+extern int16_t Index;  // current menu item, FirstItem to LastItem
 
 void NormalBackground();
 void ReverseBackground();

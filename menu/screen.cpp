@@ -165,8 +165,8 @@ void PaintPageNumOffset()
 {
     double Inches = PicaToInches(PageNumColumn);
     gotoxy(15, 16);
-    cprintf("9)  Page-number position = %1.1f cm (%1.1f\") from left margin",
-            InchesToCm(Inches), Inches);
+    cprintf("9)  Page-number position = %1.1f cm (%1.1f\") from left margin", InchesToCm(Inches),
+            Inches);
     EndSettingLine();
 }
 
@@ -229,11 +229,11 @@ void PaintQuit()
 void NormalMenu(int16_t Item)
 {
     static void (*const Painters[LastItem - FirstItem + 1])() = {
-        PaintFileName,      PaintFontName,     PaintFontDirectory, PaintPitch,
-        PaintLeftOffset,    PaintLineSpacing,  PaintStartingPage,  PaintEndingPage,
-        PaintStartPageNum,  PaintTopMargin,    PaintBottomMargin,  PaintPageNumCondition,
-        PaintPageNumOffset, PaintPaperSize,    PaintTabWidth,      PaintPauseCondition,
-        PaintAbout,         PaintConvert,      PaintPrint,         PaintQuit,
+        PaintFileName,      PaintFontName,    PaintFontDirectory, PaintPitch,
+        PaintLeftOffset,    PaintLineSpacing, PaintStartingPage,  PaintEndingPage,
+        PaintStartPageNum,  PaintTopMargin,   PaintBottomMargin,  PaintPageNumCondition,
+        PaintPageNumOffset, PaintPaperSize,   PaintTabWidth,      PaintPauseCondition,
+        PaintAbout,         PaintConvert,     PaintPrint,         PaintQuit,
     };
     if (Item < FirstItem || Item > LastItem)
         return;

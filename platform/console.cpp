@@ -123,12 +123,8 @@ static void Write(const char* s, bool standard_output, bool literal = false)
                 CursorCol--;
             LineAppend('\b');
             break;
-        case '\a':
-            beep();
-            break;
-        default:
-            PutCell(ch, standard_output);
-            LineAppendChar(ch);
+        case '\a': beep(); break;
+        default: PutCell(ch, standard_output); LineAppendChar(ch);
         }
     }
 }

@@ -4,12 +4,6 @@
 
 #include <cstdlib>
 
-const char* TextCharsetSetting()
-{
-    return getenv("KOPRAX_CHARSET");
-}
+const char* TextCharsetSetting() { return getenv("KOPRAX_CHARSET"); }
 
-const char* TextWrapSetting()
-{
-    return getenv("KOPRAX_WRAP");
-}
+const char* TextWrapSetting() { return getenv("KOPRAX_WRAP"); }

@@ -48,17 +48,17 @@ int ReadWholeFile(const char* path, char* buf, size_t cap, size_t* len);
 // KOPRAX.PAR and converted files alike: each is written once a run, and a
 // power cut after the rename must not leave an empty file in its place.
 enum ReplaceHow {
-    ReplaceOwnFile,    // the program's own file (KOPRAX.PAR): replaced as it
-                       // stands (a link by a file), never a directory,
-                       // device or pipe
-    ReplaceUserFile,   // a file the user named: links followed, a device or
-                       // pipe written directly, a file the user may not
-                       // write refused, the owner kept where allowed
+    ReplaceOwnFile,   // the program's own file (KOPRAX.PAR): replaced as it
+                      // stands (a link by a file), never a directory,
+                      // device or pipe
+    ReplaceUserFile,  // a file the user named: links followed, a device or
+                      // pipe written directly, a file the user may not
+                      // write refused, the owner kept where allowed
 };
 struct Replacement {
     int Fd = -1;
-    char Path[4096];   // the file replaced (links followed for a user file)
-    char Temp[4096];   // the temporary beside it; empty when written directly
+    char Path[4096];  // the file replaced (links followed for a user file)
+    char Temp[4096];  // the temporary beside it; empty when written directly
     ReplaceHow How;
 };
 // Starts replacing path (a Linux path): 1, or 0 when it cannot be written.

@@ -11,19 +11,46 @@ struct Seq {
 };
 
 const Seq BuiltIn[] = {
-    {"\x1b[A", KeyUp}, {"\x1b[B", KeyDown}, {"\x1b[C", KeyRight}, {"\x1b[D", KeyLeft},
-    {"\x1bOA", KeyUp}, {"\x1bOB", KeyDown}, {"\x1bOC", KeyRight}, {"\x1bOD", KeyLeft},
-    {"\x1b[H", KeyHome}, {"\x1b[F", KeyEnd}, {"\x1bOH", KeyHome}, {"\x1bOF", KeyEnd},
-    {"\x1b[1~", KeyHome}, {"\x1b[4~", KeyEnd}, {"\x1b[7~", KeyHome}, {"\x1b[8~", KeyEnd},
-    {"\x1b[2~", KeyIns}, {"\x1b[3~", KeyDel}, {"\x1b[5~", KeyPgUp}, {"\x1b[6~", KeyPgDn},
+    {"\x1b[A", KeyUp},
+    {"\x1b[B", KeyDown},
+    {"\x1b[C", KeyRight},
+    {"\x1b[D", KeyLeft},
+    {"\x1bOA", KeyUp},
+    {"\x1bOB", KeyDown},
+    {"\x1bOC", KeyRight},
+    {"\x1bOD", KeyLeft},
+    {"\x1b[H", KeyHome},
+    {"\x1b[F", KeyEnd},
+    {"\x1bOH", KeyHome},
+    {"\x1bOF", KeyEnd},
+    {"\x1b[1~", KeyHome},
+    {"\x1b[4~", KeyEnd},
+    {"\x1b[7~", KeyHome},
+    {"\x1b[8~", KeyEnd},
+    {"\x1b[2~", KeyIns},
+    {"\x1b[3~", KeyDel},
+    {"\x1b[5~", KeyPgUp},
+    {"\x1b[6~", KeyPgDn},
     {"\x1b[Z", KeyShiftTab},
     // F1 to F10 have scan codes in a row.
-    {"\x1bOP", KeyF1}, {"\x1bOQ", KeyF1 + 1}, {"\x1bOR", KeyF1 + 2}, {"\x1bOS", KeyF1 + 3},
-    {"\x1b[11~", KeyF1}, {"\x1b[12~", KeyF1 + 1}, {"\x1b[13~", KeyF1 + 2},
-    {"\x1b[14~", KeyF1 + 3}, {"\x1b[15~", KeyF1 + 4}, {"\x1b[17~", KeyF1 + 5},
-    {"\x1b[18~", KeyF1 + 6}, {"\x1b[19~", KeyF1 + 7}, {"\x1b[20~", KeyF1 + 8},
+    {"\x1bOP", KeyF1},
+    {"\x1bOQ", KeyF1 + 1},
+    {"\x1bOR", KeyF1 + 2},
+    {"\x1bOS", KeyF1 + 3},
+    {"\x1b[11~", KeyF1},
+    {"\x1b[12~", KeyF1 + 1},
+    {"\x1b[13~", KeyF1 + 2},
+    {"\x1b[14~", KeyF1 + 3},
+    {"\x1b[15~", KeyF1 + 4},
+    {"\x1b[17~", KeyF1 + 5},
+    {"\x1b[18~", KeyF1 + 6},
+    {"\x1b[19~", KeyF1 + 7},
+    {"\x1b[20~", KeyF1 + 8},
     {"\x1b[21~", KeyF10},
-    {"\x1b[[A", KeyF1}, {"\x1b[[B", KeyF1 + 1}, {"\x1b[[C", KeyF1 + 2}, {"\x1b[[D", KeyF1 + 3},
+    {"\x1b[[A", KeyF1},
+    {"\x1b[[B", KeyF1 + 1},
+    {"\x1b[[C", KeyF1 + 2},
+    {"\x1b[[D", KeyF1 + 3},
     {"\x1b[[E", KeyF1 + 4},
 };
 
@@ -96,7 +123,7 @@ size_t DecodeKey(const unsigned char* buf, size_t len, bool final, unsigned char
             return 1;
         }
         if (b == 0x7f || b == 0x08)
-            out[0] = KeyBackspace;   // whichever byte the terminal sends
+            out[0] = KeyBackspace;  // whichever byte the terminal sends
         else if (b == '\r' || b == '\n')
             out[0] = KeyEnter;
         else

@@ -30,12 +30,8 @@ void DecodeLineStream(const char* in, size_t n, const LineTarget& target, int& c
             if (col > 0)
                 col--;
             break;
-        case '\a':
-            out += target.beep;
-            break;
-        default:
-            AppendChar(*target.caps, ch, out);
-            col++;
+        case '\a': out += target.beep; break;
+        default: AppendChar(*target.caps, ch, out); col++;
         }
     }
 }

@@ -10,9 +10,9 @@
 // Where the stream goes. A terminal takes its bell and starts a fresh line
 // with CR and clear-to-end; a pipe or file gets no bell and a line feed.
 struct LineTarget {
-    std::string beep;       // written for a BEL (empty: nothing)
-    std::string fresh;      // written for a fresh line when not at column 1
-    const DrawCaps* caps;   // how a byte that is no printable ASCII is shown
+    std::string beep;      // written for a BEL (empty: nothing)
+    std::string fresh;     // written for a fresh line when not at column 1
+    const DrawCaps* caps;  // how a byte that is no printable ASCII is shown
 };
 
 // Appends the bytes of in[0..n) (LineOut's format) for target to out; col

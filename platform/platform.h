@@ -20,14 +20,14 @@ struct text_info {
 };
 
 void gettextinfo(text_info* info);
-void gotoxy(int col, int row);         // 1-based; out-of-range positions are ignored
+void gotoxy(int col, int row);  // 1-based; out-of-range positions are ignored
 int wherex();
 int wherey();
 void textattr(int attr);
-void highvideo();                      // sets the intensity bit of the foreground
-void normvideo();                      // back to the attribute found at start
-void clreol();                         // current attribute, cursor stays
-void clrscr();                         // current attribute, cursor to 1,1
+void highvideo();  // sets the intensity bit of the foreground
+void normvideo();  // back to the attribute found at start
+void clreol();     // current attribute, cursor stays
+void clrscr();     // current attribute, cursor to 1,1
 void SetCursorShape(int shape);
 
 // Console output: LF one row down in the same column, CR to column 1, BS one
@@ -45,7 +45,7 @@ void oputs(const char* s);
 void cputs_text(const char* s);
 void oputs_text(const char* s);
 int oprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-void beep();                           // BEL by standard output
+void beep();  // BEL by standard output
 // Text for standard error (auto-print's errors and notes), written after
 // everything the console has written so far is shown, so that the two keep
 // their order on one terminal; a byte that could steer the terminal shows
@@ -73,15 +73,25 @@ enum { KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyEsc = 27 };
 
 // Scan codes of the extended keys.
 enum {
-    KeyShiftTab = 15, KeyF1 = 59, KeyF10 = 68, KeyHome = 71, KeyUp = 72,
-    KeyPgUp = 73, KeyLeft = 75, KeyRight = 77, KeyEnd = 79, KeyDown = 80,
-    KeyPgDn = 81, KeyIns = 82, KeyDel = 83
+    KeyShiftTab = 15,
+    KeyF1 = 59,
+    KeyF10 = 68,
+    KeyHome = 71,
+    KeyUp = 72,
+    KeyPgUp = 73,
+    KeyLeft = 75,
+    KeyRight = 77,
+    KeyEnd = 79,
+    KeyDown = 80,
+    KeyPgDn = 81,
+    KeyIns = 82,
+    KeyDel = 83
 };
 
 // ---- printer: both channels into one ordered sink ----
-void PrinterByte(unsigned char b);                    // BIOS printer service
-void PrinterBlock(const unsigned char* p, size_t n);  // BIOS, several bytes
-void PrinterStream(const unsigned char* p, size_t n); // the PRN stream
+void PrinterByte(unsigned char b);                     // BIOS printer service
+void PrinterBlock(const unsigned char* p, size_t n);   // BIOS, several bytes
+void PrinterStream(const unsigned char* p, size_t n);  // the PRN stream
 // A whole printer command ends here (a bit-image pass with its columns, a
 // feed, a CR, a run of spaces): the sink hands the printer whole commands
 // and never drops part of one.

@@ -30,13 +30,13 @@ enum { SinkSize = 1 << 20, BlockSize = 1 << 16, MarkCount = 4096 };
 unsigned char Sink[SinkSize];
 size_t Head, Len;  // pending bytes are Sink[Head .. Head+Len)
 bool JobFailed;
-bool Delivered;    // the destination has taken bytes of this job
-bool Behind;       // the destination has once taken less than it was offered
-bool Abandoned;    // the user has abandoned the job (PrinterAbandon)
-size_t Sent;       // bytes of this job the destination has taken
-size_t Dropped;    // bytes of this job abandoned unsent
+bool Delivered;  // the destination has taken bytes of this job
+bool Behind;     // the destination has once taken less than it was offered
+bool Abandoned;  // the user has abandoned the job (PrinterAbandon)
+size_t Sent;     // bytes of this job the destination has taken
+size_t Dropped;  // bytes of this job abandoned unsent
 char ErrorText[300];
-long StopSeenMs;   // when the sink first saw a terminating signal (0: not yet)
+long StopSeenMs;      // when the sink first saw a terminating signal (0: not yet)
 size_t IssuedAtWait;  // the job's bytes issued when a poll last waited
 // At most what the destination holds for the printer, as last looked at
 // and grown by every write since (it only goes down by itself).
@@ -418,7 +418,10 @@ void PrinterStartJob()
 }
 
 void PrinterProtect(int fd, const char* name) { BackendPrinterProtect(fd, name); }
-void PrinterProtectFile(const char* path, const char* what) { BackendPrinterProtectFile(path, what); }
+void PrinterProtectFile(const char* path, const char* what)
+{
+    BackendPrinterProtectFile(path, what);
+}
 
 void PrinterJobTitle(const char* name, int sheet)
 {

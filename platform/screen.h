@@ -13,11 +13,11 @@ struct Cell {
 
 extern Cell ScreenCells[ScreenRows][ScreenCols];
 extern bool RowDirty[ScreenRows];
-extern int CursorCol, CursorRow;   // 1-based
+extern int CursorCol, CursorRow;  // 1-based
 extern int CurrentAttr;
-extern int CursorShape;            // CursorHidden or CursorNormal
-extern int StartAttr;              // attribute found at start (normvideo)
-extern int PendingBeeps;           // BELs not yet shown
+extern int CursorShape;   // CursorHidden or CursorNormal
+extern int StartAttr;     // attribute found at start (normvideo)
+extern int PendingBeeps;  // BELs not yet shown
 
 // Line console: in auto-print mode, and whenever standard output is not a
 // terminal, texts are also kept in call order for the backend to write.

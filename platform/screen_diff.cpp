@@ -67,9 +67,9 @@ void AppendAttr(const DrawCaps& caps, ShownScreen& shown, int attr, std::string&
     shown.attr = attr;
 }
 
-void DiffScreen(const DrawCaps& caps, ShownScreen& shown, const Cell (&want)[ScreenRows][ScreenCols],
-                const bool (&dirty)[ScreenRows], int col, int row, int shape, int beeps,
-                std::string& out)
+void DiffScreen(const DrawCaps& caps, ShownScreen& shown,
+                const Cell (&want)[ScreenRows][ScreenCols], const bool (&dirty)[ScreenRows],
+                int col, int row, int shape, int beeps, std::string& out)
 {
     bool changed = false;
     for (int r = 0; r < ScreenRows; r++) {

@@ -14,7 +14,7 @@
 struct DrawCaps {
     std::string cup, sgr0, setaf, setab, bold, rev, civis, cnorm, bel;
     int colors = 8;
-    bool mono = false;   // no colours: the highlight in reverse video
+    bool mono = false;  // no colours: the highlight in reverse video
     bool utf8 = false;
     std::string (*Param)(const std::string& cap, int a, int b) = nullptr;
     std::string (*Padded)(const std::string& cap) = nullptr;
@@ -49,6 +49,6 @@ void AppendAttr(const DrawCaps& caps, ShownScreen& shown, int attr, std::string&
 // marked in dirty but the hidden one (the cursor hidden while drawing), then
 // beeps BELs, then the cursor moved to (col, row), 1-based, in shape when
 // anything was drawn or the shape differs. shown then matches want.
-void DiffScreen(const DrawCaps& caps, ShownScreen& shown, const Cell (&want)[ScreenRows][ScreenCols],
-                const bool (&dirty)[ScreenRows], int col, int row, int shape, int beeps,
-                std::string& out);
+void DiffScreen(const DrawCaps& caps, ShownScreen& shown,
+                const Cell (&want)[ScreenRows][ScreenCols], const bool (&dirty)[ScreenRows],
+                int col, int row, int shape, int beeps, std::string& out);

@@ -33,7 +33,7 @@ int PrnPrintf(const char* format, ...)
 void SendIndent(int16_t Spaces)
 {
     static const char Blanks[] = "                                                                ";
-    for (int left = Spaces; left > 0;) {   // a block of spaces at a time
+    for (int left = Spaces; left > 0;) {  // a block of spaces at a time
         int k = left < (int)sizeof Blanks - 1 ? left : (int)sizeof Blanks - 1;
         PrinterStream((const unsigned char*)Blanks, (size_t)k);
         left -= k;

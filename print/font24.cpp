@@ -28,7 +28,7 @@ void ThinRow(int g, int r, uint64_t lastColumns)
             c++;
             continue;
         }
-        uint64_t first = 0, second = 0;   // the run's dots from its first, from its second
+        uint64_t first = 0, second = 0;  // the run's dots from its first, from its second
         for (int k = 0; c < Columns24 && (row >> c & 1); c++, k++)
             (k % 2 ? second : first) |= 1ull << c;
         kept |= (first & lastColumns) && second ? second : first;

@@ -24,9 +24,9 @@ enum Outcome { Going, Done, Abandoned };
 uint8_t TextLine[LineBufSize];
 int16_t CharIndex;
 int16_t NumTextLines;
-int16_t LineNum;        // the line of the page the text has reached, from 1
-int64_t PageNum;        // the page the text is on: any number of pages
-int SheetNum;   // of this job, counted only when each sheet is spooled alone
+int16_t LineNum;  // the line of the page the text has reached, from 1
+int64_t PageNum;  // the page the text is on: any number of pages
+int SheetNum;     // of this job, counted only when each sheet is spooled alone
 
 // A sheet is fed only when something follows on it. The page after a page
 // that ended stays pending until a line with characters comes: its empty
@@ -34,19 +34,19 @@ int SheetNum;   // of this job, counted only when each sheet is spooled alone
 // (blank ones) are owed, fed when something follows them. What is pending
 // or owed when the text (or the range) ends feeds nothing.
 bool Pending;
-bool AfterFullPage;     // the page before the pending one ended by filling up
-int64_t OwedPages;      // blank pages before the pending one, not yet fed
-bool SheetFed;          // a sheet of the range has been begun in this job
-bool TextHeld;          // a line with characters has come, in the range or not
+bool AfterFullPage;  // the page before the pending one ended by filling up
+int64_t OwedPages;   // blank pages before the pending one, not yet fed
+bool SheetFed;       // a sheet of the range has been begun in this job
+bool TextHeld;       // a line with characters has come, in the range or not
 
 // Lines as wide as the paper: wrapped at a space (0: not wrapped), or
 // counted when they run past it.
 int16_t WrapGlyphs;
 int16_t WidthGlyphs;
 bool WrapKnown;
-bool DropSpaces;        // spaces right after a wrapped break start no line
-long LineGlyphs;        // glyphs of the text line so far, all its pieces
-long Overwide;          // printed lines wider than the paper
+bool DropSpaces;  // spaces right after a wrapped break start no line
+long LineGlyphs;  // glyphs of the text line so far, all its pieces
+long Overwide;    // printed lines wider than the paper
 Outcome JobOutcome;
 
 // A head choice that named neither head: nothing is printed.
@@ -288,8 +288,7 @@ Outcome FormFeed()
 Outcome TakeByte(uint8_t Character)
 {
     switch (Character) {
-    case 0x0D:
-        return Going;
+    case 0x0D: return Going;
     case 0xFE:
         for (int16_t i = 0; i < TabWidth; i++) {
             Outcome o = AddGlyph(0x20);
@@ -297,14 +296,9 @@ Outcome TakeByte(uint8_t Character)
                 return o;
         }
         return Going;
-    case 0x0A:
-        CountLine();
-        return EndLine();
-    case 0x0C:
-        CountLine();
-        return FormFeed();
-    default:
-        return AddGlyph(Character);
+    case 0x0A: CountLine(); return EndLine();
+    case 0x0C: CountLine(); return FormFeed();
+    default: return AddGlyph(Character);
     }
 }
 
@@ -378,10 +372,7 @@ void EndJob(int completed)
 }
 
 // The text could not be read to its end: the job is not complete.
-void ReportReadFailure()
-{
-    ShowJobProblem(" Can't read text file to its end.  Printing stopped.");
-}
+void ReportReadFailure() { ShowJobProblem(" Can't read text file to its end.  Printing stopped."); }
 
 }  // namespace
 

@@ -70,8 +70,11 @@ extern uint8_t PFont24[256][Columns24][ColumnBytes24];
 // The companion file beside FONT.prf: FONT.p24, a header of 16 bytes
 // ("KOPRAX", 24, format 1, columns 36, rows 48, then zeros) and 256 glyph
 // records of 36 x 6 bytes in the order of PFont24.
-enum { CompanionHeaderBytes = 16, CompanionBytes = CompanionHeaderBytes + 256 * Columns24 * ColumnBytes24 };
-extern const char CompanionExtension[5];   // ".p24"
+enum {
+    CompanionHeaderBytes = 16,
+    CompanionBytes = CompanionHeaderBytes + 256 * Columns24 * ColumnBytes24
+};
+extern const char CompanionExtension[5];  // ".p24"
 extern const uint8_t CompanionHeader[CompanionHeaderBytes];
 // What the last 24-pin load found of the companion: CompanionFound, or,
 // when it drew PFont24 from the .prf, CompanionAbsent (no such file) or
@@ -95,7 +98,7 @@ int ReadCompanion(FILE* f);
 extern const uint8_t Translate[256];
 
 // ---- line renderer and vertical motion ----
-extern int16_t CurrentVerticalPos;   // VMI units below the top of the sheet
+extern int16_t CurrentVerticalPos;  // VMI units below the top of the sheet
 // The 24-pin head's paper: PaperTravelVMI the paper that the 9-pin head
 // would have moved since the job began, PaperSent180 what the 24-pin head
 // has moved. Every feed goes to the rounded 5/6 of the first, so the two

@@ -9,11 +9,11 @@ int16_t CurrentVerticalPos;
 
 namespace {
 
-const uint8_t FeedOne[3] = {0x1B, 0x4A, 0x01};     // ESC J 1: to the second pass
-const uint8_t FeedBand[3] = {0x1B, 0x4A, 0x16};    // ESC J 22: to the lower band
-const uint8_t FeedLineEnd[3] = {0x1B, 0x4A, 0x0A}; // ESC J 10: the line's last feed
-const uint8_t FeedMax[3] = {0x1B, 0x4A, 0xFF};     // ESC J 255: one full chunk
-const uint8_t FeedCmd[2] = {0x1B, 0x4A};           // ESC J, its count follows
+const uint8_t FeedOne[3] = {0x1B, 0x4A, 0x01};      // ESC J 1: to the second pass
+const uint8_t FeedBand[3] = {0x1B, 0x4A, 0x16};     // ESC J 22: to the lower band
+const uint8_t FeedLineEnd[3] = {0x1B, 0x4A, 0x0A};  // ESC J 10: the line's last feed
+const uint8_t FeedMax[3] = {0x1B, 0x4A, 0xFF};      // ESC J 255: one full chunk
+const uint8_t FeedCmd[2] = {0x1B, 0x4A};            // ESC J, its count follows
 
 // The bytes of one pass's columns, gathered so that they reach the printer
 // service as one block (at most 65535 columns: the header's count).
@@ -22,11 +22,11 @@ uint8_t ColumnBytes[65535];
 // One pass: indent spaces and the ESC Z header by the printer stream, one
 // byte per dot column (the high or low byte of each column word) by the
 // printer service, then ESC J 1 and CR.
-void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent,
-               int Pass, bool UpperBand, uint8_t D, int N1, int N2)
+void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent, int Pass,
+               bool UpperBand, uint8_t D, int N1, int N2)
 {
     SendIndent(Indent);
-    PrnPrintf("\x1bZ%c%c", N1, N2);        // ESC Z n1 n2: n1 + 256 n2 columns
+    PrnPrintf("\x1bZ%c%c", N1, N2);  // ESC Z n1 n2: n1 + 256 n2 columns
     uint8_t* out = ColumnBytes;
     if (UpperBand) {
         for (int16_t k = 0; k < LineLength; k++) {
@@ -42,10 +42,10 @@ void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent,
         }
     }
     PrinterBlock(ColumnBytes, (size_t)(out - ColumnBytes));
-    PrinterCommandEnd();                   // the header and all its columns
+    PrinterCommandEnd();  // the header and all its columns
     FastPrint(FeedOne, 3);
     PrinterCommandEnd();
-    SendByte(0x0D);                        // CR
+    SendByte(0x0D);  // CR
     PrinterCommandEnd();
 }
 
@@ -87,10 +87,10 @@ int16_t PrintLineOK(const uint8_t* LineString, int16_t LineLength, int16_t Inden
     }
     FastPrint(FeedLineEnd, 3);
     PrinterCommandEnd();
-    SendByte(0x0D);                        // CR
+    SendByte(0x0D);  // CR
     PrinterCommandEnd();
     if (LineSpacing.Index != 0) {
-        FastPrint(FeedCmd, 2);             // ESC J extra: the rest of the line pitch
+        FastPrint(FeedCmd, 2);  // ESC J extra: the rest of the line pitch
         FastPrint(&LineSpacing.ExtraSpacing[LineSpacing.Index][0], 1);
         PrinterCommandEnd();
     }
@@ -112,7 +112,7 @@ void SkipVertical(int16_t SkipVMI)
     }
     if (SkipVMI > 0) {
         uint8_t rest = (uint8_t)SkipVMI;
-        FastPrint(FeedCmd, 2);             // ESC J rest
+        FastPrint(FeedCmd, 2);  // ESC J rest
         FastPrint(&rest, 1);
         PrinterCommandEnd();
     }
@@ -131,7 +131,7 @@ int16_t PrintStopped()
     // job's end decides, by the printer's progress).
     if (!Terminating())
         PrinterAbandon();
-    SendByte(0x0D);                        // CR: the head back to the left
+    SendByte(0x0D);  // CR: the head back to the left
     PrinterCommandEnd();
     return 1;
 }

@@ -10,7 +10,7 @@ int64_t PaperSent180;
 
 namespace {
 
-const uint8_t FeedCmd[2] = {0x1B, 0x4A};   // ESC J, its count (1/180 inch) follows
+const uint8_t FeedCmd[2] = {0x1B, 0x4A};  // ESC J, its count (1/180 inch) follows
 
 // Columns of one pass, three bytes each (at most 65535 columns: the
 // header's count).
@@ -22,7 +22,7 @@ void Feed180(int64_t n)
     PaperSent180 += n > 0 ? n : 0;
     while (n > 0) {
         uint8_t step = (uint8_t)(n > 255 ? 255 : n);
-        FastPrint(FeedCmd, 2);                 // ESC J step
+        FastPrint(FeedCmd, 2);  // ESC J step
         FastPrint(&step, 1);
         PrinterCommandEnd();
         n -= step;
@@ -40,8 +40,8 @@ void FeedToTravel(int64_t travel)
     Feed180(To180(travel) - PaperSent180);
 }
 
-void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent, int band,
-               uint8_t D, unsigned n)
+void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent, int band, uint8_t D,
+               unsigned n)
 {
     SendIndent(Indent);
     PrnPrintf("\x1b*%c%c%c", 40, (int)(n % 256), (int)(n / 256));  // ESC * 40 n1 n2
@@ -56,7 +56,7 @@ void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent, in
         }
     }
     PrinterBlock(ColumnBytes, (size_t)(out - ColumnBytes));
-    PrinterCommandEnd();                       // the header and all its columns
+    PrinterCommandEnd();  // the header and all its columns
 }
 
 }  // namespace
@@ -86,15 +86,15 @@ int16_t PrintLine24(const uint8_t* LineString, int16_t LineLength, int16_t Inden
     if (PrintStopped())
         return 0;
     PrintPass(LineString, LineLength, Indent, 0, D, n);
-    Feed180(24);                               // ESC J 24: to the lower band
-    SendByte(0x0D);                            // CR
+    Feed180(24);     // ESC J 24: to the lower band
+    SendByte(0x0D);  // CR
     PrinterCommandEnd();
     if (PrintStopped())
         return 0;
     PrintPass(LineString, LineLength, Indent, 1, D, n);
     int16_t pitch = LineSpacing.VMI[LineSpacing.Index];
-    FeedToTravel(PaperTravelVMI + (pitch > 0 ? pitch : 0));   // ESC J: to the next line
-    SendByte(0x0D);                            // CR
+    FeedToTravel(PaperTravelVMI + (pitch > 0 ? pitch : 0));  // ESC J: to the next line
+    SendByte(0x0D);                                          // CR
     PrinterCommandEnd();
     CurrentVerticalPos = (int16_t)(CurrentVerticalPos + pitch);
     return 1;

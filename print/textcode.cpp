@@ -25,16 +25,16 @@ int BeginSequence(uint8_t B, uint8_t& Lo, uint8_t& Hi)
         return 1;
     if (B >= 0xE0 && B <= 0xEF) {
         if (B == 0xE0)
-            Lo = 0xA0;         // no overlong forms
+            Lo = 0xA0;  // no overlong forms
         else if (B == 0xED)
-            Hi = 0x9F;         // no surrogates
+            Hi = 0x9F;  // no surrogates
         return 2;
     }
     if (B >= 0xF0 && B <= 0xF4) {
         if (B == 0xF0)
             Lo = 0x90;
         else if (B == 0xF4)
-            Hi = 0x8F;         // nothing above U+10FFFF
+            Hi = 0x8F;  // nothing above U+10FFFF
         return 3;
     }
     return 0;
@@ -91,8 +91,9 @@ void FlushSegment(TextDecoder& D)
     } else {
         const utf8proc_option_t opts = (utf8proc_option_t)(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
         utf8proc_int32_t buf[sizeof D.Seg * 4];
-        utf8proc_ssize_t n = utf8proc_decompose(D.Seg, (utf8proc_ssize_t)D.SegLen, buf,
-                                                (utf8proc_ssize_t)(sizeof buf / sizeof buf[0]), opts);
+        utf8proc_ssize_t n =
+            utf8proc_decompose(D.Seg, (utf8proc_ssize_t)D.SegLen, buf,
+                               (utf8proc_ssize_t)(sizeof buf / sizeof buf[0]), opts);
         if (n >= 0 && (size_t)n <= sizeof buf / sizeof buf[0])
             n = utf8proc_normalize_utf32(buf, n, opts);
         if (n >= 0 && (size_t)n <= sizeof buf / sizeof buf[0]) {
@@ -113,7 +114,7 @@ inline void TakeCodePoint(TextDecoder& D, uint32_t Cp, const uint8_t* Bytes, int
 {
     if (__builtin_expect(!D.Started, 0)) {
         D.Started = true;
-        if (Cp == 0xFEFF)   // the byte-order mark opening the text
+        if (Cp == 0xFEFF)  // the byte-order mark opening the text
             return;
     }
     int v = UnicodeToViscii(Cp);
@@ -187,7 +188,8 @@ size_t DecodePlainRun(TextDecoder& D, const uint8_t* In, size_t Len)
     if (pend >= 0) {
         // The last one waits for marks, as its UTF-8 bytes.
         utf8proc_uint8_t bytes[4];
-        D.SegLen = (size_t)utf8proc_encode_char((utf8proc_int32_t)VisciiCodePoint((uint8_t)pend), bytes);
+        D.SegLen =
+            (size_t)utf8proc_encode_char((utf8proc_int32_t)VisciiCodePoint((uint8_t)pend), bytes);
         memcpy(D.Seg, bytes, D.SegLen);
         D.SegCps = 1;
         D.SegByte = pend;
@@ -301,7 +303,7 @@ void DecodeIconv(TextDecoder& D, const uint8_t* In, size_t Len)
         int err = r == (size_t)-1 ? errno : 0;
         DecodeUtf8(D, (const uint8_t*)utf8, (size_t)(dst - utf8));
         if (err == EINVAL && D.CarryLen < sizeof D.Carry)
-            continue;                       // still incomplete
+            continue;  // still incomplete
         if (err == EILSEQ || err == EINVAL) {
             // Not a character: its first unit is lost, the rest is read again.
             uint8_t rest[sizeof D.Carry];
@@ -397,7 +399,7 @@ void Decide(TextDecoder& D, int Code)
 {
     D.Code = Code;
     if (Code == TextUtf16 && !OpenIconv(D, Utf16Name))
-        D.Code = TextViscii;   // an iconv without UTF-16: read as it always was
+        D.Code = TextViscii;  // an iconv without UTF-16: read as it always was
     size_t held = D.HoldLen;
     D.HoldLen = 0;
     DecodeDecided(D, D.Hold, held);
@@ -472,7 +474,7 @@ int DetectStep(CodeDetector& C, const uint8_t* In, size_t Len)
     for (size_t i = 0; i < Len && C.Decided == TextAuto; i++, C.Seen++) {
         uint8_t b = In[i];
         if (C.Seen == 0 && (b == 0xFF || b == 0xFE)) {
-            C.Wide = -1;        // a UTF-16 mark, perhaps
+            C.Wide = -1;  // a UTF-16 mark, perhaps
             C.UnitByte = b;
             continue;
         }
@@ -482,7 +484,7 @@ int DetectStep(CodeDetector& C, const uint8_t* In, size_t Len)
         }
         static const uint8_t Mark[3] = {0xEF, 0xBB, 0xBF};
         if (C.Seen == 2 && b == Mark[2] && C.MarkSoFar) {
-            C.Decided = TextUtf8;   // the byte-order mark
+            C.Decided = TextUtf8;  // the byte-order mark
             break;
         }
         if (C.Seen < 2)
@@ -599,10 +601,7 @@ void FinishTextDecoder(TextDecoder& D)
     ReleaseIconv(D);
 }
 
-void StopTextDecoder(TextDecoder& D)
-{
-    ReleaseIconv(D);
-}
+void StopTextDecoder(TextDecoder& D) { ReleaseIconv(D); }
 
 void ResetTextDecoder(TextDecoder& D)
 {
@@ -610,7 +609,4 @@ void ResetTextDecoder(TextDecoder& D)
     StartTextDecoder(D, TextAuto, nullptr, nullptr, nullptr);
 }
 
-int DecodedCode(const TextDecoder& D)
-{
-    return D.Code == TextIconv ? TextUtf8 : D.Code;
-}
+int DecodedCode(const TextDecoder& D) { return D.Code == TextIconv ? TextUtf8 : D.Code; }

@@ -9,12 +9,12 @@
 
 // How a text file is read.
 enum TextCode {
-    TextAuto = 0,     // not decided yet: VISCII or UTF-8 by its content
-    TextViscii = 1,   // the bytes as they stand
-    TextUtf8 = 2,     // UTF-8, normalised to composed letters
-    TextIconv = 3,    // another code, through iconv into UTF-8
-    TextUtf16 = 4,    // decided by content: UTF-16 after its byte-order mark,
-                      // read through iconv (as TextIconv of "UTF-16")
+    TextAuto = 0,    // not decided yet: VISCII or UTF-8 by its content
+    TextViscii = 1,  // the bytes as they stand
+    TextUtf8 = 2,    // UTF-8, normalised to composed letters
+    TextIconv = 3,   // another code, through iconv into UTF-8
+    TextUtf16 = 4,   // decided by content: UTF-16 after its byte-order mark,
+                     // read through iconv (as TextIconv of "UTF-16")
 };
 
 // The first bytes that decide between UTF-8 and VISCII: this many from the
@@ -27,15 +27,15 @@ enum { DetectSpan = 64 * 1024 };
 // text, in the same way: paired surrogates, no control but tab, LF, CR and
 // FF, a unit cut by the end counting as valid; else VISCII.
 struct CodeDetector {
-    uint64_t Seen;        // bytes taken so far
-    uint64_t HighAt;      // offset of the first byte above 0x7F; UINT64_MAX: none yet
-    int Need;             // continuation bytes still due in the sequence
-    uint8_t Lo, Hi;       // range allowed for the next continuation byte
-    int Decided;          // TextAuto while undecided
-    bool MarkSoFar;       // the bytes so far begin the byte-order mark
-    int Wide;             // UTF-16 after a mark: 0 no, 1 low byte first, 2 high byte first
-    uint8_t UnitByte;     // the first byte of a UTF-16 unit, while its second is due
-    bool WantLow;         // a high surrogate came: its low one is due
+    uint64_t Seen;     // bytes taken so far
+    uint64_t HighAt;   // offset of the first byte above 0x7F; UINT64_MAX: none yet
+    int Need;          // continuation bytes still due in the sequence
+    uint8_t Lo, Hi;    // range allowed for the next continuation byte
+    int Decided;       // TextAuto while undecided
+    bool MarkSoFar;    // the bytes so far begin the byte-order mark
+    int Wide;          // UTF-16 after a mark: 0 no, 1 low byte first, 2 high byte first
+    uint8_t UnitByte;  // the first byte of a UTF-16 unit, while its second is due
+    bool WantLow;      // a high surrogate came: its low one is due
 };
 void StartDetector(CodeDetector& C);
 // Takes the next bytes of the file; returns the code once decided (and then
@@ -52,12 +52,12 @@ typedef void (*VisciiSink)(void* Context, const uint8_t* Bytes, size_t Len);
 enum { MaxVisciiPerChar = 3 };
 
 struct TextDecoder {
-    int Code;                 // TextCode: what the input is read as
-    bool Started;             // no character decoded yet (a leading mark is dropped)
-    void* Conv;               // iconv descriptor for TextIconv, else null
+    int Code;      // TextCode: what the input is read as
+    bool Started;  // no character decoded yet (a leading mark is dropped)
+    void* Conv;    // iconv descriptor for TextIconv, else null
     VisciiSink Sink;
     void* Context;
-    uint64_t Lost;            // characters with no VISCII form, each given as '?'
+    uint64_t Lost;  // characters with no VISCII form, each given as '?'
 
     // UTF-8 sequence being read.
     int Need;
@@ -71,7 +71,7 @@ struct TextDecoder {
     uint8_t Seg[64];
     size_t SegLen;
     int SegCps;
-    int SegByte;              // VISCII byte of its first character, or -1
+    int SegByte;  // VISCII byte of its first character, or -1
 
     // Output gathered for the sink.
     uint8_t Out[4096];
@@ -80,7 +80,7 @@ struct TextDecoder {
     // Input of a code through iconv: a sequence cut by the end of a block.
     uint8_t Carry[32];
     size_t CarryLen;
-    size_t Unit;              // bytes of one code unit of that code
+    size_t Unit;  // bytes of one code unit of that code
 
     // Undecided input (read from a stream that cannot be looked at twice).
     CodeDetector Detect;

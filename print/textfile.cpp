@@ -152,8 +152,9 @@ void ReportTextNotes(uint64_t Lost, long Overwide, const char* Verb)
     char msg[200];
     int n = 0;
     if (Lost > 0)
-        n += snprintf(msg + n, sizeof msg - n, " %" PRIu64 " character%s with no VISCII form %s as ?.",
-                      Lost, Lost == 1 ? "" : "s", Verb);
+        n += snprintf(msg + n, sizeof msg - n,
+                      " %" PRIu64 " character%s with no VISCII form %s as ?.", Lost,
+                      Lost == 1 ? "" : "s", Verb);
     if (Overwide > 0)
         snprintf(msg + n, sizeof msg - n, " %ld line%s ran past the print width.", Overwide,
                  Overwide == 1 ? "" : "s");

@@ -5,6 +5,8 @@
 
 namespace {
 
+// Sixteen a row, as RFC 1456 prints the table: kept as laid out.
+// clang-format off
 constexpr uint16_t Forward[256] = {
     /* 0_ */ 0x0000, 0x0001, 0x1EB2, 0x0003, 0x0004, 0x1EB4, 0x1EAA, 0x0007, 0x0008, 0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x000E, 0x000F,
     /* 1_ */ 0x0010, 0x0011, 0x0012, 0x0013, 0x1EF6, 0x0015, 0x0016, 0x0017, 0x0018, 0x1EF8, 0x001A, 0x001B, 0x001C, 0x001D, 0x1EF4, 0x001F,
@@ -23,6 +25,7 @@ constexpr uint16_t Forward[256] = {
     /* E_ */ 0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x1EA3, 0x0103, 0x1EEF, 0x1EAB, 0x00E8, 0x00E9, 0x00EA, 0x1EBB, 0x00EC, 0x00ED, 0x0129, 0x1EC9,
     /* F_ */ 0x0111, 0x1EF1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x1ECF, 0x1ECD, 0x1EE5, 0x00F9, 0x00FA, 0x0169, 0x1EE7, 0x00FD, 0x1EE3, 0x1EEE,
 };
+// clang-format on
 
 // The letters outside ASCII lie in two ranges of Unicode; each range has a
 // table of VISCII bytes plus one (0: none), built from the table above.
@@ -55,37 +58,24 @@ struct Fallback {
     const char* Spelling;
 };
 constexpr Fallback Fallbacks[] = {
-    {0x00A0, " "},    // no-break space
-    {0x00AB, "\""},   // guillemets
-    {0x00AD, ""},     // soft hyphen: only a hint where a word may break
-    {0x00BB, "\""},
-    {0x2010, "-"},    // hyphen, non-breaking hyphen, figure dash, en and em dash,
-    {0x2011, "-"},    // horizontal bar
-    {0x2012, "-"},
-    {0x2013, "-"},
-    {0x2014, "-"},
-    {0x2015, "-"},
-    {0x2018, "'"},    // single quotes and the typographic apostrophe
-    {0x2019, "'"},
-    {0x201A, "'"},
-    {0x201C, "\""},   // double quotes
-    {0x201D, "\""},
-    {0x201E, "\""},
-    {0x2022, "*"},    // bullet
-    {0x2026, "..."},  // ellipsis
-    {0x2032, "'"},    // prime, double prime
-    {0x2033, "\""},
-    {0x2039, "'"},    // single guillemets
-    {0x203A, "'"},
-    {0x2212, "-"},    // minus sign
+    {0x00A0, " "},                   // no-break space
+    {0x00AB, "\""},                  // guillemets
+    {0x00AD, ""},                    // soft hyphen: only a hint where a word may break
+    {0x00BB, "\""},  {0x2010, "-"},  // hyphen, non-breaking hyphen, figure dash, en and em dash,
+    {0x2011, "-"},                   // horizontal bar
+    {0x2012, "-"},   {0x2013, "-"},  {0x2014, "-"},
+    {0x2015, "-"},   {0x2018, "'"},  // single quotes and the typographic apostrophe
+    {0x2019, "'"},   {0x201A, "'"},  {0x201C, "\""},  // double quotes
+    {0x201D, "\""},  {0x201E, "\""}, {0x2022, "*"},   // bullet
+    {0x2026, "..."},                                  // ellipsis
+    {0x2032, "'"},                                    // prime, double prime
+    {0x2033, "\""},  {0x2039, "'"},                   // single guillemets
+    {0x203A, "'"},   {0x2212, "-"},                   // minus sign
 };
 
 }  // namespace
 
-uint32_t VisciiCodePoint(uint8_t Byte)
-{
-    return Forward[Byte];
-}
+uint32_t VisciiCodePoint(uint8_t Byte) { return Forward[Byte]; }
 
 int UnicodeToViscii(uint32_t Cp)
 {
@@ -109,9 +99,9 @@ const char* VisciiFallback(uint32_t Cp)
     // joined files have: nothing to print.
     if (Cp == 0x200B || Cp == 0xFEFF)
         return "";
-    if (Cp >= 0x2000 && Cp <= 0x200A)   // the spaces of typesetting
+    if (Cp >= 0x2000 && Cp <= 0x200A)  // the spaces of typesetting
         return " ";
-    if (Cp == 0x202F)                   // narrow no-break space
+    if (Cp == 0x202F)  // narrow no-break space
         return " ";
     size_t lo = 0, hi = sizeof Fallbacks / sizeof Fallbacks[0];
     while (lo < hi) {

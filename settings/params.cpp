@@ -62,9 +62,12 @@ bool ReadParamNumber(Cursor& c, long* value, bool* fits)
 
 int HexDigit(char ch)
 {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
     return -1;
 }
 
@@ -103,22 +106,21 @@ bool ReadWord(Cursor& c, char* out, size_t room, bool* fits)
 
 // Bytes a word cannot carry as they stand: white space ends a word, Ctrl-Z
 // ends the file, and the percent sign starts an escape.
-bool NeedsEscape(unsigned char ch)
-{
-    return IsSpace((char)ch) || ch == 0x1A || ch == '%';
-}
+bool NeedsEscape(unsigned char ch) { return IsSpace((char)ch) || ch == 0x1A || ch == '%'; }
 
 int AppendWord(char* out, size_t n, size_t at, const char* word)
 {
     static const char hex[] = "0123456789ABCDEF";
     for (const unsigned char* w = (const unsigned char*)word; *w; w++) {
         if (NeedsEscape(*w)) {
-            if (at + 3 >= n) return -1;
+            if (at + 3 >= n)
+                return -1;
             out[at++] = '%';
             out[at++] = hex[*w >> 4];
             out[at++] = hex[*w & 15];
         } else {
-            if (at + 1 >= n) return -1;
+            if (at + 1 >= n)
+                return -1;
             out[at++] = (char)*w;
         }
     }
@@ -137,14 +139,10 @@ int16_t StoredValue(const NumberField& f, long v, bool fits)
     if (!fits)
         return f.Initial;
     switch (f.Rule) {
-    case RuleIndex:
-        return v >= f.Low && v <= f.High ? (int16_t)v : f.Initial;
-    case RuleClamp:
-        return ClampToField(f, v);
-    case RuleFlag:
-        return v == 1 ? 1 : 0;
-    case RulePage:
-        break;
+    case RuleIndex: return v >= f.Low && v <= f.High ? (int16_t)v : f.Initial;
+    case RuleClamp: return ClampToField(f, v);
+    case RuleFlag: return v == 1 ? 1 : 0;
+    case RulePage: break;
     }
     return (int16_t)v;
 }
@@ -156,8 +154,7 @@ int16_t StoredValue(const NumberField& f, long v, bool fits)
 void SetPageRangeRight()
 {
     const int16_t Span = LastPage - 1;
-    if (EndingPage != LastPage &&
-        (EndingPage < FirstPage || EndingPage > FirstPage + Span))
+    if (EndingPage != LastPage && (EndingPage < FirstPage || EndingPage > FirstPage + Span))
         EndingPage = LastPage;
     if (StartingPage < FirstPage)
         StartingPage = FirstPage;
@@ -204,17 +201,20 @@ int FormatParams(char* out, size_t n)
     size_t at = 0;
     for (const NumberField& f : NumberFields) {
         int w = snprintf(out + at, n - at, "%d ", *f.Value);
-        if (w < 0 || (size_t)w >= n - at) return -1;
+        if (w < 0 || (size_t)w >= n - at)
+            return -1;
         at += (size_t)w;
     }
     for (int i = 0; i < WordFieldCount; i++) {
         if (i > 0) {
-            if (at + 1 >= n) return -1;
+            if (at + 1 >= n)
+                return -1;
             out[at++] = ' ';
             out[at] = '\0';
         }
         int end = AppendWord(out, n, at, WordFields[i].Value);
-        if (end < 0) return -1;
+        if (end < 0)
+            return -1;
         at = (size_t)end;
     }
     return (int)at;
@@ -232,9 +232,7 @@ void LoadEnvironment()
     ParamFileTrouble[0] = '\0';
     ParamFileKept = 0;
     switch (ReadWholeFile(ParamFileName, text, sizeof text, &len)) {
-    case FileRead:
-        ParseParams(text, len);
-        break;
+    case FileRead: ParseParams(text, len); break;
     case FileUnreadable:
         // Replacing it at exit would lose the settings in it.
         ParamFileKept = 1;

@@ -40,8 +40,8 @@ static const PitchChoices InitialPitch = {
 
 static const LineSpacingChoices InitialLineSpacing = {
     0,
-    {"4 mm (6 lines/inch)", "5 mm (5 lines/inch)", "6 mm (4 lines/inch)",
-     "8 mm (3 lines/inch)", "10 mm (2.5 lines/inch)"},
+    {"4 mm (6 lines/inch)", "5 mm (5 lines/inch)", "6 mm (4 lines/inch)", "8 mm (3 lines/inch)",
+     "10 mm (2.5 lines/inch)"},
     {36, 43, 51, 72, 85},
     {{0, 0}, {7, 0}, {15, 0}, {36, 0}, {49, 0}},
     {{24, 28}, {24, 54}, {25, 2}, {25, 28}, {25, 54}},
@@ -49,10 +49,10 @@ static const LineSpacingChoices InitialLineSpacing = {
 
 static const PaperSizeChoices InitialPaperSize = {
     0,
-    {"Letter (8.5 x 11\")", "A4 (210 x 297mm)", "leGal (8.5 x 14\")",
-     "Exec (7.25 x 10.5\")", "Other"},
-    {"Letter (8.5 x 11\")", "A4 (210 x 297mm)", "Legal (8.5 x 14\")",
-     "Exec (7.25 x 10.5\")", "Nonstandard:"},
+    {"Letter (8.5 x 11\")", "A4 (210 x 297mm)", "leGal (8.5 x 14\")", "Exec (7.25 x 10.5\")",
+     "Other"},
+    {"Letter (8.5 x 11\")", "A4 (210 x 297mm)", "Legal (8.5 x 14\")", "Exec (7.25 x 10.5\")",
+     "Nonstandard:"},
     {2376, 2525, 3024, 2268, 0},
     {{24, 24}, {24, 46}, {25, 24}, {25, 46}, {25, 69}},
 };

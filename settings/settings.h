@@ -6,32 +6,32 @@
 
 // The choice tables: each holds the current choice (Index) and what every
 // choice means. Field sizes are those of the stored tables.
-struct PitchChoices {         // Pitch: pica or elite
+struct PitchChoices {  // Pitch: pica or elite
     int16_t Index;
     char DefString[2][30];
-    uint8_t Value[2];         // dot columns per character cell
+    uint8_t Value[2];  // dot columns per character cell
 };
 
-struct LineSpacingChoices {   // LineSpacing: lines per inch
+struct LineSpacingChoices {  // LineSpacing: lines per inch
     int16_t Index;
     char Value[5][25];
-    int16_t VMI[5];           // line pitch, 1/216 inch
+    int16_t VMI[5];  // line pitch, 1/216 inch
     uint8_t ExtraSpacing[5][2];
-    int16_t Position[5][2];   // row, column in the prompt area
+    int16_t Position[5][2];  // row, column in the prompt area
 };
 
-struct FontChoices {          // Fonts: the bundled fonts and one of the user's
+struct FontChoices {  // Fonts: the bundled fonts and one of the user's
     int16_t Index;
     char PromptString[4][15];
-    char DefString[4][15];    // slot 3: the custom ("Others") font name
-    int16_t Position[4];      // column on row 24
+    char DefString[4][15];  // slot 3: the custom ("Others") font name
+    int16_t Position[4];    // column on row 24
 };
 
-struct PaperSizeChoices {     // PaperSize: named lengths and a custom one
+struct PaperSizeChoices {  // PaperSize: named lengths and a custom one
     int16_t Index;
     char PromptString[5][20];
     char DefString[5][20];
-    int16_t LengthVMI[5];     // slot 4: the custom paper length
+    int16_t LengthVMI[5];  // slot 4: the custom paper length
     int16_t Position[5][2];
 };
 
@@ -40,19 +40,19 @@ extern PitchChoices Pitch;
 extern LineSpacingChoices LineSpacing;
 extern PaperSizeChoices PaperSize;
 
-extern int16_t LeftOffset;     // pica spaces
+extern int16_t LeftOffset;  // pica spaces
 extern int16_t StartingPage;
-extern int16_t EndingPage;     // LastPage means "last"
+extern int16_t EndingPage;  // LastPage means "last"
 extern int16_t FirstPage;
-extern int16_t TopMargin;      // VMI units
-extern int16_t BottomMargin;   // VMI units
+extern int16_t TopMargin;     // VMI units
+extern int16_t BottomMargin;  // VMI units
 extern int16_t Paging;
 extern int16_t Pausing;
 extern int16_t PageNumColumn;  // pica spaces
 extern int16_t TabWidth;
 extern char FileName[80];
 extern char FontDir[80];
-extern int16_t AutoPrint;      // 1 in auto-print mode; never stored
+extern int16_t AutoPrint;  // 1 in auto-print mode; never stored
 
 // The ending page that means "last"; also the highest first page number
 // (page numbers are typed with four digits).
@@ -65,23 +65,23 @@ enum { PageNumColumnMax = 70 };
 // ---- the stored fields: one row each, in KOPRAX.PAR order ----
 // How a value read from the file is brought into the row's range.
 enum FieldRule {
-    RuleIndex,   // a table index: one outside Low..High takes Initial
-    RuleClamp,   // a distance, width or number: clamped into Low..High
-    RuleFlag,    // 1 is on; any other value is off (0)
-    RulePage,    // a page of the range: any 16-bit value, then the range is
-                 // set right as a whole (StartingPage, EndingPage)
+    RuleIndex,  // a table index: one outside Low..High takes Initial
+    RuleClamp,  // a distance, width or number: clamped into Low..High
+    RuleFlag,   // 1 is on; any other value is off (0)
+    RulePage,   // a page of the range: any 16-bit value, then the range is
+                // set right as a whole (StartingPage, EndingPage)
 };
 struct NumberField {
     const char* Name;
     int16_t* Value;
-    int16_t Low, High;           // the range the program keeps the value in
+    int16_t Low, High;  // the range the program keeps the value in
     int16_t Initial;
     FieldRule Rule;
 };
 struct WordField {
     const char* Name;
     char* Value;
-    size_t Room;                 // bytes, the terminator included
+    size_t Room;  // bytes, the terminator included
     const char* Initial;
 };
 enum { NumberFieldCount = 15, WordFieldCount = 3 };

@@ -26,8 +26,16 @@ namespace {
 
 // The options a printer description gives defaults for.
 const char* const DescribedOptions[] = {
-    "PageSize", "cpi", "lpi", "page-top", "page-bottom", "page-left", "koprax-font",
-    "koprax-page-numbers", "koprax-page-number-column", "koprax-first-page-number",
+    "PageSize",
+    "cpi",
+    "lpi",
+    "page-top",
+    "page-bottom",
+    "page-left",
+    "koprax-font",
+    "koprax-page-numbers",
+    "koprax-page-number-column",
+    "koprax-first-page-number",
     "koprax-tab-width",
 };
 
@@ -46,8 +54,10 @@ void ApplyPrinterDefaults()
     if (ppd_attr_t* fonts = ppdFindAttr(ppd, "KopraxFontPath", nullptr)) {
         const char* list = fonts->value ? fonts->value : "";
         if (snprintf(CupsFontPath, sizeof CupsFontPath, "%s", list) >= (int)sizeof CupsFontPath) {
-            CupsMessage("WARNING", "the printer description's KopraxFontPath is longer than %d "
-                        "characters; only KOPRAX's own fonts are used", (int)sizeof CupsFontPath - 1);
+            CupsMessage("WARNING",
+                        "the printer description's KopraxFontPath is longer than %d "
+                        "characters; only KOPRAX's own fonts are used",
+                        (int)sizeof CupsFontPath - 1);
             CupsFontPath[0] = '\0';
         }
     }
@@ -60,7 +70,7 @@ void ApplyPrinterDefaults()
     if (ppd_attr_t* head = ppdFindAttr(ppd, "KopraxHead", nullptr)) {
         if (!ChoosePrintHead(head->value)) {
             CupsMessage("WARNING", "the printer description names no print head KOPRAX knows "
-                        "(9 or 24); 9 pins used");
+                                   "(9 or 24); 9 pins used");
             ChoosePrintHead("9");
         }
     }
@@ -91,7 +101,7 @@ bool CheckDocument()
     if (LooksLikeText(head, n, TextCodeOfName(TextCharsetSetting())))
         return true;
     CupsMessage("ERROR", "the document is not text (it holds NUL bytes); nothing printed "
-                "(a printer stream is sent with lp -o raw)");
+                         "(a printer stream is sent with lp -o raw)");
     return false;
 }
 
@@ -108,13 +118,17 @@ bool CheckFont()
         bool courier = Fonts.Index == 0;
         Fonts.Index = 0;
         if (courier) {
-            CupsMessage("ERROR", "the bundled font ZO-Courier (%s) is not installed; nothing "
-                        "printed", asked);
+            CupsMessage("ERROR",
+                        "the bundled font ZO-Courier (%s) is not installed; nothing "
+                        "printed",
+                        asked);
             return false;
         }
         if (!FindFontFiles(&companion)) {
-            CupsMessage("ERROR", "font file %s not found, nor the bundled font ZO-Courier; "
-                        "nothing printed", asked);
+            CupsMessage("ERROR",
+                        "font file %s not found, nor the bundled font ZO-Courier; "
+                        "nothing printed",
+                        asked);
             return false;
         }
         CupsMessage("WARNING", "font file %s not found; ZO-Courier used", asked);
@@ -126,15 +140,20 @@ bool CheckFont()
     if (PrintHead != Head24)
         return true;
     if (companion == CompanionRefused)
-        CupsMessage("WARNING", "the font's 24-pin companion (%s) is not a regular file in the "
+        CupsMessage("WARNING",
+                    "the font's 24-pin companion (%s) is not a regular file in the "
                     "server's font directories; its glyphs are drawn from the .prf",
                     CompanionExtension);
     else if (CompanionMissing == CompanionAbsent)
-        CupsMessage("INFO", "the font has no 24-pin companion (%s); its glyphs are drawn "
-                    "from the .prf", CompanionExtension);
+        CupsMessage("INFO",
+                    "the font has no 24-pin companion (%s); its glyphs are drawn "
+                    "from the .prf",
+                    CompanionExtension);
     else if (CompanionMissing == CompanionDamaged)
-        CupsMessage("WARNING", "the font's 24-pin companion (%s) is damaged; its glyphs are "
-                    "drawn from the .prf", CompanionExtension);
+        CupsMessage("WARNING",
+                    "the font's 24-pin companion (%s) is damaged; its glyphs are "
+                    "drawn from the .prf",
+                    CompanionExtension);
     return true;
 }
 
@@ -206,7 +225,7 @@ Result PrintRange(int16_t first, int16_t last)
             CupsMessage("ERROR", "%s", PrinterErrorText());
         else
             CupsMessage("ERROR", "the printer took nothing more after the job was cancelled: "
-                        "it stands after a whole command, inside the sheet");
+                                 "it stands after a whole command, inside the sheet");
         return Failed;
     }
     if (PrintCompleted)
@@ -276,7 +295,8 @@ int RunServerJobFrom(const char* options, const char* copiesText, const char* pa
     Result r = Printed;
     // Told as a warning, for the job's state.
     if (CupsRangeCount > 0 && pages > 0 && !AnyRangeIn(pages)) {
-        CupsMessage("WARNING", "the document has %d page%s, none of them in page-ranges; nothing printed",
+        CupsMessage("WARNING",
+                    "the document has %d page%s, none of them in page-ranges; nothing printed",
                     pages, pages == 1 ? "" : "s");
         copies = 0;
     }

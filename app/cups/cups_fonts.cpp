@@ -89,10 +89,7 @@ bool FindIn(const Dirs& d, int first, int last, const char* name, char (&real)[P
     return false;
 }
 
-bool Copy(char* out, size_t n, const char* text)
-{
-    return snprintf(out, n, "%s", text) < (int)n;
-}
+bool Copy(char* out, size_t n, const char* text) { return snprintf(out, n, "%s", text) < (int)n; }
 
 // The companion beside the .prf at real: the same name with ".p24", letter
 // case as the loader matches it; a regular file whose real path lies in

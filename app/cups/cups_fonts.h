@@ -21,9 +21,9 @@ extern char CupsFontFile[4096];
 extern bool CupsFontAsGiven;
 
 enum FontLookup {
-    FontFound,      // real names the font file
-    FontBadName,    // not a .prf of 1 to 8 characters before .prf
-    FontOutside,    // no such file in the server's font directories
+    FontFound,    // real names the font file
+    FontBadName,  // not a .prf of 1 to 8 characters before .prf
+    FontOutside,  // no such file in the server's font directories
 };
 
 // The characters before ".prf" of a font file's name: 1 to 8, as the font
@@ -39,7 +39,7 @@ FontLookup FindServerFont(const char* value, char* real, size_t realSize);
 // What became of the 24-pin companion (FONT.p24 beside FONT.prf).
 enum CompanionLookup {
     CompanionTaken,
-    CompanionNotThere,    // no such file
+    CompanionNotThere,  // no such file
     CompanionRefused,   // not a regular file, or its real path leads out
                         // of the font directories
 };

@@ -61,8 +61,8 @@ bool Number(const char* text, double* out)
 // unless the caller tells it later (tell false). The value is judged
 // before it is rounded to the setting's steps, so that a value just
 // outside the range is told too.
-long Clamped(const char* name, const char* value, double v, long lo, long hi,
-             double unit, const char* unitName, bool tell = true)
+long Clamped(const char* name, const char* value, double v, long lo, long hi, double unit,
+             const char* unitName, bool tell = true)
 {
     long r = std::lround(v < -1e9 ? -1e9 : v > 1e9 ? 1e9 : v);
     if (v < (double)lo || v > (double)hi) {
@@ -102,11 +102,16 @@ bool LengthVMI(const char* text, double* vmi)
     if (end == text || !std::isfinite(v))
         return false;
     double perUnit;
-    if (!*end || strcasecmp(end, "pt") == 0) perUnit = 3.0;
-    else if (strcasecmp(end, "in") == 0) perUnit = 216.0;
-    else if (strcasecmp(end, "cm") == 0) perUnit = 216.0 / 2.54;
-    else if (strcasecmp(end, "mm") == 0) perUnit = 216.0 / 25.4;
-    else return false;
+    if (!*end || strcasecmp(end, "pt") == 0)
+        perUnit = 3.0;
+    else if (strcasecmp(end, "in") == 0)
+        perUnit = 216.0;
+    else if (strcasecmp(end, "cm") == 0)
+        perUnit = 216.0 / 2.54;
+    else if (strcasecmp(end, "mm") == 0)
+        perUnit = 216.0 / 25.4;
+    else
+        return false;
     *vmi = v * perUnit;
     return true;
 }
@@ -135,10 +140,13 @@ bool CustomLength(const char* size, double* vmi)
 // *vmi, -1 not a size (a media type or source such as "plain" or "tray1").
 int PaperWord(const char* w, double* vmi)
 {
-    static const struct { const char* name; int index; } sizes[] = {
-        {"letter", 0}, {"na_letter_8.5x11in", 0}, {"a4", 1}, {"iso_a4_210x297mm", 1},
-        {"legal", 2}, {"na_legal_8.5x14in", 2}, {"executive", 3},
-        {"na_executive_7.25x10.5in", 3}, {"exec", 3},
+    static const struct {
+        const char* name;
+        int index;
+    } sizes[] = {
+        {"letter", 0}, {"na_letter_8.5x11in", 0}, {"a4", 1},        {"iso_a4_210x297mm", 1},
+        {"legal", 2},  {"na_legal_8.5x14in", 2},  {"executive", 3}, {"na_executive_7.25x10.5in", 3},
+        {"exec", 3},
     };
     for (const auto& s : sizes)
         if (strcasecmp(w, s.name) == 0)
@@ -158,7 +166,8 @@ void SetPaper(const char* name, const char* value)
     snprintf(list, sizeof list, "%s", value);
     int found = -1;
     double vmi = 0;
-    for (char* save = nullptr, *w = strtok_r(list, ",", &save); w; w = strtok_r(nullptr, ",", &save)) {
+    for (char *save = nullptr, *w = strtok_r(list, ",", &save); w;
+         w = strtok_r(nullptr, ",", &save)) {
         int k = PaperWord(w, &vmi);
         if (k >= 0) {
             found = k;
@@ -172,9 +181,9 @@ void SetPaper(const char* name, const char* value)
     }
     PaperSize.Index = (int16_t)found;
     if (found == 4)
-        PaperSize.LengthVMI[4] = (int16_t)Clamped(name, value, vmi, MinCustomLengthVMI,
-                                                  HighOf(PaperSize.LengthVMI[4]), 1 / 216.0,
-                                                  "inches long");
+        PaperSize.LengthVMI[4] =
+            (int16_t)Clamped(name, value, vmi, MinCustomLengthVMI, HighOf(PaperSize.LengthVMI[4]),
+                             1 / 216.0, "inches long");
 }
 
 // ---- pitch and line spacing ----
@@ -209,8 +218,9 @@ void SetLineSpacing(const char* name, const char* value)
         if (std::fabs(LineSpacing.VMI[i] - want) < std::fabs(LineSpacing.VMI[best] - want))
             best = i;
     if (v != named[best][0] && v != named[best][1])
-        CupsMessage("WARNING", "%s=%s is not a line spacing of this printer; %g lines per inch used",
-                    name, Shown(value), named[best][1]);
+        CupsMessage("WARNING",
+                    "%s=%s is not a line spacing of this printer; %g lines per inch used", name,
+                    Shown(value), named[best][1]);
     LineSpacing.Index = (int16_t)best;
 }
 
@@ -224,17 +234,17 @@ void SetMargin(const char* name, const char* value, int16_t* margin)
         return;
     }
     // 1 point is 3 VMI units.
-    *margin = (int16_t)Clamped(name, value, v * 3.0, LowOf(*margin), HighOf(*margin), 1 / 3.0,
-                               "points");
+    *margin =
+        (int16_t)Clamped(name, value, v * 3.0, LowOf(*margin), HighOf(*margin), 1 / 3.0, "points");
 }
 
 // The last page-left as given, and the offset before it: an offset that
 // leaves no room for a character once the pitch is known would print one
 // character a line, sheet after sheet, and the one before is kept.
 struct {
-    char Given[64];     // empty: no page-left
+    char Given[64];  // empty: no page-left
     int16_t Before;
-    double Tenths;      // as asked for, before the range
+    double Tenths;  // as asked for, before the range
 } LeftAsked;
 
 void SetLeft(const char* name, const char* value)
@@ -249,8 +259,8 @@ void SetLeft(const char* name, const char* value)
     snprintf(LeftAsked.Given, sizeof LeftAsked.Given, "%s", Shown(value));
     LeftAsked.Before = LeftOffset;
     LeftAsked.Tenths = v / 7.2;
-    LeftOffset = (int16_t)Clamped(name, value, LeftAsked.Tenths, LowOf(LeftOffset), HighOf(LeftOffset),
-                                  7.2, "points", false);
+    LeftOffset = (int16_t)Clamped(name, value, LeftAsked.Tenths, LowOf(LeftOffset),
+                                  HighOf(LeftOffset), 7.2, "points", false);
 }
 
 void CheckLeft()
@@ -261,11 +271,13 @@ void CheckLeft()
         LeftOffset = LeftAsked.Before;
         if (GlyphsAfterOffset() < 1)
             LeftOffset = 0;
-        CupsMessage("WARNING", "page-left=%s leaves no room for a character on the line; "
-                    "%g points kept", LeftAsked.Given, LeftOffset * 7.2);
+        CupsMessage("WARNING",
+                    "page-left=%s leaves no room for a character on the line; "
+                    "%g points kept",
+                    LeftAsked.Given, LeftOffset * 7.2);
     } else {
-        Clamped("page-left", LeftAsked.Given, LeftAsked.Tenths, LowOf(LeftOffset), HighOf(LeftOffset), 7.2,
-                "points");
+        Clamped("page-left", LeftAsked.Given, LeftAsked.Tenths, LowOf(LeftOffset),
+                HighOf(LeftOffset), 7.2, "points");
     }
 }
 
@@ -345,10 +357,7 @@ void SetRanges(const char* name, const char* value)
 // still looked for in the font directories only).
 bool Trusted;
 
-const char* FontKept()
-{
-    return Fonts.Index < 3 ? Fonts.DefString[Fonts.Index] : "the font";
-}
+const char* FontKept() { return Fonts.Index < 3 ? Fonts.DefString[Fonts.Index] : "the font"; }
 
 // "Others": the font file, with its name without ".prf" for the settings.
 void UseOtherFont(const char* file, bool asGiven)
@@ -385,8 +394,10 @@ void SetFont(const char* name, const char* value)
         return;
     }
     if (found == FontBadName)
-        CupsMessage("WARNING", "%s=%s is neither a bundled font nor a .prf file of at most 8 "
-                    "characters before .prf; %s kept", name, Shown(value), FontKept());
+        CupsMessage("WARNING",
+                    "%s=%s is neither a bundled font nor a .prf file of at most 8 "
+                    "characters before .prf; %s kept",
+                    name, Shown(value), FontKept());
     else
         CupsMessage("WARNING", "%s=%s is not a font file in the server's font directories; %s kept",
                     name, Shown(value), FontKept());
@@ -440,7 +451,8 @@ void ResetCupsOptions()
 
 void ApplyCupsOption(const char* name, const char* value)
 {
-    if (!strcasecmp(name, "media") || !strcasecmp(name, "PageSize") || !strcasecmp(name, "PageRegion"))
+    if (!strcasecmp(name, "media") || !strcasecmp(name, "PageSize") ||
+        !strcasecmp(name, "PageRegion"))
         SetPaper(name, value);
     else if (!strcasecmp(name, "cpi"))
         SetPitch(name, value);
@@ -498,7 +510,8 @@ void FinishCupsOptions()
         if (TopMargin > room)
             TopMargin = (int16_t)(room > 0 ? room : 0);
         BottomMargin = (int16_t)(room - TopMargin > 0 ? room - TopMargin : 0);
-        CupsMessage("WARNING", "the margins leave no room for a line; top %g and bottom %g points used",
+        CupsMessage("WARNING",
+                    "the margins leave no room for a line; top %g and bottom %g points used",
                     TopMargin / 3.0, BottomMargin / 3.0);
     }
     if (Paging && !PageNumbersFit())

@@ -13,7 +13,7 @@ struct CupsPageRange {
 };
 enum { MaxCupsRanges = 64 };
 extern CupsPageRange CupsRanges[MaxCupsRanges];
-extern int CupsRangeCount;     // 0: the whole document
+extern int CupsRangeCount;  // 0: the whole document
 
 // The settings of a filter job before any option: the initial settings,
 // no pausing (no one is there to feed sheets), the whole document.

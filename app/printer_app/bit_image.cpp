@@ -34,7 +34,7 @@ void FeedTo(BitImagePage& p, long long to)
     long long n = to - p.HeadAt;
     while (n > 0) {
         uint8_t step = (uint8_t)(n > 255 ? 255 : n);
-        Out.push_back(0x1B);   // ESC J step
+        Out.push_back(0x1B);  // ESC J step
         Out.push_back('J');
         Out.push_back(step);
         n -= step;
@@ -97,11 +97,11 @@ void SendPass(BitImagePage& p, long long at, const std::vector<uint8_t>& cols)
     Out.push_back(0x1B);
     Out.push_back(m.Command);
     if (m.Command == '*')
-        Out.push_back(m.StarMode);        // ESC * m n1 n2
-    Out.push_back((uint8_t)(n % 256));    // ESC Z / ESC L n1 n2: n1 + 256 n2 columns
+        Out.push_back(m.StarMode);      // ESC * m n1 n2
+    Out.push_back((uint8_t)(n % 256));  // ESC Z / ESC L n1 n2: n1 + 256 n2 columns
     Out.push_back((uint8_t)(n / 256));
     Out.insert(Out.end(), cols.begin(), cols.begin() + (long)(n * bytes));
-    Out.push_back(0x0D);                  // CR: the head back to the left
+    Out.push_back(0x0D);  // CR: the head back to the left
     p.Passes++;
     Send(p);
 }
@@ -194,7 +194,7 @@ void BitImageRow(BitImagePage& p, unsigned y, const uint8_t* bits)
     if (p.Failed || y >= p.Rows || (long long)y * p.Mode->UnitsPerRow >= p.LengthUnits)
         return;
     if (y < p.BandTop)
-        return;   // rows come in order; one from before is not printed twice
+        return;  // rows come in order; one from before is not printed twice
     while (y >= p.BandTop + p.BandRows) {
         if (p.BandInked)
             PrintBand(p);
@@ -204,7 +204,7 @@ void BitImageRow(BitImagePage& p, unsigned y, const uint8_t* bits)
     uint8_t* row = &p.Band[(y - p.BandTop) * stride];
     memcpy(row, bits, stride);
     if (p.Width % 8)
-        row[stride - 1] &= (uint8_t)(0xFF << (8 - p.Width % 8));   // bits past the width
+        row[stride - 1] &= (uint8_t)(0xFF << (8 - p.Width % 8));  // bits past the width
     for (size_t i = 0; i < stride && !p.BandInked; i++)
         p.BandInked = row[i] != 0;
 }

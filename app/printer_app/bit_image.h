@@ -31,20 +31,20 @@ typedef bool (*BitImageWriteFn)(const uint8_t* data, size_t n, void* user);
 // its last row is there, blank bands only move the paper.
 struct BitImagePage {
     const HeadMode* Mode;
-    unsigned Width;           // raster columns (pixels)
-    unsigned Rows;            // raster rows of the page
-    long long LengthUnits;    // the sheet, in ESC J steps
+    unsigned Width;         // raster columns (pixels)
+    unsigned Rows;          // raster rows of the page
+    long long LengthUnits;  // the sheet, in ESC J steps
     BitImageWriteFn Write;
     void* User;
 
-    unsigned BandRows;        // Pins * PinRows
-    unsigned BandTop;         // first row of the band being gathered
-    std::vector<uint8_t> Band;    // BandRows rows of Width bits, packed
+    unsigned BandRows;          // Pins * PinRows
+    unsigned BandTop;           // first row of the band being gathered
+    std::vector<uint8_t> Band;  // BandRows rows of Width bits, packed
     bool BandInked;
-    long long HeadAt;         // the paper moved since the sheet's top, in steps
-    unsigned long long Passes;   // bit-image commands sent (for the log)
+    long long HeadAt;           // the paper moved since the sheet's top, in steps
+    unsigned long long Passes;  // bit-image commands sent (for the log)
     bool Failed;
-    std::vector<uint8_t> Out;     // the commands not yet handed to Write
+    std::vector<uint8_t> Out;  // the commands not yet handed to Write
 };
 
 // Starts a page; false when the mode or sizes cannot be printed (a width

@@ -66,8 +66,8 @@ void Identify(pappl_printer_t* printer, pappl_identify_actions_t actions, const 
         return;
     pappl_device_t* device = papplPrinterOpenDevice(printer);
     if (!device)
-        return;   // busy with a job: it shows itself by printing
-    static const unsigned char Bell[1] = {0x07};   // BEL: the buzzer
+        return;                                   // busy with a job: it shows itself by printing
+    static const unsigned char Bell[1] = {0x07};  // BEL: the buzzer
     papplDeviceWrite(device, Bell, sizeof Bell);
     papplDeviceFlush(device);
     papplPrinterCloseDevice(printer);
@@ -163,12 +163,12 @@ ipp_t* DriverAttributes(pappl_pr_driver_data_t* data)
 {
     ipp_t* a = ippNew();
     AddKopraxOptions(a, data);
-    ippAddString(a, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD), "print-rendering-intent-default",
-                 nullptr, "auto");
+    ippAddString(a, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD),
+                 "print-rendering-intent-default", nullptr, "auto");
     ippAddString(a, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD),
                  "print-rendering-intent-supported", nullptr, "auto");
-    ippAddString(a, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD), "pwg-raster-document-sheet-back",
-                 nullptr, "normal");
+    ippAddString(a, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD),
+                 "pwg-raster-document-sheet-back", nullptr, "normal");
     ippAddBoolean(a, IPP_TAG_PRINTER, "preferred-attributes-supported", 0);
     static const char* const Overrides[] = {"document-number", "pages"};
     ippAddStrings(a, IPP_TAG_PRINTER, IPP_CONST_TAG(IPP_TAG_KEYWORD), "overrides-supported", 2,
@@ -254,8 +254,8 @@ bool PrinterAppDriver(pappl_system_t* system, const char* driver_name, const cha
     for (int i = 0; i < data->num_media; i++)
         data->media[i] = Media[i];
     data->num_source = 2;
-    data->source[0] = "main";     // the tractor's continuous paper
-    data->source[1] = "manual";   // a sheet fed by hand
+    data->source[0] = "main";    // the tractor's continuous paper
+    data->source[1] = "manual";  // a sheet fed by hand
     data->num_type = 2;
     data->type[0] = "continuous";
     data->type[1] = "stationery";
@@ -276,7 +276,7 @@ void PrinterAppCreated(pappl_printer_t* printer, void* cbdata)
     ribbon.color = PAPPL_SUPPLY_COLOR_BLACK;
     strncpy(ribbon.description, "Ribbon", sizeof ribbon.description - 1);
     ribbon.is_consumed = true;
-    ribbon.level = -1;   // a ribbon tells nobody how much ink it has left
+    ribbon.level = -1;  // a ribbon tells nobody how much ink it has left
     ribbon.type = PAPPL_SUPPLY_TYPE_INK_RIBBON;
     papplPrinterSetSupplies(printer, 1, &ribbon);
 }

@@ -21,7 +21,7 @@ const long MaxImagePixels = 16384L * 16384L;
 
 struct Picture {
     int Width = 0, Height = 0;
-    std::vector<unsigned char> Grey;   // Width x Height, 255 white
+    std::vector<unsigned char> Grey;  // Width x Height, 255 white
 };
 
 struct JpegError {
@@ -85,7 +85,7 @@ bool ReadPng(FILE* f, Picture& pic, char* why, size_t whyn)
         png_image_free(&img);
         return false;
     }
-    img.format = PNG_FORMAT_GRAY;   // transparency on white paper
+    img.format = PNG_FORMAT_GRAY;  // transparency on white paper
     pic.Width = (int)img.width;
     pic.Height = (int)img.height;
     pic.Grey.resize(PNG_IMAGE_SIZE(img));
@@ -118,7 +118,8 @@ Picture Widen(const Picture& in, int num, int den, bool columns)
         for (int k = 0; k < other; k++) {
             long sum = 0;
             for (int i = lo; i <= hi; i++)
-                sum += columns ? in.Grey[(size_t)k * in.Width + i] : in.Grey[(size_t)i * in.Width + k];
+                sum +=
+                    columns ? in.Grey[(size_t)k * in.Width + i] : in.Grey[(size_t)i * in.Width + k];
             unsigned char v = (unsigned char)(sum / (hi - lo + 1));
             if (columns)
                 out.Grey[(size_t)k * out.Width + j] = v;
@@ -150,9 +151,10 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t* device, bool png)
     // The framework turns a wide picture on a tall page a quarter turn; its
     // rows then run down the page, and they are what is widened.
     if (options->orientation_requested == IPP_ORIENT_NONE)
-        options->orientation_requested = pic.Width > pic.Height && options->header.cupsWidth <
-                                         options->header.cupsHeight ? IPP_ORIENT_LANDSCAPE
-                                                                    : IPP_ORIENT_PORTRAIT;
+        options->orientation_requested =
+            pic.Width > pic.Height && options->header.cupsWidth < options->header.cupsHeight
+                ? IPP_ORIENT_LANDSCAPE
+                : IPP_ORIENT_PORTRAIT;
     const bool turned = options->orientation_requested == IPP_ORIENT_LANDSCAPE ||
                         options->orientation_requested == IPP_ORIENT_REVERSE_LANDSCAPE;
     if (xres != yres && xres > 0 && yres > 0)

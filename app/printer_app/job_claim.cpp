@@ -52,7 +52,8 @@ void ClaimPrinter(pappl_job_t* job, pappl_device_t** device)
     pappl_printer_t* printer = papplJobGetPrinter(job);
     int r = TryClaim(job, printer);
     if (r == 1) {
-        papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "The job is printing already; its second thread ends.");
+        papplLogJob(job, PAPPL_LOGLEVEL_DEBUG,
+                    "The job is printing already; its second thread ends.");
         pthread_exit(nullptr);
     }
     if (r == 0)
@@ -62,7 +63,7 @@ void ClaimPrinter(pappl_job_t* job, pappl_device_t** device)
         usleep(50000);
     const char* uri = papplPrinterGetDeviceURI(printer);
     if (!uri || strncmp(uri, "file:", 5) != 0)
-        return;   // the device stays open while a job is active
+        return;  // the device stays open while a job is active
     // The job before closed the device at its end: give it time to, then
     // open it again for this one.
     usleep(200000);

@@ -16,7 +16,7 @@ namespace {
 
 struct RasterJob {
     int Pins;
-    unsigned Sheet;         // sheets of this job so far
+    unsigned Sheet;  // sheets of this job so far
     bool PageOpen;
     BitImagePage Page;
     pappl_device_t* Device;
@@ -25,7 +25,7 @@ struct RasterJob {
     unsigned Width, Height;
     int XDpi, YDpi;
     bool WhiteHigh;
-    std::vector<uint8_t> Bits;   // one row of the head's dots
+    std::vector<uint8_t> Bits;  // one row of the head's dots
 };
 
 // The first head row at or below source row y: rows are sampled at their
@@ -97,10 +97,11 @@ bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
         return false;
     }
     r->PageOpen = true;
-    papplLogJob(job, PAPPL_LOGLEVEL_DEBUG,
-                "Page %u: %ux%u pixels at %dx%d per inch on %ux%u dots at %dx%d, sheet %lld/%d inch.",
-                page, r->Width, r->Height, r->XDpi, r->YDpi, width, rows, mode->XDpi, mode->YDpi,
-                length, mode->FeedUnits);
+    papplLogJob(
+        job, PAPPL_LOGLEVEL_DEBUG,
+        "Page %u: %ux%u pixels at %dx%d per inch on %ux%u dots at %dx%d, sheet %lld/%d inch.", page,
+        r->Width, r->Height, r->XDpi, r->YDpi, width, rows, mode->XDpi, mode->YDpi, length,
+        mode->FeedUnits);
     return true;
 }
 
@@ -118,7 +119,8 @@ bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
         std::fill(r->Bits.begin(), r->Bits.end(), 0);
         for (unsigned x = 0; x < width; x++) {
             // the source pixel under the dot's centre
-            unsigned sx = (unsigned)(((2ULL * x + 1) * (unsigned)r->XDpi) / (2ULL * (unsigned)m.XDpi));
+            unsigned sx =
+                (unsigned)(((2ULL * x + 1) * (unsigned)r->XDpi) / (2ULL * (unsigned)m.XDpi));
             if (sx >= r->Width)
                 sx = r->Width - 1;
             unsigned grey = r->WhiteHigh ? line[sx] : 255u - line[sx];

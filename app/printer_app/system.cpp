@@ -155,17 +155,18 @@ pappl_system_t* PrinterAppSystem(int num_options, cups_option_t* options, void* 
     ChoosePlaces(cupsGetOption("spool-directory", num_options, options),
                  cupsGetOption("font-directory", num_options, options));
     const char* listen = cupsGetOption("listen-hostname", num_options, options);
-    pappl_soptions_t soptions = ServerOptions(cupsGetOption("server-options", num_options, options));
+    pappl_soptions_t soptions =
+        ServerOptions(cupsGetOption("server-options", num_options, options));
     // A server that only this machine can reach offers no encrypted IPP:
     // its clients are local, and the framework never names ipps to them.
     if (cupsGetOption("private-server", num_options, options) || LoopbackOnly(listen))
         soptions |= PAPPL_SOPTIONS_NO_TLS;
 
-    pappl_system_t* system = papplSystemCreate(
-        soptions, AppName, port,
-        "_print,_universal", SpoolDir, cupsGetOption("log-file", num_options, options),
-        LogLevel(cupsGetOption("log-level", num_options, options)),
-        cupsGetOption("auth-service", num_options, options), false);
+    pappl_system_t* system =
+        papplSystemCreate(soptions, AppName, port, "_print,_universal", SpoolDir,
+                          cupsGetOption("log-file", num_options, options),
+                          LogLevel(cupsGetOption("log-level", num_options, options)),
+                          cupsGetOption("auth-service", num_options, options), false);
     if (!system)
         return nullptr;
     if ((value = cupsGetOption("admin-group", num_options, options)) != nullptr)

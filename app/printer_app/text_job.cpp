@@ -74,14 +74,14 @@ bool PrintTextJob(pappl_job_t* job, pappl_device_t* device, void* data)
     ippDelete(defaults);
     char copies[16];
     snprintf(copies, sizeof copies, "%d", options->copies > 0 ? options->copies : 1);
-    const char* head = DriverPins(papplPrinterGetDriverName(papplJobGetPrinter(job))) == 24 ? "24"
-                                                                                          : "9";
+    const char* head =
+        DriverPins(papplPrinterGetDriverName(papplJobGetPrinter(job))) == 24 ? "24" : "9";
     papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "Text with %s, %s copies, %s pins.", opts.c_str(),
                 copies, head);
     CupsMessageHook = PappJobMessage;
     PappTextJobBegin(job, device, charset.c_str());
-    int status = RunServerJob(opts.c_str(), copies, papplJobGetFilename(job), head,
-                              AppFontDirectory());
+    int status =
+        RunServerJob(opts.c_str(), copies, papplJobGetFilename(job), head, AppFontDirectory());
     PappTextJobEnd();
     papplJobDeletePrintOptions(options);
     ReleasePrinter(job);

@@ -22,7 +22,7 @@
 namespace {
 
 bool DryRun;
-bool Stopped;     // stopped at a sheet's end: later bytes go nowhere
+bool Stopped;  // stopped at a sheet's end: later bytes go nowhere
 int Sheets;
 char Error[200];
 // The printer stream's descriptor: standard output itself, or one of the
@@ -210,10 +210,7 @@ int BackendPrinterEndJob(int) { return 1; }
 
 const char* BackendPrinterError() { return Error; }
 
-long BackendPrinterQueued()
-{
-    return DryRun || Stopped ? -1 : HeldBy(OutFd, OutHolds);
-}
+long BackendPrinterQueued() { return DryRun || Stopped ? -1 : HeldBy(OutFd, OutHolds); }
 
 int BackendPrinterCounts() { return !DryRun && !Stopped && OutHolds != PrinterHolds::Untold; }
 

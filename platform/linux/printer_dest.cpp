@@ -30,11 +30,11 @@ enum class Kind { Unset, Device, Spooler, Nowhere, Refused };
 
 Kind DestKind = Kind::Unset;
 char DevicePath[4096];
-char Queue[256];            // empty: lp's default queue
-int Fd = -1;                // device, or the pipe into lp
+char Queue[256];  // empty: lp's default queue
+int Fd = -1;      // device, or the pipe into lp
 pid_t LpPid = -1;
-int LpErrFd = -1;           // lp's standard error, read back for its reason
-char LpErr[512];            // the start of what lp wrote there
+int LpErrFd = -1;  // lp's standard error, read back for its reason
+char LpErr[512];   // the start of what lp wrote there
 size_t LpErrLen;
 char Error[4400];  // room for a whole device path and the reason
 // What the printer file must not be, set for each job: the text file open
@@ -113,9 +113,10 @@ void Choose()
         size_t room = DestKind == Kind::Device ? sizeof DevicePath : sizeof Queue + 3;
         if (strlen(prn) >= room) {
             DestKind = Kind::Refused;
-            snprintf(Error, sizeof Error,
-                     "The printer named by KOPRAX_PRN is longer than %zu characters: nothing is printed.",
-                     room - 1);
+            snprintf(
+                Error, sizeof Error,
+                "The printer named by KOPRAX_PRN is longer than %zu characters: nothing is printed.",
+                room - 1);
         }
         return;
     }
@@ -217,7 +218,8 @@ bool ProtectedFile()
     }
     if (!what)
         return false;
-    snprintf(Error, sizeof Error, "The printer file %s is %s: nothing is printed.", DevicePath, what);
+    snprintf(Error, sizeof Error, "The printer file %s is %s: nothing is printed.", DevicePath,
+             what);
     return true;
 }
 
@@ -225,7 +227,8 @@ bool OpenDevice()
 {
     Fd = open(DevicePath, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (Fd < 0) {
-        snprintf(Error, sizeof Error, "Cannot open the printer %s: %s.", DevicePath, strerror(errno));
+        snprintf(Error, sizeof Error, "Cannot open the printer %s: %s.", DevicePath,
+                 strerror(errno));
         return false;
     }
     LineSaved = isatty(Fd) && tcgetattr(Fd, &LineSettings) == 0;
@@ -427,7 +430,8 @@ bool FinishSpooler(bool abandon)
         return false;
     }
     if (end == LpEnd::Stopped) {
-        snprintf(Error, sizeof Error, "The print job was abandoned; the print spooler lp was ended.");
+        snprintf(Error, sizeof Error,
+                 "The print job was abandoned; the print spooler lp was ended.");
         return false;
     }
     if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -435,7 +439,9 @@ bool FinishSpooler(bool abandon)
             snprintf(Error, sizeof Error, "The print spooler lp refused the job: %s", why);
         else
             snprintf(Error, sizeof Error, "The print spooler lp refused the job (exit status %d).",
-                     status == -1 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+                     status == -1        ? -1
+                     : WIFEXITED(status) ? WEXITSTATUS(status)
+                                         : 128 + WTERMSIG(status));
         return false;
     }
     return true;
@@ -462,10 +468,8 @@ bool Ready()
             return false;
         LineToRaw();
         return true;
-    case Kind::Spooler:
-        return StartSpooler();
-    case Kind::Refused:
-        return false;
+    case Kind::Spooler: return StartSpooler();
+    case Kind::Refused: return false;
     default:
         snprintf(Error, sizeof Error,
                  "No printer found: set KOPRAX_PRN to a printer device, a file or lp.");

@@ -191,5 +191,6 @@ int WriteFileReplacing(const char* path, const char* data, size_t len)
 int IsSameFile(const char* Path, int Fd)
 {
     struct stat a, b;
-    return stat(Path, &a) == 0 && fstat(Fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return stat(Path, &a) == 0 && fstat(Fd, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }

@@ -21,7 +21,7 @@ int LineCol;
 
 namespace {
 
-bool HaveTerminfo;       // setupterm found this terminal
+bool HaveTerminfo;  // setupterm found this terminal
 // The terminal places the cursor the ANSI way: it is of the VT100 family,
 // which shows or ignores the ANSI form of a string its entry lacks.
 bool AnsiFamily;
@@ -118,12 +118,15 @@ void LoadCaps()
         C.bce = TermFlag("bce");
         // Keys as this terminal sends them (keypad transmit mode is never
         // switched on, so the built-in cursor-mode forms also stay known).
-        static const struct { const char* cap; unsigned char scan; } keys[] = {
-            {"kcuu1", KeyUp}, {"kcud1", KeyDown}, {"kcub1", KeyLeft}, {"kcuf1", KeyRight},
-            {"kcbt", KeyShiftTab}, {"khome", KeyHome}, {"kend", KeyEnd}, {"kpp", KeyPgUp},
-            {"knp", KeyPgDn}, {"kich1", KeyIns}, {"kdch1", KeyDel}, {"kf1", KeyF1},
-            {"kf2", KeyF1 + 1}, {"kf3", KeyF1 + 2}, {"kf4", KeyF1 + 3}, {"kf5", KeyF1 + 4},
-            {"kf6", KeyF1 + 5}, {"kf7", KeyF1 + 6}, {"kf8", KeyF1 + 7}, {"kf9", KeyF1 + 8},
+        static const struct {
+            const char* cap;
+            unsigned char scan;
+        } keys[] = {
+            {"kcuu1", KeyUp},      {"kcud1", KeyDown}, {"kcub1", KeyLeft}, {"kcuf1", KeyRight},
+            {"kcbt", KeyShiftTab}, {"khome", KeyHome}, {"kend", KeyEnd},   {"kpp", KeyPgUp},
+            {"knp", KeyPgDn},      {"kich1", KeyIns},  {"kdch1", KeyDel},  {"kf1", KeyF1},
+            {"kf2", KeyF1 + 1},    {"kf3", KeyF1 + 2}, {"kf4", KeyF1 + 3}, {"kf5", KeyF1 + 4},
+            {"kf6", KeyF1 + 5},    {"kf7", KeyF1 + 6}, {"kf8", KeyF1 + 7}, {"kf9", KeyF1 + 8},
             {"kf10", KeyF10},
         };
         for (auto& k : keys) {
@@ -214,7 +217,8 @@ void PresentScreen()
             RowDirty[r] = true;
         ShownValid = true;
     }
-    DiffScreen(C, Shown, ScreenCells, RowDirty, CursorCol, CursorRow, CursorShape, PendingBeeps, Out);
+    DiffScreen(C, Shown, ScreenCells, RowDirty, CursorCol, CursorRow, CursorShape, PendingBeeps,
+               Out);
     PendingBeeps = 0;
     for (int r = 0; r < ScreenRows; r++)
         RowDirty[r] = false;

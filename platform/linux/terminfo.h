@@ -8,7 +8,7 @@
 bool TermInfoSetup();
 // A string capability, or fallback when the entry has none.
 std::string TermString(const char* name, const char* fallback);
-int TermNumber(const char* name);   // -1 when absent
+int TermNumber(const char* name);  // -1 when absent
 bool TermFlag(const char* name);
 // A parameterised capability with one or two numbers.
 std::string TermParam(const std::string& cap, int a, int b);

@@ -26,7 +26,7 @@ pappl_device_t* Device;
 char Charset[64];
 int TextFd = -1;
 bool DryRun;
-bool Stopped;     // stopped at a sheet's end: later bytes go nowhere
+bool Stopped;  // stopped at a sheet's end: later bytes go nowhere
 char Error[200];
 
 // A cancel of the job is the stop the print job looks for between passes.
@@ -76,8 +76,10 @@ void PappJobMessage(const char* level, const char* text)
     if (!Job)
         return;
     bool info = !strcmp(level, "INFO");
-    papplLogJob(Job, info ? PAPPL_LOGLEVEL_INFO : !strcmp(level, "WARNING") ? PAPPL_LOGLEVEL_WARN
-                                                                          : PAPPL_LOGLEVEL_ERROR,
+    papplLogJob(Job,
+                info                        ? PAPPL_LOGLEVEL_INFO
+                : !strcmp(level, "WARNING") ? PAPPL_LOGLEVEL_WARN
+                                            : PAPPL_LOGLEVEL_ERROR,
                 "%s", text);
     if (!info)
         papplJobSetMessage(Job, "%s", text);

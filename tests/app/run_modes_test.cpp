@@ -21,7 +21,7 @@
 namespace {
 
 class RunModes : public ScratchDirTest {
-protected:
+  protected:
     static std::string Par()
     {
         std::ifstream f("KOPRAX.PAR", std::ios::binary);
@@ -44,7 +44,7 @@ TEST_F(RunModes, MenuModeSavesTheDefaultsAndClearsInTheStartColours)
     EXPECT_EQ(0, Run({"koprax"}));
     EXPECT_EQ("0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ", Par());
     EXPECT_EQ(CursorNormal, CursorShape);
-    EXPECT_EQ(7, ScreenAttr(40, 12));      // cleared in the attribute found at start
+    EXPECT_EQ(7, ScreenAttr(40, 12));  // cleared in the attribute found at start
     EXPECT_EQ(std::string(80, ' '), ScreenRow(4));
 }
 
@@ -62,7 +62,11 @@ TEST_F(RunModes, MenuRefusedByTheTerminalTouchesNothing)
 
 TEST_F(RunModes, AutoPrintNameResetsThePageRangeOnlyWhenItChanges)
 {
-    struct { const char* stored; const char* given; const char* saved; } cases[] = {
+    struct {
+        const char* stored;
+        const char* given;
+        const char* saved;
+    } cases[] = {
         {"report.txt", "REPORT.TXT", "0 1 10 0 3 7 2 216 216 0 32 0 5 0 1 REPORT.TXT . "},
         {"report.txt", "other.txt", "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 other.txt . "},
         {nullptr, "a.txt", "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 a.txt . "},
@@ -72,7 +76,7 @@ TEST_F(RunModes, AutoPrintNameResetsThePageRangeOnlyWhenItChanges)
         unlink("KOPRAX.PAR");
         if (c.stored)
             SetPar(std::string("0 1 10 0 3 7 2 216 216 0 32 0 5 0 1 ") + c.stored + " . ");
-        FakeKeys("\x1b");                   // Esc at the start prompt
+        FakeKeys("\x1b");  // Esc at the start prompt
         Run({"koprax", c.given, "ignored"});
         EXPECT_EQ(c.saved, Par()) << c.given;
         EXPECT_EQ(1, AutoPrint);
@@ -151,7 +155,8 @@ TEST_F(RunModes, NoDescriptorIsLeftOpenByFontsPrintingOrConverting)
     FakeKeys(" ");
     EXPECT_EQ(1, Run({"koprax", "missing.txt"}));
     FakeReset();
-    FakeKeys(std::string("nin.txt\r") + "cout.zo\r" + "cno/such/dir.zo\r" + "nmissing.txt\r" + "cother.zo\r" + "q");
+    FakeKeys(std::string("nin.txt\r") + "cout.zo\r" + "cno/such/dir.zo\r" + "nmissing.txt\r" +
+             "cother.zo\r" + "q");
     EXPECT_EQ(0, Run({"koprax"}));
     EXPECT_EQ("two lines\r\nof text\r\n", ReadFile("out.zo")) << "the file was converted";
     EXPECT_EQ(before, OpenDescriptors());

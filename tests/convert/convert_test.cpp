@@ -30,7 +30,7 @@ const char* const OutputWriteFailure = "C)  Convert file to ZOVA format (can't w
 const char* const SameName = " Output file cannot have the same name.  Re-enter: ";
 
 class Convert : public ScratchDirTest {
-protected:
+  protected:
     void SetUp() override
     {
         ScratchDirTest::SetUp();
@@ -78,7 +78,11 @@ std::string Rep(char c, size_t n) { return std::string(n, c); }
 TEST_F(Convert, WritesTheTranslatedTextWithItsLineRules)
 {
     const std::string crlf = "\r\n";
-    struct { const char* what; int16_t tab; std::string in, out; } cases[] = {
+    struct {
+        const char* what;
+        int16_t tab;
+        std::string in, out;
+    } cases[] = {
         {"empty file", 5, "", ""},
         {"line end, none at the end", 5, "abc\r\nde", "abc" + crlf + "de"},
         {"LF alone", 5, "a\nb\n", "a" + crlf + "b" + crlf},
@@ -97,7 +101,11 @@ TEST_F(Convert, WritesTheTranslatedTextWithItsLineRules)
          Rep('c', 70) + Rep('d', 70)},
         {"glyphs, 00 and 09 included", 5, "\xC5\xBF\xFE\xB4\xFF\x81\x02",
          std::string("\x00\x09\xF4\x07\xD2\x81\xB1", 7)},
-        {"Ctrl-Z and Esc are spaces, input goes on", 5, "a\x1A" "b\x1B" "c", "a b c"},
+        {"Ctrl-Z and Esc are spaces, input goes on", 5,
+         "a\x1A"
+         "b\x1B"
+         "c",
+         "a b c"},
     };
     for (auto& c : cases) {
         FakeReset();
@@ -142,7 +150,10 @@ TEST_F(Convert, PromptsAndTheOutputIsReplacedWhole)
 
 TEST_F(Convert, EscCreatesNothing)
 {
-    struct { const char* what; const char* keys; } cases[] = {
+    struct {
+        const char* what;
+        const char* keys;
+    } cases[] = {
         {"at the first prompt", "out\x1b"},
         {"at the re-entry prompt", "IN.TXT\rout\x1b"},
         {"end of input", "out"},
@@ -189,8 +200,8 @@ TEST_F(Convert, NoNameThatReachesTheTextFileIsWritten)
     ASSERT_EQ(0, symlink("../in.txt", "sub/up.txt"));
     ASSERT_EQ(0, link("in.txt", "hard.txt"));
     const std::string names[] = {
-        "./in.txt", ".\\IN.TXT", "sub/../in.txt", dir + "/in.txt", "soft.txt", "hard.txt",
-        "sub/up.txt", "SOFT.TXT",
+        "./in.txt", ".\\IN.TXT", "sub/../in.txt", dir + "/in.txt",
+        "soft.txt", "hard.txt",  "sub/up.txt",    "SOFT.TXT",
     };
     for (auto& name : names) {
         for (const char* input : {"in.txt", "hard.txt"}) {
@@ -272,11 +283,12 @@ TEST_F(Convert, OutputThatCannotBeOpenedOrWrittenIsReportedOnRow20)
     ASSERT_EQ(0, mkdir("adir", 0755));
     ASSERT_EQ(0, symlink("/dev/full", "full.zo"));
     Write("out.zo", "old output");
-    struct { const char* name; const char* message; } cases[] = {
-        {"adir", OutputOpenFailure},
-        {"nodir/out.zo", OutputOpenFailure},
-        {"in.txt/x", OutputOpenFailure},
-        {"/dev/full", OutputWriteFailure},
+    struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"adir", OutputOpenFailure},     {"nodir/out.zo", OutputOpenFailure},
+        {"in.txt/x", OutputOpenFailure}, {"/dev/full", OutputWriteFailure},
         {"full.zo", OutputWriteFailure},
     };
     for (auto& c : cases) {
@@ -290,9 +302,11 @@ TEST_F(Convert, OutputThatCannotBeOpenedOrWrittenIsReportedOnRow20)
         ServiceCommands();
         EXPECT_EQ(14, Index);
         EXPECT_EQ(HiLiteAttr, ScreenAttr(15, 21)) << c.name;
-        EXPECT_EQ(0u, ScreenRow(21).find(std::string(14, ' ') + "C)  Convert file to ZOVA 1.x format"));
+        EXPECT_EQ(0u,
+                  ScreenRow(21).find(std::string(14, ' ') + "C)  Convert file to ZOVA 1.x format"));
         std::string row = ScreenRow(20);
-        EXPECT_EQ(std::string(14, ' ') + c.message, row.substr(0, 14 + strlen(c.message))) << c.name;
+        EXPECT_EQ(std::string(14, ' ') + c.message, row.substr(0, 14 + strlen(c.message)))
+            << c.name;
         EXPECT_EQ(HiLiteAttr, ScreenAttr(15, 20)) << c.name;
         EXPECT_EQ(1, FakeBeeps) << c.name;
         EXPECT_EQ(fds, OpenFds()) << c.name;

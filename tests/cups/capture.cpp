@@ -184,7 +184,8 @@ int OutputCheck(char** cmd)
             (void)!read(p[0], buf, sizeof buf);
     }
     int fl = fcntl(p[1], F_GETFL);
-    printf("nonblock %d size %d\n", fl >= 0 && (fl & O_NONBLOCK) ? 1 : 0, fcntl(p[1], F_GETPIPE_SZ));
+    printf("nonblock %d size %d\n", fl >= 0 && (fl & O_NONBLOCK) ? 1 : 0,
+           fcntl(p[1], F_GETPIPE_SZ));
     return 0;
 }
 

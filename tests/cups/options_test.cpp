@@ -47,7 +47,10 @@ TEST(CupsOptions, ValuesOfEveryOption)
     // Options in points and CUPS names; KOPRAX.PAR fields in its order:
     // font pitch left spacing start end first top bottom paging column
     // paper tab pausing custom-length file dir custom-font.
-    struct Case { const char* options; const char* settings; };
+    struct Case {
+        const char* options;
+        const char* settings;
+    };
     const Case cases[] = {
         {"", Initial},
         {"cpi=10 lpi=3 media=A4 page-top=36 page-bottom=108 page-left=0",
@@ -57,7 +60,8 @@ TEST(CupsOptions, ValuesOfEveryOption)
         // 7.9 leaves one).
         {"page-left=568.8 cpi=10", "0 0 79 0 1 9999 1 216 216 0 32 0 5 0 1 none . "},
         {"page-left=568.8", "0 1 79 0 1 9999 1 216 216 0 32 0 5 0 1 none . "},
-        {"media=na_executive_7.25x10.5in lpi=4.24", "0 1 10 2 1 9999 1 216 216 0 32 3 5 0 1 none . "},
+        {"media=na_executive_7.25x10.5in lpi=4.24",
+         "0 1 10 2 1 9999 1 216 216 0 32 3 5 0 1 none . "},
         {"media=iso_a4_210x297mm,tray1 lpi=2.54", "0 1 10 4 1 9999 1 216 216 0 32 1 5 0 1 none . "},
         {"media=plain,letter lpi=2.5", "0 1 10 4 1 9999 1 216 216 0 32 0 5 0 1 none . "},
         // Custom sheets: points by default, or a unit after the figures.
@@ -70,8 +74,7 @@ TEST(CupsOptions, ValuesOfEveryOption)
         {"koprax-font=chancery koprax-page-numbers=True koprax-tab-width=Custom.0",
          "1 1 10 0 1 9999 1 216 216 1 32 0 0 0 1 none . "},
         // The spooler's own attributes are none of the filter's business.
-        {"job-uuid=urn:uuid:1 finishings=3 number-up=1 cpi=12",
-         Initial},
+        {"job-uuid=urn:uuid:1 finishings=3 number-up=1 cpi=12", Initial},
     };
     for (const Case& c : cases) {
         Applied a = Apply(c.options);
@@ -82,12 +85,17 @@ TEST(CupsOptions, ValuesOfEveryOption)
 
 TEST(CupsOptions, ValuesOutOfRangeTakeTheNearestWithAWarning)
 {
-    struct Case { const char* options; const char* settings; const char* warning; };
+    struct Case {
+        const char* options;
+        const char* settings;
+        const char* warning;
+    };
     const Case cases[] = {
         {"cpi=15", "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ",
          "WARNING: cpi=15: this printer prints 10 or 12 characters per inch; 12 used\n"},
         {"cpi=8.5", "0 0 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ", "; 10 used\n"},
-        {"lpi=8", Initial, "WARNING: lpi=8 is not a line spacing of this printer; 6 lines per inch used\n"},
+        {"lpi=8", Initial,
+         "WARNING: lpi=8 is not a line spacing of this printer; 6 lines per inch used\n"},
         {"lpi=1", "0 1 10 4 1 9999 1 216 216 0 32 0 5 0 1 none . ", "2.54 lines per inch used\n"},
         {"lpi=4.5", "0 1 10 2 1 9999 1 216 216 0 32 0 5 0 1 none . ", "4.24 lines per inch used\n"},
         {"page-top=-5", "0 1 10 0 1 9999 1 0 216 0 32 0 5 0 1 none . ",
@@ -99,12 +107,15 @@ TEST(CupsOptions, ValuesOutOfRangeTakeTheNearestWithAWarning)
          "WARNING: page-left=-1 is out of range; 0 points used\n"},
         // An offset in range that leaves no room for a character: the one
         // before it is kept, at either pitch.
-        {"page-left=684", Initial, "WARNING: page-left=684 leaves no room for a character on the line; 72 points kept\n"},
+        {"page-left=684", Initial,
+         "WARNING: page-left=684 leaves no room for a character on the line; 72 points kept\n"},
         {"page-left=685", Initial, "page-left=685 leaves no room"},
-        {"page-left=576 cpi=10", "0 0 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ", "page-left=576 leaves no room"},
+        {"page-left=576 cpi=10", "0 0 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ",
+         "page-left=576 leaves no room"},
         {"koprax-page-number-column=71", "0 1 10 0 1 9999 1 216 216 0 70 0 5 0 1 none . ",
          "; 70 columns used\n"},
-        {"koprax-tab-width=100", "0 1 10 0 1 9999 1 216 216 0 32 0 75 0 1 none . ", "; 75 spaces used\n"},
+        {"koprax-tab-width=100", "0 1 10 0 1 9999 1 216 216 0 32 0 75 0 1 none . ",
+         "; 75 spaces used\n"},
         {"koprax-first-page-number=0", Initial, "; 1 used\n"},
         {"media=Custom.612x100", "0 1 10 0 1 9999 1 216 216 0 32 4 5 0 756 none . ",
          "; 3.5 inches long used\n"},
@@ -116,7 +127,8 @@ TEST(CupsOptions, ValuesOutOfRangeTakeTheNearestWithAWarning)
         {"koprax-page-numbers=maybe", Initial, "is not understood; off kept\n"},
         {"koprax-font=../x/toolongname.prf", Initial, "is neither a bundled font nor a .prf file"},
         {"koprax-font=/etc/passwd", Initial, "is neither a bundled font nor a .prf file"},
-        {"koprax-color=red", Initial, "WARNING: koprax-color is not an option of this printer; ignored\n"},
+        {"koprax-color=red", Initial,
+         "WARNING: koprax-color is not an option of this printer; ignored\n"},
         // Margins that leave no line: the page keeps one.
         {"page-top=700 page-bottom=300", "0 1 10 0 1 9999 1 2100 240 0 32 0 5 0 1 none . ",
          "WARNING: the margins leave no room for a line; top 700 and bottom 80 points used\n"},
@@ -142,8 +154,9 @@ TEST(CupsOptions, ALeftOffsetWithoutRoomKeepsTheDescriptionsOffset)
     ApplyCupsDefault("page-left", "144");
     ApplyCupsOption("page-left", "600");
     FinishCupsOptions();
-    EXPECT_EQ("WARNING: page-left=600 leaves no room for a character on the line; 144 points kept\n",
-              testing::internal::GetCapturedStderr());
+    EXPECT_EQ(
+        "WARNING: page-left=600 leaves no room for a character on the line; 144 points kept\n",
+        testing::internal::GetCapturedStderr());
     EXPECT_EQ(20, LeftOffset);
 }
 
@@ -159,7 +172,10 @@ TEST(CupsOptions, MessagesStayOnOneLine)
 
 TEST(CupsOptions, PageRanges)
 {
-    struct Case { const char* value; std::vector<CupsPageRange> ranges; };
+    struct Case {
+        const char* value;
+        std::vector<CupsPageRange> ranges;
+    };
     const Case cases[] = {
         {"1-3,7,10-", {{1, 3}, {7, 7}, {10, 0}}},
         {"5", {{5, 5}}},
@@ -195,7 +211,7 @@ TEST(CupsOptions, PageRanges)
 //   adminx/EVIL.prf (a sibling whose name starts like admin's),
 //   outside/SECRET.prf.
 class CupsFonts : public testing::Test {
-protected:
+  protected:
     std::string root;
 
     void SetUp() override
@@ -207,9 +223,10 @@ protected:
         root = real;
         for (const char* d : {"admin", "admin/sub", "adminx", "outside"})
             ASSERT_EQ(0, mkdir((root + "/" + d).c_str(), 0755)) << d;
-        for (const std::string& f : {std::string("admin/MYFONT.prf"), std::string("admin/sub/DEEP.prf"),
-                                     std::string("adminx/EVIL.prf"), std::string("outside/SECRET.prf"),
-                                     "admin/" + Long() + "/F.prf"})
+        for (const std::string& f :
+             {std::string("admin/MYFONT.prf"), std::string("admin/sub/DEEP.prf"),
+              std::string("adminx/EVIL.prf"), std::string("outside/SECRET.prf"),
+              "admin/" + Long() + "/F.prf"})
             Write(f);
         ASSERT_EQ(0, symlink("MYFONT.prf", (root + "/admin/INSIDE.prf").c_str()));
         ASSERT_EQ(0, symlink("../outside/SECRET.prf", (root + "/admin/LINK.prf").c_str()));
@@ -237,9 +254,14 @@ protected:
 TEST_F(CupsFonts, AJobsFontComesFromTheServersFontDirectoriesOnly)
 {
     // The administrator's list may hold directories that are not there.
-    struct Case { std::string value; int index; std::string file, stem, warning; };
+    struct Case {
+        std::string value;
+        int index;
+        std::string file, stem, warning;
+    };
     const std::string admin = root + "/admin";
-    const std::string outside = "is not a font file in the server's font directories; ZO-Courier kept";
+    const std::string outside =
+        "is not a font file in the server's font directories; ZO-Courier kept";
     const std::string badName = "is neither a bundled font nor a .prf file";
     const Case cases[] = {
         {"ZO-Palatino", 2, "", "", ""},
@@ -308,7 +330,12 @@ TEST_F(CupsFonts, TheCompanionFollowsTheFontsRules)
     ASSERT_EQ(0, symlink("../outside/SECRET.p24", (admin + "/LNKC.p24").c_str()));
     ASSERT_EQ(0, mkfifo((admin + "/FIFOC.p24").c_str(), 0644));
     ASSERT_EQ(0, mkdir((admin + "/DIRC.p24").c_str(), 0755));
-    struct Case { std::string value; bool description; CompanionLookup companion; std::string file; };
+    struct Case {
+        std::string value;
+        bool description;
+        CompanionLookup companion;
+        std::string file;
+    };
     const Case cases[] = {
         {"MYFONT.prf", false, CompanionTaken, admin + "/MYFONT.p24"},
         {"CASE.prf", false, CompanionTaken, admin + "/case.p24"},
@@ -384,7 +411,10 @@ TEST(CupsOptions, ThePrinterDescriptionsDefaultFontMayBeAnyPath)
 {
     // The administrator's own value, taken as it stands (a name is looked
     // for in the font directories when the job loads its font).
-    struct Case { const char* value; const char* stem; };
+    struct Case {
+        const char* value;
+        const char* stem;
+    };
     const Case cases[] = {{"/srv/fonts/MYFONT.prf", "MYFONT"}, {"abc.PRF", "abc"}, {"/x.prf", "x"}};
     for (const Case& c : cases) {
         FakeReset();
@@ -411,7 +441,11 @@ TEST(CupsOptions, ThePrinterDescriptionsDefaultFontMayBeAnyPath)
 
 TEST(CupsOptions, Copies)
 {
-    struct Case { const char* text; int copies; bool warns; };
+    struct Case {
+        const char* text;
+        int copies;
+        bool warns;
+    };
     const Case cases[] = {{"1", 1, false}, {"3", 3, false}, {"9999", 9999, false},
                           {"0", 1, true},  {"-2", 1, true}, {"x", 1, true},
                           {"", 1, true},   {"3x", 1, true}, {"100000", 9999, true}};

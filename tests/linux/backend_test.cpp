@@ -40,7 +40,7 @@ std::string InChild(const std::function<void(int out)>& body, int* status)
         return "pipe failed";
     pid_t pid = fork();
     if (pid == 0) {
-        alarm(30);   // a child that hangs fails the test instead
+        alarm(30);  // a child that hangs fails the test instead
         close(p[0]);
         body(p[1]);
         _exit(0);
@@ -59,7 +59,7 @@ std::string InChild(const std::function<void(int out)>& body, int* status)
 void Say(int fd, const std::string& s) { (void)!write(fd, s.data(), s.size()); }
 
 class ScratchDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         char tmpl[] = "/tmp/koprax-linux-XXXXXX";
@@ -92,16 +92,19 @@ using Printer = ScratchDir;
 
 TEST_F(Printer, DestinationsThatTakeTheBytesOrSayWhyNot)
 {
-    std::string big(300000, 'x');   // more than a pipe holds
+    std::string big(300000, 'x');  // more than a pipe holds
     for (size_t i = 0; i < big.size(); i += 7)
         big[i] = (char)(i & 0xFF);
     struct {
         const char* what;
-        std::string dest;       // under the scratch directory
+        std::string dest;  // under the scratch directory
         std::string bytes;
-        std::string said;       // "ok", or the start of the failure
+        std::string said;  // "ok", or the start of the failure
     } cases[] = {
-        {"a new file", "/out.prn", "\x1b" "J\x24\r", "ok"},
+        {"a new file", "/out.prn",
+         "\x1b"
+         "J\x24\r",
+         "ok"},
         {"a file longer than the job is cut to it", "/old.prn", "AB", "ok"},
         {"a large job whole and in order", "/big.prn", big, "ok"},
         {"a directory that is not there", "/no/such/out.prn", "x",
@@ -142,7 +145,7 @@ TEST_F(Printer, APipeThatFillsIsWaitedForThenTimesOut)
         alarm(30);
         fcntl(fd, F_SETFL, 0);
         pollfd pf = {fd, POLLIN, 0};
-        poll(&pf, 1, 10000);   // the job's first bytes (a read now would see no writer: EOF)
+        poll(&pf, 1, 10000);  // the job's first bytes (a read now would see no writer: EOF)
         std::string got;
         char buf[8192];
         ssize_t n;
@@ -175,10 +178,10 @@ TEST_F(Printer, FilesOfTheJobNotThereYetAreRefusedThroughLinks)
 {
     struct {
         const char* what;
-        const char* link;     // under the scratch directory
-        const char* target;   // as the link holds it
-        const char* said;     // the start of the answer
-        const char* made;     // the file the job wrote, under the scratch directory
+        const char* link;    // under the scratch directory
+        const char* target;  // as the link holds it
+        const char* said;    // the start of the answer
+        const char* made;    // the file the job wrote, under the scratch directory
     } cases[] = {
         {"to the companion", "c.lnk", "NEW.p24", "failed: The printer file ", nullptr},
         {"to the settings file", "p.lnk", "KOPRAX.PAR", "failed: The printer file ", nullptr},
@@ -257,7 +260,7 @@ TEST(PrinterLine, ATerminalLineIsRawForTheJobAndGivenBackAfter)
             break;
         got.append(buf, (size_t)k);
     }
-    EXPECT_EQ("a\nbc\nd", got);   // both jobs raw: no line end became CR LF
+    EXPECT_EQ("a\nbc\nd", got);  // both jobs raw: no line end became CR LF
     close(slave);
     close(master);
 }
@@ -311,9 +314,9 @@ TEST(Terminal, KeysAndSignalsWhileWaiting)
 {
     struct {
         const char* what;
-        int signal;            // sent while the key read waits; 0: none
-        std::string typed;     // then typed
-        std::string keys;      // what getch gives, as hex bytes; "end" after InputEnded
+        int signal;         // sent while the key read waits; 0: none
+        std::string typed;  // then typed
+        std::string keys;   // what getch gives, as hex bytes; "end" after InputEnded
     } cases[] = {
         {"a letter", 0, "q", "71"},
         {"an arrow is 0 and its scan code", 0, "\x1b[B", "00 50"},
@@ -487,20 +490,22 @@ TEST(Terminal, KeysTypedWhileTheWindowIsTooSmallAreDropped)
 {
     for (bool test_first : {false, true}) {
         SCOPED_TRACE(test_first ? "key test, then read" : "read");
-        TerminalChild child = StartOnTerminal([&](int control) {
-            if (test_first) {
-                // The key test, for a while after the blind keys came.
-                bool seen = false;
-                for (int i = 0; i < 60; i++) {
-                    seen = seen || kbhit();
-                    usleep(10000);
+        TerminalChild child = StartOnTerminal(
+            [&](int control) {
+                if (test_first) {
+                    // The key test, for a while after the blind keys came.
+                    bool seen = false;
+                    for (int i = 0; i < 60; i++) {
+                        seen = seen || kbhit();
+                        usleep(10000);
+                    }
+                    Say(control, seen ? "waiting " : "none ");
                 }
-                Say(control, seen ? "waiting " : "none ");
-            }
-            std::string got = std::to_string(getch());
-            PlatformRestore();
-            Say(control, got);
-        }, 23);
+                std::string got = std::to_string(getch());
+                PlatformRestore();
+                Say(control, got);
+            },
+            23);
         ASSERT_NE(-1, child.pid);
         std::string screen, got;
         EXPECT_TRUE(PumpUntil(child.master, screen, "Please enlarge the window"));
@@ -578,13 +583,13 @@ TEST(Terminal, TerminalsThatCannotShowTheMenu)
 {
     struct {
         const char* term;
-        const char* trouble;   // the reason begins so; null: the menu starts
-        bool ansi;             // the line console may use ANSI sequences
+        const char* trouble;  // the reason begins so; null: the menu starts
+        bool ansi;            // the line console may use ANSI sequences
     } cases[] = {
         {"dumb", "TERM=dumb cannot place the cursor", false},
         {"koprax-no-such-terminal", "TERM=koprax-no-such-terminal is unknown here", false},
-        {"koprax-a-terminal-name-of-forty-characters", "TERM=koprax-a-terminal-name-of-f... is unknown here",
-         false},
+        {"koprax-a-terminal-name-of-forty-characters",
+         "TERM=koprax-a-terminal-name-of-f... is unknown here", false},
         {nullptr, "TERM is not set", false},
         {"", "TERM is not set", false},
         {"xterm", nullptr, true},
@@ -593,12 +598,15 @@ TEST(Terminal, TerminalsThatCannotShowTheMenu)
     for (const auto& t : cases) {
         SCOPED_TRACE(t.term ? t.term : "(unset)");
         std::string said;
-        std::string screen = OnTerminalWithTerm(t.term, [](int out) {
-            PlatformStart(1);
-            const char* why = MenuTerminalTrouble();
-            Say(out, why ? why : "menu");
-            PlatformRestore();
-        }, &said);
+        std::string screen = OnTerminalWithTerm(
+            t.term,
+            [](int out) {
+                PlatformStart(1);
+                const char* why = MenuTerminalTrouble();
+                Say(out, why ? why : "menu");
+                PlatformRestore();
+            },
+            &said);
         if (t.trouble) {
             EXPECT_EQ(0u, said.find(t.trouble)) << said;
             EXPECT_NE(std::string::npos, said.find("\nThe menu needs a screen terminal; ")) << said;
@@ -616,16 +624,19 @@ TEST(Terminal, TerminalsThatCannotShowTheMenu)
         }
 
         said.clear();
-        screen = OnTerminalWithTerm(t.term, [](int out) {
-            PlatformStart(0);
-            oputs("Press any key");
-            beep();
-            gotoxy(1, 24);
-            clreol();   // a fresh line
-            oputs("Printing");
-            PlatformRestore();
-            Say(out, MenuTerminalTrouble() ? "trouble" : "none");
-        }, &said);
+        screen = OnTerminalWithTerm(
+            t.term,
+            [](int out) {
+                PlatformStart(0);
+                oputs("Press any key");
+                beep();
+                gotoxy(1, 24);
+                clreol();  // a fresh line
+                oputs("Printing");
+                PlatformRestore();
+                Say(out, MenuTerminalTrouble() ? "trouble" : "none");
+            },
+            &said);
         EXPECT_EQ("none", said) << "auto-print is never refused";
         EXPECT_NE(std::string::npos, screen.find("Press any key\a")) << screen;
         EXPECT_NE(std::string::npos, screen.find("Printing")) << screen;

@@ -36,7 +36,7 @@ std::string Trimmed(std::string s)
 }
 
 class About : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         FakeReset();
@@ -56,7 +56,10 @@ TEST_F(About, ScreenLayout)
 
     // The quoted texts stand on their rows; the free ones keep their
     // leading blanks.
-    struct { int row; const char* text; } fixed[] = {
+    struct {
+        int row;
+        const char* text;
+    } fixed[] = {
         {3, "             KOPRAX uses the ZOVA word processor's *.PRF font files."},
         {11, "         Usages:   1)   koprax <Enter>"},
         {13, "                          to enter KOPRAX's menu system, or"},
@@ -69,7 +72,10 @@ TEST_F(About, ScreenLayout)
     for (auto& f : fixed)
         EXPECT_EQ(f.text, Trimmed(Seen[f.row - 1])) << "row " << f.row;
 
-    struct { int row; size_t blanks; } free_rows[] = {{2, 7}, {5, 12}, {7, 14}, {8, 23}, {9, 22}};
+    struct {
+        int row;
+        size_t blanks;
+    } free_rows[] = {{2, 7}, {5, 12}, {7, 14}, {8, 23}, {9, 22}};
     for (auto& f : free_rows) {
         const std::string& s = Seen[f.row - 1];
         SCOPED_TRACE(s);
@@ -93,8 +99,15 @@ TEST_F(About, ScreenLayout)
 
 TEST_F(About, AnyKeyReturnsToTheMenuWithAboutCurrent)
 {
-    struct { const char* name; std::string keys; std::string left; } cases[] = {
-        {"Esc", "\x1b" "z", "z"},
+    struct {
+        const char* name;
+        std::string keys;
+        std::string left;
+    } cases[] = {
+        {"Esc",
+         "\x1b"
+         "z",
+         "z"},
         {"Enter", "\rz", "z"},
         {"letter", "qz", "z"},
         {"arrow, scan code taken", std::string("\0P", 2) + "z", "z"},

@@ -28,7 +28,7 @@ int HighlightedItem()
 }
 
 class CommandLoop : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         FakeReset();

@@ -18,7 +18,7 @@ inline void Blank(int row)
 }
 
 class EditorScreen : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         FakeReset();

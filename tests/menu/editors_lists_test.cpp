@@ -35,14 +35,22 @@ struct EditorAt {
 };
 
 const EditorAt AllEditors[] = {
-    {"EnterFileName", EnterFileName, -3},     {"SelectFontName", SelectFontName, -2},
-    {"EnterFontDirectory", EnterFontDirectory, -1}, {"SetPitch", SetPitch, 0},
-    {"SetLeftOffset", SetLeftOffset, 1},      {"SetLineSpacing", SetLineSpacing, 2},
-    {"SetStartingPage", SetStartingPage, 3},  {"SetEndingPage", SetEndingPage, 4},
-    {"SetFirstPage", SetFirstPage, 5},        {"SetTopMargin", SetTopMargin, 6},
-    {"SetBottomMargin", SetBottomMargin, 7},  {"SetPaging", SetPaging, 8},
-    {"SetPageNumColumn", SetPageNumColumn, 9}, {"SetPaperSize", SetPaperSize, 10},
-    {"SetTabWidth", SetTabWidth, 11},         {"SetPausing", SetPausing, 12},
+    {"EnterFileName", EnterFileName, -3},
+    {"SelectFontName", SelectFontName, -2},
+    {"EnterFontDirectory", EnterFontDirectory, -1},
+    {"SetPitch", SetPitch, 0},
+    {"SetLeftOffset", SetLeftOffset, 1},
+    {"SetLineSpacing", SetLineSpacing, 2},
+    {"SetStartingPage", SetStartingPage, 3},
+    {"SetEndingPage", SetEndingPage, 4},
+    {"SetFirstPage", SetFirstPage, 5},
+    {"SetTopMargin", SetTopMargin, 6},
+    {"SetBottomMargin", SetBottomMargin, 7},
+    {"SetPaging", SetPaging, 8},
+    {"SetPageNumColumn", SetPageNumColumn, 9},
+    {"SetPaperSize", SetPaperSize, 10},
+    {"SetTabWidth", SetTabWidth, 11},
+    {"SetPausing", SetPausing, 12},
 };
 
 // Every editor moves the highlight to its own line, and Esc, the end of
@@ -50,7 +58,10 @@ const EditorAt AllEditors[] = {
 // with the cursor hidden again.
 TEST_F(Editors, EveryEditorTakesTheHighlightAndGivesBackOnEscOrEndOfInput)
 {
-    const std::string scripts[] = {Esc, "", "N1", "O" "abc", Right + Up};
+    const std::string scripts[] = {Esc, "", "N1",
+                                   "O"
+                                   "abc",
+                                   Right + Up};
     for (const EditorAt& e : AllEditors) {
         for (const std::string& keys : scripts) {
             SetUp();
@@ -76,14 +87,16 @@ struct ListCase {
     const char* what;
     int16_t start;
     std::string keys;
-    int16_t index;     // the setting afterwards
+    int16_t index;  // the setting afterwards
     int beeps;
 };
 
 int16_t& ListIndex(void (*editor)())
 {
-    if (editor == SelectFontName) return Fonts.Index;
-    if (editor == SetLineSpacing) return LineSpacing.Index;
+    if (editor == SelectFontName)
+        return Fonts.Index;
+    if (editor == SetLineSpacing)
+        return LineSpacing.Index;
     return PaperSize.Index;
 }
 
@@ -135,7 +148,9 @@ TEST_F(Editors, ListsMoveWrapAcceptRestoreAndBeep)
 
 // The list stays on the screen after the editor: after moves and Enter the
 // highlight stands on the chosen entry and nowhere else.
-struct Cell24 { int col, row; };
+struct Cell24 {
+    int col, row;
+};
 Cell24 FontEntryAt(int i) { return {Fonts.Position[i], 24}; }
 Cell24 LSEntryAt(int i) { return {LineSpacing.Position[i][1], LineSpacing.Position[i][0]}; }
 Cell24 SizeEntryAt(int i) { return {PaperSize.Position[i][1], PaperSize.Position[i][0]}; }
@@ -176,15 +191,24 @@ TEST_F(Editors, ListLayouts)
         Cell24 hilite[2];
         Cell24 normal;
     } cases[] = {
-        {SelectFontName, 0, " Select font:      zo-Courier   zo-cHancery   zo-Palatino  Others", "",
-         {{20, 24}, {29, 24}}, {30, 24}},
-        {SetLineSpacing, 4,
+        {SelectFontName,
+         0,
+         " Select font:      zo-Courier   zo-cHancery   zo-Palatino  Others",
+         "",
+         {{20, 24}, {29, 24}},
+         {30, 24}},
+        {SetLineSpacing,
+         4,
          " Vertical line spacing:    0) 4 mm (6 lines/inch)    1) 5 mm (5 lines/inch)",
          " 2) 6 mm (4 lines/inch)    3) 8 mm (3 lines/inch)    4) 10 mm (2.5 lines/inch)",
-         {{54, 25}, {78, 25}}, {28, 24}},
-        {SetPaperSize, 0, " Select paper size:    Letter (8.5 x 11\")    A4 (210 x 297mm)",
+         {{54, 25}, {78, 25}},
+         {28, 24}},
+        {SetPaperSize,
+         0,
+         " Select paper size:    Letter (8.5 x 11\")    A4 (210 x 297mm)",
          "                       leGal (8.5 x 14\")     Exec (7.25 x 10.5\")    Other",
-         {{24, 24}, {24, 24}}, {46, 24}},
+         {{24, 24}, {24, 24}},
+         {46, 24}},
     };
     for (const auto& t : cases) {
         SetUp();
@@ -221,8 +245,8 @@ TEST_F(Editors, FontOthersName)
         {"Enter on Others opens the prompt", "", 0, "-" + Enter + "zz" + Enter, 3, "zz"},
         {"O then Esc: list again, old highlight", "x", 1, "O" + Esc + Enter, 1, "x"},
         {"O then Esc after moving", "x", 0, "+O" + Esc + Enter, 1, "x"},
-        {"Enter on Others, Esc: back to the start font", "x", 1,
-         "--" + Enter + Esc + "+" + Enter, 2, "x"},
+        {"Enter on Others, Esc: back to the start font", "x", 1, "--" + Enter + Esc + "+" + Enter,
+         2, "x"},
         {"half-typed name, then end of input", "x", 0, "Onew", 0, "x"},
     };
     for (const auto& t : cases) {
@@ -339,8 +363,7 @@ TEST_F(Editors, LineSpacingRepaintsTheBottomMarginLineOnEveryEnding)
          "7)  Bottom margin        = 2.5 cm (1.0\") (Text = 45 lines)"},
         {"Esc after moving", 0, "++" + Esc,
          "7)  Bottom margin        = 2.5 cm (1.0\") (Text = 54 lines)"},
-        {"end of input", 4, "-",
-         "7)  Bottom margin        = 2.5 cm (1.0\") (Text = 22 lines)"},
+        {"end of input", 4, "-", "7)  Bottom margin        = 2.5 cm (1.0\") (Text = 22 lines)"},
     };
     for (const auto& t : cases) {
         SetUp();
@@ -415,14 +438,13 @@ TEST_F(Editors, CustomPaperLength)
         {"further ups stay", 0, 1, 216, 216, "O" + Repeat(Up, 90) + Enter, 4, 3024, 0},
         {"one step down", 0, 1, 216, 216, "O" + Down + Enter, 4, 2366, 0},
         {"down stops at 756", 0, 1, 216, 216, "O" + Repeat(Down, 200) + Enter, 4, 756, 0},
-        {"down stops at the margin sum", 0, 1, 1200, 1200, "O" + Repeat(Down, 5) + Enter,
-         4, 2400, 0},
-        {"margin sum above the start: down goes up to it", 0, 1, 1300, 1300, "O" + Down + Enter,
-         4, 2600, 0},
+        {"down stops at the margin sum", 0, 1, 1200, 1200, "O" + Repeat(Down, 5) + Enter, 4, 2400,
+         0},
+        {"margin sum above the start: down goes up to it", 0, 1, 1300, 1300, "O" + Down + Enter, 4,
+         2600, 0},
         {"Esc brings back size and length", 0, 1500, 216, 216, "O" + Up + Up + Esc, 0, 1500, 0},
         {"end of input is Esc", 1, 1500, 216, 216, "O" + Up, 1, 1500, 0},
-        {"Esc in the list while Other is current", 4, 1500, 216, 216,
-         Esc + Up + Enter, 4, 1510, 0},
+        {"Esc in the list while Other is current", 4, 1500, 216, 216, Esc + Up + Enter, 4, 1510, 0},
         {"... and Esc there too", 4, 1500, 216, 216, "+" + Esc + Down + Esc, 4, 1500, 0},
         {"Enter on Other from the list", 4, 2000, 216, 216, Enter + Enter, 4, 2000, 0},
         {"other keys beep", 0, 1, 216, 216, "O" + Left + F1 + "x+" + Enter, 4, 2376, 4},
@@ -451,7 +473,7 @@ TEST_F(Editors, CustomLengthShownLive)
     struct {
         std::string keys;
         const char* row24;
-        const char* line17;   // after the loop repaints the line; nullptr: not looked at
+        const char* line17;  // after the loop repaints the line; nullptr: not looked at
     } cases[] = {
         {"O" + Enter, " Current length of paper is 27.9 cm (11.0\")", nullptr},
         {"O" + Up + Enter, " Current length of paper is 28.1 cm (11.0\")",
@@ -463,7 +485,8 @@ TEST_F(Editors, CustomLengthShownLive)
         SCOPED_TRACE(t.row24);
         Run(SetPaperSize, t.keys);
         EXPECT_EQ(t.row24, Trim(ScreenRow(24)));
-        EXPECT_EQ(" Use U/D arrow keys to change.  <Enter> to accept new value.", Trim(ScreenRow(25)));
+        EXPECT_EQ(" Use U/D arrow keys to change.  <Enter> to accept new value.",
+                  Trim(ScreenRow(25)));
         if (t.line17) {
             HiLiteSelection(Index);
             EXPECT_EQ(t.line17, Line(17));

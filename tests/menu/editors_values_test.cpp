@@ -50,10 +50,10 @@ TEST_F(ValueEditors, ArrowEditorsStepAndClamp)
         {"top 10 down gives 0", SetTopMargin, &TopMargin, 10, Down + Enter, 0, 0},
         {"top at 0 stays", SetTopMargin, &TopMargin, 0, Down + Enter, 0, 0},
         {"top up", SetTopMargin, &TopMargin, 216, Up + Up + Enter, 236, 0},
-        {"top stops at paper less bottom", SetTopMargin, &TopMargin, 216,
-         Repeat(Up, 300) + Enter, 2160, 0},
-        {"top above its maximum drops to it on Up", SetTopMargin, &TopMargin, 3000,
-         Up + Enter, 2160, 0},
+        {"top stops at paper less bottom", SetTopMargin, &TopMargin, 216, Repeat(Up, 300) + Enter,
+         2160, 0},
+        {"top above its maximum drops to it on Up", SetTopMargin, &TopMargin, 3000, Up + Enter,
+         2160, 0},
         {"top above its maximum, Down", SetTopMargin, &TopMargin, 3000, Down + Enter, 2990, 0},
         {"top: left, right and letters beep", SetTopMargin, &TopMargin, 216,
          Left + Right + "u" + Enter, 216, 3},
@@ -85,7 +85,7 @@ TEST_F(ValueEditors, MarginUpNeverGoesNegative)
         int16_t paper, top, bottom;
         int16_t* edited;
     } cases[] = {
-        {SetTopMargin, 3, 0, 2290, &TopMargin},      // Exec, 2268
+        {SetTopMargin, 3, 0, 2290, &TopMargin},  // Exec, 2268
         {SetBottomMargin, 0, 3024, 0, &BottomMargin},
     };
     for (const auto& t : cases) {
@@ -109,7 +109,8 @@ TEST_F(ValueEditors, ArrowEditorPromptsAndLiveFigures)
         {SetLeftOffset, Enter, " Current left-edge offset is 2.5 cm (1.0\")",
          " Use L/R arrow keys to change.  <Enter> to accept new value."},
         {SetLeftOffset, Right + Enter, " Current left-edge offset is 2.8 cm (1.1\")", nullptr},
-        {SetPageNumColumn, Enter, " Current page-number position is 8.1 cm (3.2\")  from left margin",
+        {SetPageNumColumn, Enter,
+         " Current page-number position is 8.1 cm (3.2\")  from left margin",
          " Use L/R arrow keys to change.  <Enter> to accept new value."},
         {SetTopMargin, Enter, " Current top margin is 2.5 cm (1.00\") --> Text = 54 lines",
          " Use U/D arrow keys to change.  <Enter> to accept new value."},
@@ -145,7 +146,8 @@ TEST_F(ValueEditors, ArrowEditorFollowUps)
         int row;
         const char* line;
     } cases[] = {
-        {SetLeftOffset, Right + Enter, 16, "9)  Page-number position = 8.1 cm (3.2\") from left margin"},
+        {SetLeftOffset, Right + Enter, 16,
+         "9)  Page-number position = 8.1 cm (3.2\") from left margin"},
         {SetTopMargin, Repeat(Up, 36) + Enter, 14,
          "7)  Bottom margin        = 2.5 cm (1.0\") (Text = 44 lines)"},
         {SetBottomMargin, Enter, 13, "6)  Top margin           = 2.5 cm (1.0\")"},
@@ -245,7 +247,7 @@ TEST_F(ValueEditors, PagingYesMakesRoomForThePageNumber)
         int16_t spacing, bottom;
         std::string keys;
         int16_t bottomAfter;
-        const char* line;   // the bottom-margin line, repainted on yes only
+        const char* line;  // the bottom-margin line, repainted on yes only
     } cases[] = {
         {0, 96, "Y", 108, "7)  Bottom margin        = 1.3 cm (0.5\") (Text = 57 lines)"},
         {4, 96, "y", 157, "7)  Bottom margin        = 1.8 cm (0.7\") (Text = 23 lines)"},
@@ -325,7 +327,8 @@ TEST_F(ValueEditors, EndingPage)
         {"Y gives last", 1, 1, 30, "Y", 1, 9999, 0},
         {"Esc at the question", 1, 1, 30, Esc, 1, 30, 0},
         {"N then a number", 1, 1, 9999, "N25" + Enter, 1, 25, 0},
-        {"below the first page beeps and asks again", 5, 5, 30, "N3" + Enter + "9" + Enter, 5, 9, 1},
+        {"below the first page beeps and asks again", 5, 5, 30, "N3" + Enter + "9" + Enter, 5, 9,
+         1},
         {"Esc at the number keeps it", 5, 5, 30, "N3" + Enter + Esc, 5, 30, 1},
         {"below the start page: start follows", 1, 20, 9999, "N10" + Enter, 10, 10, 0},
         {"Y with a shifted start above 9999", 1, 12000, 13000, "Y", 9999, 9999, 0},
@@ -343,7 +346,7 @@ TEST_F(ValueEditors, PageRangeScreens)
         int16_t start, end;
         std::string keys;
         const char* row24;
-        int otherRow;            // 0: no other line looked at
+        int otherRow;  // 0: no other line looked at
         const char* otherLine;
     } cases[] = {
         {SetStartingPage, 1, 30, "N40" + Enter, " Start printing at page # 40", 11,
@@ -462,7 +465,7 @@ TEST_F(ValueEditors, TabWidth)
         int16_t start;
         std::string keys;
         int16_t result;
-        const char* row24 = nullptr;   // the prompt and the typed digits
+        const char* row24 = nullptr;  // the prompt and the typed digits
     } cases[] = {
         {"two digits and Enter", 5, "12" + Enter, 12},
         {"one digit and Enter", 5, "8" + Enter, 8},

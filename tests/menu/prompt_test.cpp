@@ -12,9 +12,9 @@
 
 namespace {
 
-using keys::Up;
-using keys::Left;
 using keys::F1;
+using keys::Left;
+using keys::Up;
 
 // Row 24 from column 1, trailing blanks dropped.
 std::string Row24()
@@ -25,7 +25,7 @@ std::string Row24()
 }
 
 class Prompt : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         FakeReset();
@@ -78,7 +78,10 @@ TEST_F(Prompt, EraseLastCharBlanksTheColumnBeforeTheCursor)
 
 TEST_F(Prompt, AbsorbCharSwallowsOnlyTheSecondByteOfAnExtendedKey)
 {
-    struct { uint8_t ch; std::string keys, left; } cases[] = {
+    struct {
+        uint8_t ch;
+        std::string keys, left;
+    } cases[] = {
         {0, "Hx", "x"},     // scan code dropped
         {0, "", ""},        // nothing waiting: nothing read
         {'H', "Hx", "Hx"},  // an ordinary key takes nothing
@@ -101,10 +104,11 @@ TEST_F(Prompt, ReadNumberKeyRules)
         int16_t after;
         std::string shown;  // row 24 after the prompt " N: "
         int beeps;
-        std::string left;   // keys not read
+        std::string left;  // keys not read
     } cases[] = {
         {"a full field takes no fifth digit", 4, 9, "12345\r", 1234, " N: 1234", 1, ""},
-        {"... nor a command key; only Enter ends it", 4, 9, "1234qP5x\rx", 1234, " N: 1234", 4, "x"},
+        {"... nor a command key; only Enter ends it", 4, 9, "1234qP5x\rx", 1234, " N: 1234", 4,
+         "x"},
         {"... Backspace still edits", 4, 9, "12345\b6\r", 1236, " N: 1236", 1, ""},
         {"... Esc gives the old value", 4, 9, "12345\x1b", 9, " N: 1234", 1, ""},
         {"two digits", 2, 5, "123\r", 12, " N: 12", 1, ""},
@@ -118,7 +122,10 @@ TEST_F(Prompt, ReadNumberKeyRules)
         {"all erased then Enter", 4, 9, "1\b\r", 9, " N:", 0, ""},
         {"refused keys beep", 4, 9, "a 1" + Up + "2\r", 12, " N: 12", 3, ""},
         {"arrow scan code is no digit", 4, 9, Left + F1 + "\r", 9, " N:", 2, ""},
-        {"high byte refused", 2, 9, "\xe0" "5\r", 5, " N: 5", 1, ""},
+        {"high byte refused", 2, 9,
+         "\xe0"
+         "5\r",
+         5, " N: 5", 1, ""},
         {"end of input gives the old value", 4, 9, "12", 9, " N: 12", 0, ""},
     };
     for (auto& c : cases) {
@@ -219,7 +226,7 @@ TEST_F(Prompt, ReadStringFullFieldRefusesFurtherKeys)
 TEST_F(Prompt, ReadStringScrollsWithinTheRow)
 {
     const std::string prompt = " Output file cannot have the same name.  Re-enter: ";
-    const int room = 80 - (int)prompt.size() - 1;   // columns 52 to 79
+    const int room = 80 - (int)prompt.size() - 1;  // columns 52 to 79
     std::string name;
     for (int i = 0; i < 60; i++)
         name += (char)('a' + i % 26);
@@ -234,7 +241,8 @@ TEST_F(Prompt, ReadStringScrollsWithinTheRow)
         {"one more scrolls", name.substr(0, room + 1),
          prompt + CutMark + name.substr(room + 1 - (room - 3), room - 3), 80},
         {"sixty", name, prompt + CutMark + name.substr(60 - (room - 3)), 80},
-        {"erased back to the room", name.substr(0, room + 2) + "\b\b", prompt + name.substr(0, room), 80},
+        {"erased back to the room", name.substr(0, room + 2) + "\b\b",
+         prompt + name.substr(0, room), 80},
         {"erased below it", name.substr(0, room + 2) + "\b\b\b", prompt + name.substr(0, room - 1),
          79},
     };

@@ -15,7 +15,13 @@ namespace {
 TEST(RobustNames, ControlBytesInNamesAreCellsOnTheMenuLines)
 {
     const std::string name = "a\ab\bc\rd\ne\x1b[2J";
-    struct { const char* what; char* field; void (*paint)(); int row; const char* label; } cases[] = {
+    struct {
+        const char* what;
+        char* field;
+        void (*paint)();
+        int row;
+        const char* label;
+    } cases[] = {
         {"file name", FileName, PaintFileName, 4, "N)  File name            = "},
         {"font directory", FontDir, PaintFontDirectory, 6, "D)  Font directory       = "},
         {"custom font name", Fonts.DefString[3], PaintFontName, 5, "F)  Font name            = "},
@@ -26,7 +32,8 @@ TEST(RobustNames, ControlBytesInNamesAreCellsOnTheMenuLines)
         strcpy(c.field, name.c_str());
         c.paint();
         std::string row = ScreenRow(c.row);
-        EXPECT_EQ(std::string(14, ' ') + c.label + name, row.substr(0, 14 + strlen(c.label) + name.size()))
+        EXPECT_EQ(std::string(14, ' ') + c.label + name,
+                  row.substr(0, 14 + strlen(c.label) + name.size()))
             << c.what;
         EXPECT_EQ(0, FakeBeeps) << c.what;
         EXPECT_EQ(15 + (int)(strlen(c.label) + name.size()), wherex()) << c.what;

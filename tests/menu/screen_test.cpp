@@ -21,7 +21,7 @@ std::string RowFrom(int row, int col)
 }
 
 class MenuScreen : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         FakeReset();
@@ -71,11 +71,13 @@ TEST_F(MenuScreen, StartScreenShowsDefaults)
 TEST_F(MenuScreen, TitleBlockAttributes)
 {
     WriteMessages();
-    EXPECT_EQ(" " + std::string(18, ' ') + " ************** " + "  KOPRAX  " +
-                  " ************** " + std::string(18, ' ') + " ",
+    EXPECT_EQ(" " + std::string(18, ' ') + " ************** " + "  KOPRAX  " + " ************** " +
+                  std::string(18, ' ') + " ",
               ScreenRow(1));
-    struct { int from, to, attr; } spans[] = {
-        {1, 19, NormalAttr}, {20, 35, HiLiteAttr}, {36, 45, NormalAttr | 8},
+    struct {
+        int from, to, attr;
+    } spans[] = {
+        {1, 19, NormalAttr},  {20, 35, HiLiteAttr}, {36, 45, NormalAttr | 8},
         {46, 61, HiLiteAttr}, {62, 80, NormalAttr},
     };
     for (auto& s : spans)
@@ -108,21 +110,41 @@ TEST_F(MenuScreen, ValueFormats)
         {"paging 2", [] { Paging = 2; }, 8, "8)  Print page numbers   = no"},
         {"pausing 1", [] { Pausing = 1; }, 12, "S)  Stop between pages   = yes"},
         {"pausing -1", [] { Pausing = -1; }, 12, "S)  Stop between pages   = no"},
-        {"custom paper", [] { PaperSize.Index = 4; PaperSize.LengthVMI[4] = 2376; }, 10,
-         "0)  Paper size           = Nonstandard: 27.9cm (11.0\")"},
+        {"custom paper",
+         [] {
+             PaperSize.Index = 4;
+             PaperSize.LengthVMI[4] = 2376;
+         },
+         10, "0)  Paper size           = Nonstandard: 27.9cm (11.0\")"},
         {"custom length, other size", [] { PaperSize.LengthVMI[4] = 2376; }, 10,
          "0)  Paper size           = Letter (8.5 x 11\")"},
-        {"no room", [] { TopMargin = 1200; BottomMargin = 1176; }, 7,
-         "7)  Bottom margin        = 13.8 cm (5.4\") (Text = 0 lines)"},
-        {"negative lines", [] { TopMargin = 2000; BottomMargin = 2000; }, 7,
-         "7)  Bottom margin        = 23.5 cm (9.3\") (Text = -45 lines)"},
-        {"pica offset", [] { Pitch.Index = 0; LeftOffset = 0; }, 1,
-         "1)  Left edge offset     = 0.0 cm (0.0\")"},
+        {"no room",
+         [] {
+             TopMargin = 1200;
+             BottomMargin = 1176;
+         },
+         7, "7)  Bottom margin        = 13.8 cm (5.4\") (Text = 0 lines)"},
+        {"negative lines",
+         [] {
+             TopMargin = 2000;
+             BottomMargin = 2000;
+         },
+         7, "7)  Bottom margin        = 23.5 cm (9.3\") (Text = -45 lines)"},
+        {"pica offset",
+         [] {
+             Pitch.Index = 0;
+             LeftOffset = 0;
+         },
+         1, "1)  Left edge offset     = 0.0 cm (0.0\")"},
         {"tab width", [] { TabWidth = 12; }, 11, "T)  Tab width            = 12 spaces"},
         {"line spacing", [] { LineSpacing.Index = 4; }, 2,
          "2)  Line spacing         = 10 mm (2.5 lines/inch)"},
-        {"custom font", [] { Fonts.Index = 3; strcpy(Fonts.DefString[3], "MYFONT"); }, -2,
-         "F)  Font name            = MYFONT"},
+        {"custom font",
+         [] {
+             Fonts.Index = 3;
+             strcpy(Fonts.DefString[3], "MYFONT");
+         },
+         -2, "F)  Font name            = MYFONT"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +186,7 @@ TEST_F(MenuScreen, CommandLineEndsAtStartOfNextRow)
 TEST_F(MenuScreen, LongNamesAreCutOnTheirRow)
 {
     const std::string longName(79, 'x');
-    const std::string cut = std::string(35, 'x') + CutMark;   // columns 42 to 79
+    const std::string cut = std::string(35, 'x') + CutMark;  // columns 42 to 79
     struct {
         const char* what;
         char* field;

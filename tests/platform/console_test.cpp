@@ -10,7 +10,7 @@
 namespace {
 
 class Console : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { FakeReset(); }
 };
 
@@ -18,16 +18,16 @@ TEST_F(Console, ConsoleOutputControlCharacters)
 {
     textattr(31);
     gotoxy(10, 5);
-    cputs("ab\ncd");           // LF: one row down, same column
+    cputs("ab\ncd");  // LF: one row down, same column
     EXPECT_EQ(14, wherex());
     EXPECT_EQ(6, wherey());
     EXPECT_EQ("ab", ScreenRow(5).substr(9, 2));
     EXPECT_EQ("cd", ScreenRow(6).substr(11, 2));
-    cputs("\rX\bY");           // CR to column 1, BS one left
+    cputs("\rX\bY");  // CR to column 1, BS one left
     EXPECT_EQ('Y', ScreenRow(6)[0]);
     EXPECT_EQ(2, wherex());
     EXPECT_EQ(31, ScreenAttr(1, 6));
-    cputs("\b\b\b");           // BS stops at column 1
+    cputs("\b\b\b");  // BS stops at column 1
     EXPECT_EQ(1, wherex());
     cputs("\a");
     BackendPresent();
@@ -41,13 +41,13 @@ TEST_F(Console, StandardOutputKeepsTheColoursOfTheCells)
     clrscr();
     textattr(7);
     gotoxy(5, 3);
-    oputs("hi\nthere");        // LF: column 1 of the next row
+    oputs("hi\nthere");  // LF: column 1 of the next row
     EXPECT_EQ(31, ScreenAttr(5, 3));
     EXPECT_EQ("there", ScreenRow(4).substr(0, 5));
     EXPECT_EQ(6, wherex());
     oprintf("%d%c", 42, '!');
     EXPECT_EQ("there42!", ScreenRow(4).substr(0, 8));
-    cputs("z");                // console output does use the attribute
+    cputs("z");  // console output does use the attribute
     EXPECT_EQ(7, ScreenAttr(9, 4));
 }
 
@@ -110,11 +110,11 @@ TEST_F(Console, LineConsoleKeepsTextsInOrder)
 {
     PlatformStart(0);
     oputs("\n banner\n");
-    gotoxy(15, 13);            // positions are not sent
+    gotoxy(15, 13);  // positions are not sent
     cputs("6)  Top margin");
     cputs("\b\b(no space)");
     gotoxy(1, 25);
-    clreol();                  // the prompt area emptied: a fresh line
+    clreol();  // the prompt area emptied: a fresh line
     gotoxy(1, 24);
     clreol();
     oputs(" Press a key");

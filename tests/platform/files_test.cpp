@@ -15,7 +15,7 @@
 namespace {
 
 class Files : public ScratchDirTest {
-protected:
+  protected:
     static void Write(const std::string& path, const std::string& s) { WriteFile(path, s); }
     static std::string Read(const std::string& path) { return ReadFile(path); }
 };
@@ -24,7 +24,10 @@ TEST_F(Files, DosPathsFindFilesInAnyLetterCase)
 {
     ASSERT_EQ(0, mkdir("Fonts", 0755));
     Write("Fonts/zo-couri.prf", "x");
-    struct { const char* dos; const char* linux_path; } cases[] = {
+    struct {
+        const char* dos;
+        const char* linux_path;
+    } cases[] = {
         {".\\Fonts\\ZO-Couri.prf", "./Fonts/zo-couri.prf"},
         {"FONTS\\ZO-COURI.PRF", "Fonts/zo-couri.prf"},
         {"fonts/zo-couri.prf", "Fonts/zo-couri.prf"},
@@ -49,12 +52,15 @@ TEST_F(Files, ALeadingTildeIsTheHomeDirectory)
     const char* old = getenv("HOME");
     std::string saved = old ? old : "";
     setenv("HOME", dir.c_str(), 1);
-    struct { const char* dos; std::string linux_path; } cases[] = {
+    struct {
+        const char* dos;
+        std::string linux_path;
+    } cases[] = {
         {"~/FONTS\\ZO-COURI.PRF", dir + "/Fonts/zo-couri.prf"},
         {"~\\Fonts", dir + "/Fonts"},
         {"~", dir},
-        {"~other/x", "~other/x"},      // another user's home is not looked up
-        {"a/~/x", "a/~/x"},            // only at the start
+        {"~other/x", "~other/x"},  // another user's home is not looked up
+        {"a/~/x", "a/~/x"},        // only at the start
     };
     for (auto& c : cases) {
         char out[4096];
@@ -153,8 +159,8 @@ TEST_F(Files, TheOwnFileAndAUserFileAreReplacedEachTheirWay)
         ReplaceHow how;
         void (*setup)();
         int started;
-        const char* name;      // after a commit: "name" as read
-        const char* target;    // and "target"
+        const char* name;    // after a commit: "name" as read
+        const char* target;  // and "target"
         bool nameIsLink;
     } cases[] = {
         {"own file: a link is replaced by a file", ReplaceOwnFile,
@@ -162,9 +168,13 @@ TEST_F(Files, TheOwnFileAndAUserFileAreReplacedEachTheirWay)
         {"user file: a link gets its file replaced", ReplaceUserFile,
          [] { (void)!symlink("target", "name"); }, 1, "new", "new", true},
         {"own file: a read-only file is replaced, read-only", ReplaceOwnFile,
-         [] { WriteFile("name", "old"); chmod("name", 0444); }, 1, "new", "old", false},
-        {"own file: a pipe is refused at once", ReplaceOwnFile,
-         [] { (void)!mkfifo("name", 0644); }, 0, nullptr, "old", false},
+         [] {
+             WriteFile("name", "old");
+             chmod("name", 0444);
+         },
+         1, "new", "old", false},
+        {"own file: a pipe is refused at once", ReplaceOwnFile, [] { (void)!mkfifo("name", 0644); },
+         0, nullptr, "old", false},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);

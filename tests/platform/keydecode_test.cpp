@@ -26,7 +26,10 @@ std::string Keys(const std::string& s)
 
 TEST(KeyDecode, SequencesGiveDosKeyBytes)
 {
-    struct { const char* name; std::string in, out; } cases[] = {
+    struct {
+        const char* name;
+        std::string in, out;
+    } cases[] = {
         {"up", "\x1b[A", std::string("\0H", 2)},
         {"down cursor mode", "\x1bOB", std::string("\0P", 2)},
         {"left right", "\x1b[D\x1b[C", std::string("\0K\0M", 4)},

@@ -21,7 +21,7 @@ TEST(LineStream, TerminalAndPipe)
     struct {
         const char* what;
         const LineTarget* target;
-        int col;                  // the column before
+        int col;  // the column before
         std::string in, out;
         int colAfter;
     } cases[] = {

@@ -20,7 +20,7 @@ namespace {
 std::set<size_t> Ends;
 
 class Blocks : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         FakeReset();
@@ -65,7 +65,11 @@ TEST_F(Blocks, AJobOfManyPassesArrivesWholeAndInOrder)
 {
     // Printers that take everything, that are busy now and then, and that
     // are busy for a long stretch while the sink overflows its buffer.
-    const struct { const char* name; int busy_every; int busy_writes; } cases[] = {
+    const struct {
+        const char* name;
+        int busy_every;
+        int busy_writes;
+    } cases[] = {
         {"ready printer", 0, 0},
         {"busy now and then", 7, 3},
         {"long stall", 400, 50},
@@ -112,7 +116,13 @@ TEST_F(Blocks, TheWindowBoundsWhatIsQueuedAheadOfAPrinterThatIsBehind)
     // in what the destination holds when it can tell (a pipe read slowly).
     // Every byte still arrives in order, and every write ends where a
     // command ends.
-    const struct { const char* name; size_t window; long queued; long drain; int busy; } cases[] = {
+    const struct {
+        const char* name;
+        size_t window;
+        long queued;
+        long drain;
+        int busy;
+    } cases[] = {
         {"a device busy now and then", InitialPrinterWindowBytes, -1, 0, 2},
         {"a smaller window", 4096, -1, 0, 2},
         {"a pipe read slowly", InitialPrinterWindowBytes, 0, 700, 0},
@@ -135,7 +145,7 @@ TEST_F(Blocks, TheWindowBoundsWhatIsQueuedAheadOfAPrinterThatIsBehind)
             most = std::max(most, PrinterPending() + (size_t)std::max(FakePrinterQueued, 0L));
             Pass(sent, 1440, pass);
         }
-        EXPECT_LE(most, tc.window + 1450);  // the window and the pass in hand
+        EXPECT_LE(most, tc.window + 1450);   // the window and the pass in hand
         EXPECT_GT(gathered, tc.window / 4);  // it does gather, not write every pass
         PrinterEndJob();
         EXPECT_TRUE(FakePrinter == sent);
@@ -175,10 +185,10 @@ TEST_F(Blocks, AStopOnAStalledPrinterFinishesOnlyTheBegunCommand)
     const size_t pass4 = 3 * 1450;
     const struct {
         const char* name;
-        size_t stallAt;      // the printer stops taking bytes there
-        bool back;           // and takes them again once the job is abandoned
-        size_t got;          // what it has in the end
-        const char* says;    // the start of the job's message ("": none)
+        size_t stallAt;    // the printer stops taking bytes there
+        bool back;         // and takes them again once the job is abandoned
+        size_t got;        // what it has in the end
+        const char* says;  // the start of the job's message ("": none)
     } cases[] = {
         {"inside a bit-image run, back after", pass4 + 600, true, pass4 + 1446, ""},
         {"inside a bit-image run, for good", pass4 + 600, false, pass4 + 600,
@@ -191,7 +201,7 @@ TEST_F(Blocks, AStopOnAStalledPrinterFinishesOnlyTheBegunCommand)
         Ends = {0};
         PrinterStopGraceMs = 50;
         PrinterTimeoutMs = 400;
-        FakePrinterTakeMost = 1000;   // a device that takes a part at a time
+        FakePrinterTakeMost = 1000;  // a device that takes a part at a time
         FakePrinterStallAt = tc.stallAt;
         FakePrinterBackAfterDrop = tc.back;
         PrinterStartJob();
@@ -218,7 +228,7 @@ TEST_F(Blocks, AbandoningDropsOnlyTheCommandsNotBegun)
 {
     PrinterStartJob();
     FakePrinterTakeMost = 1000;
-    FakePrinterStallAt = 2000;        // inside the second pass's bit-image run
+    FakePrinterStallAt = 2000;  // inside the second pass's bit-image run
     FakePrinterBackAfterDrop = true;
     std::string sent;
     for (int pass = 0; pass < 8; pass++)

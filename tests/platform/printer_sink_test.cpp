@@ -11,7 +11,7 @@
 namespace {
 
 class Sink : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { FakeReset(); }
 };
 
@@ -23,7 +23,7 @@ TEST_F(Sink, BothChannelsKeepCallOrder)
     PrinterBlock((const unsigned char*)"\x1bJ\x01", 3);
     PrinterByte(0x0D);
     PrinterStream((const unsigned char*)" ", 1);
-    EXPECT_EQ("", FakePrinter);   // buffered until a flush point
+    EXPECT_EQ("", FakePrinter);  // buffered until a flush point
     PrinterEndJob();
     EXPECT_BYTES(Hex("20 20 1B 5A 02 00 0A 1B 1B 4A 01 0D 20"), FakePrinter);
     EXPECT_EQ(1, FakePrinterJobsEnded);
@@ -38,7 +38,7 @@ TEST_F(Sink, KeyReadsHandOverWhatWasSent)
     // nothing is lost either way.
     EXPECT_EQ('x', getch());
     PrinterByte('b');
-    EXPECT_EQ(27, getch());       // end of input
+    EXPECT_EQ(27, getch());  // end of input
     EXPECT_EQ("ab", FakePrinter);
 }
 
@@ -76,7 +76,7 @@ TEST_F(Sink, ABrokenPrinterFailsOnceAndTakesNothingMore)
     EXPECT_EQ(1, PrinterFailed());
     EXPECT_STREQ("The test printer is broken.", PrinterErrorText());
     FakePrinterBroken = false;
-    PrinterByte('b');             // the failed job's bytes go nowhere
+    PrinterByte('b');  // the failed job's bytes go nowhere
     PrinterEndJob();
     EXPECT_EQ("", FakePrinter);
     PrinterStartJob();
@@ -91,8 +91,8 @@ TEST_F(Sink, KeyTestSeesKeysWithoutTakingThem)
     EXPECT_EQ(1, kbhit());
     EXPECT_EQ(1, kbhit());
     EXPECT_EQ('k', getch());
-    EXPECT_EQ(0, kbhit());       // end of input: no key waiting
-    EXPECT_EQ(27, getch());      // and every read is Esc
+    EXPECT_EQ(0, kbhit());   // end of input: no key waiting
+    EXPECT_EQ(27, getch());  // and every read is Esc
     EXPECT_EQ(1, InputEnded());
 }
 

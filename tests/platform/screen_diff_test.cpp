@@ -12,7 +12,8 @@ namespace {
 
 std::string Readable(const std::string& cap, int a, int b)
 {
-    return "<" + cap + " " + std::to_string(a) + (cap == "cup" ? "," + std::to_string(b) : "") + ">";
+    return "<" + cap + " " + std::to_string(a) + (cap == "cup" ? "," + std::to_string(b) : "") +
+           ">";
 }
 
 DrawCaps TestCaps(int colors, bool utf8)
@@ -44,7 +45,7 @@ void BlankBoth(Cell (&want)[ScreenRows][ScreenCols], ShownScreen& shown)
 }
 
 struct Put {
-    int row, col;              // 1-based
+    int row, col;  // 1-based
     unsigned char ch;
     unsigned char attr;
 };
@@ -57,38 +58,130 @@ TEST(ScreenDiff, SendsOnlyWhatDiffers)
     struct {
         const char* what;
         std::vector<Put> puts;
-        std::vector<int> dirty;    // rows marked, 1-based
+        std::vector<int> dirty;  // rows marked, 1-based
         int shownShape, shape, beeps, colors;
         bool utf8;
         std::string bytes;
     } cases[] = {
         {"nothing changed: no byte", {}, {1, 2, 25}, CursorHidden, CursorHidden, 0, 8, true, ""},
-        {"one cell", {{3, 5, 'A', 31}}, {3}, CursorHidden, CursorHidden, 0, 8, true,
+        {"one cell",
+         {{3, 5, 'A', 31}},
+         {3},
+         CursorHidden,
+         CursorHidden,
+         0,
+         8,
+         true,
          "<cup 2,4>A<cup 0,0><civis>"},
-        {"a run of cells: one move, one colour", {{3, 5, 'A', 113}, {3, 6, 'B', 113}}, {3},
-         CursorHidden, CursorHidden, 0, 8, true, "<cup 2,4><sgr0><fg 4><bg 7>AB<cup 0,0><civis>"},
-        {"two runs on a row: two moves", {{1, 1, 'a', 31}, {1, 3, 'b', 31}}, {1}, CursorHidden,
-         CursorHidden, 0, 8, true, "<cup 0,0>a<cup 0,2>b<cup 0,0><civis>"},
-        {"a change on a row not marked is not looked at", {{4, 1, 'x', 31}}, {3}, CursorHidden,
-         CursorHidden, 0, 8, true, ""},
-        {"a visible cursor is hidden while drawing", {{2, 1, 'x', 31}}, {2}, CursorNormal,
-         CursorNormal, 0, 8, true, "<civis><cup 1,0>x<cup 0,0><cnorm>"},
-        {"only the cursor shape changed", {}, {}, CursorHidden, CursorNormal, 0, 8, true,
+        {"a run of cells: one move, one colour",
+         {{3, 5, 'A', 113}, {3, 6, 'B', 113}},
+         {3},
+         CursorHidden,
+         CursorHidden,
+         0,
+         8,
+         true,
+         "<cup 2,4><sgr0><fg 4><bg 7>AB<cup 0,0><civis>"},
+        {"two runs on a row: two moves",
+         {{1, 1, 'a', 31}, {1, 3, 'b', 31}},
+         {1},
+         CursorHidden,
+         CursorHidden,
+         0,
+         8,
+         true,
+         "<cup 0,0>a<cup 0,2>b<cup 0,0><civis>"},
+        {"a change on a row not marked is not looked at",
+         {{4, 1, 'x', 31}},
+         {3},
+         CursorHidden,
+         CursorHidden,
+         0,
+         8,
+         true,
+         ""},
+        {"a visible cursor is hidden while drawing",
+         {{2, 1, 'x', 31}},
+         {2},
+         CursorNormal,
+         CursorNormal,
+         0,
+         8,
+         true,
+         "<civis><cup 1,0>x<cup 0,0><cnorm>"},
+        {"only the cursor shape changed",
+         {},
+         {},
+         CursorHidden,
+         CursorNormal,
+         0,
+         8,
+         true,
          "<cup 0,0><cnorm>"},
-        {"beeps after the cells, before the cursor", {{1, 1, 'x', 31}}, {1}, CursorHidden, CursorHidden,
-         2, 8, true, "<cup 0,0>x<bel><bel><cup 0,0><civis>"},
-        {"bright white on 16 colours", {{1, 1, 'x', 0x1F}, {1, 2, 'y', 0x17}}, {1}, CursorHidden,
-         CursorHidden, 0, 16, true, "<cup 0,0>x<sgr0><fg 7><bg 4>y<cup 0,0><civis>"},
-        {"bright on 8 colours is bold", {{1, 1, 'x', 0x0E}}, {1}, CursorHidden, CursorHidden, 0, 8,
-         true, "<cup 0,0><sgr0><bold><fg 3><bg 0>x<cup 0,0><civis>"},
-        {"control bytes as pictures on UTF-8", {{1, 1, 0x1B, 31}, {1, 2, 0xB0, 31}}, {1},
-         CursorHidden, CursorHidden, 0, 8, true, "<cup 0,0>\xE2\x86\x90\xE2\x96\x91<cup 0,0><civis>"},
-        {"... as ? elsewhere", {{1, 1, 0x07, 31}, {1, 2, 0xB0, 31}}, {1}, CursorHidden, CursorHidden, 0,
-         8, false, "<cup 0,0>?" "?<cup 0,0><civis>"},
-        {"the last cell of the screen", {{25, 80, 'z', 31}}, {25}, CursorHidden, CursorHidden, 0, 8,
-         true, "<cup 24,79>z<cup 0,0><civis>"},
-        {"no colours: the highlight in reverse video", {{1, 1, 'x', 113}, {1, 2, 'y', 7}}, {1},
-         CursorHidden, CursorHidden, 0, 0, true, "<cup 0,0><sgr0><rev>x<sgr0>y<cup 0,0><civis>"},
+        {"beeps after the cells, before the cursor",
+         {{1, 1, 'x', 31}},
+         {1},
+         CursorHidden,
+         CursorHidden,
+         2,
+         8,
+         true,
+         "<cup 0,0>x<bel><bel><cup 0,0><civis>"},
+        {"bright white on 16 colours",
+         {{1, 1, 'x', 0x1F}, {1, 2, 'y', 0x17}},
+         {1},
+         CursorHidden,
+         CursorHidden,
+         0,
+         16,
+         true,
+         "<cup 0,0>x<sgr0><fg 7><bg 4>y<cup 0,0><civis>"},
+        {"bright on 8 colours is bold",
+         {{1, 1, 'x', 0x0E}},
+         {1},
+         CursorHidden,
+         CursorHidden,
+         0,
+         8,
+         true,
+         "<cup 0,0><sgr0><bold><fg 3><bg 0>x<cup 0,0><civis>"},
+        {"control bytes as pictures on UTF-8",
+         {{1, 1, 0x1B, 31}, {1, 2, 0xB0, 31}},
+         {1},
+         CursorHidden,
+         CursorHidden,
+         0,
+         8,
+         true,
+         "<cup 0,0>\xE2\x86\x90\xE2\x96\x91<cup 0,0><civis>"},
+        {"... as ? elsewhere",
+         {{1, 1, 0x07, 31}, {1, 2, 0xB0, 31}},
+         {1},
+         CursorHidden,
+         CursorHidden,
+         0,
+         8,
+         false,
+         "<cup 0,0>?"
+         "?<cup 0,0><civis>"},
+        {"the last cell of the screen",
+         {{25, 80, 'z', 31}},
+         {25},
+         CursorHidden,
+         CursorHidden,
+         0,
+         8,
+         true,
+         "<cup 24,79>z<cup 0,0><civis>"},
+        {"no colours: the highlight in reverse video",
+         {{1, 1, 'x', 113}, {1, 2, 'y', 7}},
+         {1},
+         CursorHidden,
+         CursorHidden,
+         0,
+         0,
+         true,
+         "<cup 0,0><sgr0><rev>x<sgr0>y<cup 0,0><civis>"},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
@@ -149,7 +242,7 @@ TEST(ScreenDiff, ARowLeftOutAndPadding)
     shown.cursorShape = CursorHidden;
     shown.hiddenRow = 2;
     want[1][0] = Cell{'a', 31};
-    want[2][0] = Cell{'b', 31};   // on the row left out
+    want[2][0] = Cell{'b', 31};  // on the row left out
     want[3][0] = Cell{'c', 31};
     bool dirty[ScreenRows];
     for (bool& d : dirty)

@@ -5,7 +5,7 @@
 namespace {
 
 class Channels : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { FakeReset(); }
 };
 
@@ -13,10 +13,10 @@ TEST_F(Channels, BothChannelsKeepCallOrderAndEveryByte)
 {
     const uint8_t block[] = {0x00, 0x0A, 0x0C, 0x0D, 0x1A, 0x1B};
     PrnPrintf(" ");
-    PrnPrintf("\x1bZ%c%c", 0, 3);     // 768 columns: a first count byte of 0
+    PrnPrintf("\x1bZ%c%c", 0, 3);  // 768 columns: a first count byte of 0
     FastPrint(block, 6);
     SendByte(0x00);
-    PrnPrintf("\x1bZ%c%c", 0x1234, 0); // only the low byte of each argument
+    PrnPrintf("\x1bZ%c%c", 0x1234, 0);  // only the low byte of each argument
     SendByte(0xFF);
     EXPECT_BYTES(Hex("20 1B 5A 00 03 00 0A 0C 0D 1A 1B 00 1B 5A 34 00 FF"), Printed());
 }

@@ -16,7 +16,7 @@
 namespace {
 
 class Font : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { FakeReset(); }
 
     // Points the settings at a font file in the temporary directory.
@@ -47,15 +47,16 @@ protected:
 
 TEST_F(Font, PathIsBuiltTheDosWay)
 {
-    const struct { const char* dir; int font; const char* custom; const char* path; } cases[] = {
-        {".", 0, "", ".\\ZO-Couri.prf"},
-        {".", 1, "", ".\\ZO-Chanc.prf"},
-        {".", 2, "", ".\\ZO-Palat.prf"},
-        {"C:\\FONTS\\", 0, "", "C:\\FONTS\\ZO-Couri.prf"},
-        {"C:", 0, "", "C:\\ZO-Couri.prf"},
-        {"fonts", 3, "ABCDEFGH", "fonts\\ABCDEFGH.prf"},
-        {"fonts", 3, "abc", "fonts\\abc.prf"},
-        {"fonts", 3, "", "fonts\\.prf"},
+    const struct {
+        const char* dir;
+        int font;
+        const char* custom;
+        const char* path;
+    } cases[] = {
+        {".", 0, "", ".\\ZO-Couri.prf"},       {".", 1, "", ".\\ZO-Chanc.prf"},
+        {".", 2, "", ".\\ZO-Palat.prf"},       {"C:\\FONTS\\", 0, "", "C:\\FONTS\\ZO-Couri.prf"},
+        {"C:", 0, "", "C:\\ZO-Couri.prf"},     {"fonts", 3, "ABCDEFGH", "fonts\\ABCDEFGH.prf"},
+        {"fonts", 3, "abc", "fonts\\abc.prf"}, {"fonts", 3, "", "fonts\\.prf"},
         {"", 0, "", "ZO-Couri.prf"},
     };
     for (auto& c : cases) {
@@ -170,9 +171,17 @@ TEST_F(Font, BundledFontsServeAnyDirectoryThatLacksTheFont)
     char here[PATH_MAX];
     ASSERT_NE(nullptr, getcwd(here, sizeof here));
     ASSERT_EQ(0, chdir(dir.path.c_str()));
-    struct { const char* dir; bool bundled; } cases[] = {
-        {".", true}, {".\\", true}, {"", true}, {"elsewhere", true}, {"/nonexistent/dir", true},
-        {"mine", false}, {"MINE\\", false},
+    struct {
+        const char* dir;
+        bool bundled;
+    } cases[] = {
+        {".", true},
+        {".\\", true},
+        {"", true},
+        {"elsewhere", true},
+        {"/nonexistent/dir", true},
+        {"mine", false},
+        {"MINE\\", false},
         // As long as the menu's field allows: too long to name a font in.
         {"/a-font-directory-whose-name-is-as-long-as-the-menu-field-for-it-allows-it", true},
     };
@@ -188,8 +197,12 @@ TEST_F(Font, BundledFontsServeAnyDirectoryThatLacksTheFont)
     // bundled one for the bundled font, none for the font of one's own.
     WriteFile(bundled + "/ZO-Couri.p24", FixtureCompanionBytes());
     PrintHead = Head24;
-    struct { const char* dir; int missing; } heads[] = {
-        {".", 0}, {"mine", 1}, {"/a-font-directory-whose-name-is-as-long-as-the-menu-field-for-it-allows-it", 0}};
+    struct {
+        const char* dir;
+        int missing;
+    } heads[] = {{".", 0},
+                 {"mine", 1},
+                 {"/a-font-directory-whose-name-is-as-long-as-the-menu-field-for-it-allows-it", 0}};
     for (auto& c : heads) {
         memset(PFont24, 0, sizeof PFont24);
         strcpy(FontDir, c.dir);
@@ -220,8 +233,8 @@ TEST_F(Font, NotFoundNamesTheFileLookedFor)
     Fonts.Index = 3;
     strcpy(Fonts.DefString[3], "DejaVuSans");
     EXPECT_EQ(0, LoadFont());
-    EXPECT_EQ("koprax: Can't find font file.  Please check menu settings.\n Looked for " + dir.path +
-                  "/DejaVuSa.prf and a bundled font of that name.\n",
+    EXPECT_EQ("koprax: Can't find font file.  Please check menu settings.\n Looked for " +
+                  dir.path + "/DejaVuSa.prf and a bundled font of that name.\n",
               AutoPrintErrors());
 }
 

@@ -15,10 +15,10 @@ namespace {
 // The recording front end: every call in Log, its answers from the test.
 std::string Log;
 int StartAnswer;
-int StopAtPoll;          // the poll (1-based) that reports a stop; 0: none
+int StopAtPoll;  // the poll (1-based) that reports a stop; 0: none
 int StopAnswer;
 int Polls;
-std::vector<std::string> Names;   // typed in turn at each AskOutputName
+std::vector<std::string> Names;  // typed in turn at each AskOutputName
 
 void Note(const std::string& s) { Log += s + "|"; }
 
@@ -33,7 +33,10 @@ int RecConfirmStart()
     return StartAnswer;
 }
 void RecFontMissing(const char* Base) { Note(std::string("no font ") + (Base ? Base : "-")); }
-void RecPrinting(const char* Missing) { Note(std::string("printing ") + (Missing ? Missing : "-")); }
+void RecPrinting(const char* Missing)
+{
+    Note(std::string("printing ") + (Missing ? Missing : "-"));
+}
 int RecPauseForSheet()
 {
     Note("pause");
@@ -61,13 +64,13 @@ void RecConvertFailed(ConvertFailure Why)
 }
 
 const JobFrontEnd Recorder = {
-    RecBegins,   RecProblem,       RecTextFileMissing, RecNotes,       RecNoRoom,
-    RecConfirmStart, RecFontMissing, RecPrinting,      RecPauseForSheet, RecStopPending,
-    RecConfirmStop, RecAskOutputName, RecConvertFailed,
+    RecBegins,       RecProblem,       RecTextFileMissing, RecNotes,         RecNoRoom,
+    RecConfirmStart, RecFontMissing,   RecPrinting,        RecPauseForSheet, RecStopPending,
+    RecConfirmStop,  RecAskOutputName, RecConvertFailed,
 };
 
 class FrontEndJob : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         FakeReset();
@@ -82,7 +85,7 @@ protected:
     }
     std::string Run(const std::string& text)
     {
-        WriteFile(dir.path + "/text.txt", text);   // the settings may name another
+        WriteFile(dir.path + "/text.txt", text);  // the settings may name another
         PrintText();
         EXPECT_EQ(nullptr, TextFile);
         return Printed();
@@ -110,12 +113,17 @@ TEST_F(FrontEndJob, TellsAndAsksInOrder)
         {"no room on the page: nothing else", [] { TopMargin = 200; }, "ab\n", "no room|", 0},
         {"an unknown head, before the start is asked", [] { PrintHead = 0; }, "ab\n",
          "begins print|problem KOPRAX_HEAD must be 9 (9-pin printers) or 24 (24-pin printers);"
-         " nothing printed.|", 0},
+         " nothing printed.|",
+         0},
         {"a setting of the platform, before the start is asked",
          [] { setenv("KOPRAX_WRAP", "wide", 1); }, "ab\n",
          "begins print|problem KOPRAX_WRAP=wide: give off or a width in inches.|", 0},
-        {"no font", [] { strcpy(Fonts.DefString[3], "NoSuch"); Fonts.Index = 3; }, "ab\n",
-         "begins print|start?|no font NoSuch.prf|", 0},
+        {"no font",
+         [] {
+             strcpy(Fonts.DefString[3], "NoSuch");
+             Fonts.Index = 3;
+         },
+         "ab\n", "begins print|start?|no font NoSuch.prf|", 0},
         {"no text file", [] { strcat(FileName, ".gone"); }, "ab\n",
          "begins print|start?|no text No such file or directory|", 0},
         {"24 pins without the companion", [] { PrintHead = Head24; }, "ab\n",
@@ -140,7 +148,7 @@ TEST_F(FrontEndJob, StopBetweenPassesIsTheFrontEndsToConfirm)
 {
     std::string whole = Run("ab\n");
     EXPECT_EQ(F(36) + L("ab") + F(108) + F(108), whole);
-    EXPECT_EQ(4, Polls);   // the four passes of the one line
+    EXPECT_EQ(4, Polls);  // the four passes of the one line
 
     SetUp();
     StopAtPoll = 2;
@@ -155,7 +163,7 @@ TEST_F(FrontEndJob, StopBetweenPassesIsTheFrontEndsToConfirm)
     std::string cut = Run("ab\n");
     EXPECT_EQ("begins print|start?|printing -|stop?|", Log);
     EXPECT_EQ(0, PrintCompleted);
-    size_t pass = whole.find("\x1bJ\x01\r");   // ESC J 1 CR ends a pass
+    size_t pass = whole.find("\x1bJ\x01\r");  // ESC J 1 CR ends a pass
     ASSERT_NE(std::string::npos, pass);
     EXPECT_BYTES(whole.substr(0, pass + 4) + "\r", cut);
 }
@@ -174,7 +182,7 @@ TEST_F(FrontEndJob, QuietFrontEndPrintsWithoutAKey)
     EXPECT_EQ(whole, Run("ab\n1\n2\n3\n4\n"));
     EXPECT_EQ(1, PrintCompleted);
     EXPECT_EQ("", FakeKeysLeft());
-    EXPECT_EQ(0, InputEnded());   // no key was ever read
+    EXPECT_EQ(0, InputEnded());  // no key was ever read
 }
 
 TEST_F(FrontEndJob, ConvertAsksForANameUntilItIsAnotherFile)
@@ -187,11 +195,15 @@ TEST_F(FrontEndJob, ConvertAsksForANameUntilItIsAnotherFile)
     };
     const Case cases[] = {
         {"a name at once", {"out.zo"}, "begins convert|name?|", true},
-        {"the text file's own name, then another", {"@text", "out.zo"},
-         "begins convert|name?|name again?|", true},
+        {"the text file's own name, then another",
+         {"@text", "out.zo"},
+         "begins convert|name?|name again?|",
+         true},
         {"given up", {}, "begins convert|name?|", false},
-        {"an output that cannot be made", {"nodir/out.zo"},
-         "begins convert|name?|convert failed open|", false},
+        {"an output that cannot be made",
+         {"nodir/out.zo"},
+         "begins convert|name?|convert failed open|",
+         false},
     };
     for (auto& c : cases) {
         SetUp();

@@ -17,7 +17,7 @@
 namespace {
 
 class Pins24 : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         FakeReset();
@@ -83,11 +83,15 @@ TEST_F(Pins24, LinesAreTwoPassesWithFeedsInEighteenthsOfAnInch)
 TEST_F(Pins24, HeaderCountsAndColumnsFollowThePitch)
 {
     ASSERT_EQ(1, LoadFont());
-    const struct { int pitch; int glyphs; const char* header; } cases[] = {
-        {1, 1, "1B 2A 28 1E 00"},     // elite: 30 columns a glyph
-        {0, 1, "1B 2A 28 24 00"},     // pica: 36
-        {1, 160, "1B 2A 28 C0 12"},   // 4800
-        {0, 160, "1B 2A 28 80 16"},   // 5760
+    const struct {
+        int pitch;
+        int glyphs;
+        const char* header;
+    } cases[] = {
+        {1, 1, "1B 2A 28 1E 00"},    // elite: 30 columns a glyph
+        {0, 1, "1B 2A 28 24 00"},    // pica: 36
+        {1, 160, "1B 2A 28 C0 12"},  // 4800
+        {0, 160, "1B 2A 28 80 16"},  // 5760
     };
     for (auto& c : cases) {
         FakePrinter.clear();
@@ -124,36 +128,77 @@ TEST_F(Pins24, JobStreamsForTextsAndSettings)
              e.F(30).L("a", 6).F(90).F(60).L("1", 6, 5).F(30).L("b", 6).F(90).F(60).L("2", 6, 5);
          }},
         {"pages before the starting page are counted, not printed",
-         [] { Paging = 1; StartingPage = 2; }, "a\nb\nc\nd\ne\nf\n",
+         [] {
+             Paging = 1;
+             StartingPage = 2;
+         },
+         "a\nb\nc\nd\ne\nf\n",
          [](Expect24& e) { e.F(30).L("e", 6).L("f", 6).F(60).F(60).L("2", 6, 5); }},
-        {"pica", [] { Pitch.Index = 0; }, "ab\n", [](Expect24& e) { e.F(30).L("ab", 6).F(90).F(90); }},
+        {"pica", [] { Pitch.Index = 0; }, "ab\n",
+         [](Expect24& e) { e.F(30).L("ab", 6).F(90).F(90); }},
         {"no left offset", [] { LeftOffset = 0; }, "ab\n",
          [](Expect24& e) { e.F(30).L("ab", 6, 0).F(90).F(90); }},
         {"left offset 7", [] { LeftOffset = 7; }, "ab\n",
          [](Expect24& e) { e.F(30).L("ab", 6, 7).F(90).F(90); }},
         {"5 lines per inch", [] { LineSpacing.Index = 1; }, "a\nb\nc\nd\n",
-         [](Expect24& e) { e.F(30).L("a", 12).L("b", 12).L("c", 12).F(12).F(90).F(30).L("d", 12).F(84).F(90); }},
+         [](Expect24& e) {
+             e.F(30).L("a", 12).L("b", 12).L("c", 12).F(12).F(90).F(30).L("d", 12).F(84).F(90);
+         }},
         {"4 lines per inch", [] { LineSpacing.Index = 2; }, "a\nb\nc\n",
-         [](Expect24& e) { e.F(30).L("a", 19).L("b", 18).F(35).F(90).F(30).L("c", 19).F(77).F(90); }},
+         [](Expect24& e) {
+             e.F(30).L("a", 19).L("b", 18).F(35).F(90).F(30).L("c", 19).F(77).F(90);
+         }},
         {"3 lines per inch", [] { LineSpacing.Index = 3; }, "a\nb\nc\n",
          [](Expect24& e) { e.F(30).L("a", 36).L("b", 36).F(90).F(30).L("c", 36).F(60).F(90); }},
-        {"2.5 lines per inch", [] { LineSpacing.Index = 4; TopMargin = 7; }, "a\nb\nc\n",
+        {"2.5 lines per inch",
+         [] {
+             LineSpacing.Index = 4;
+             TopMargin = 7;
+         },
+         "a\nb\nc\n",
          [](Expect24& e) { e.F(6).L("a", 47).L("b", 47).F(2).F(90).F(6).L("c", 47).F(73).F(90); }},
-        {"margins of odd sizes", [] { TopMargin = 41; BottomMargin = 113; }, "a\nb\nc\nd\n",
-         [](Expect24& e) { e.F(34).L("a", 6).L("b", 6).L("c", 6).F(22).F(94).F(34).L("d", 6).F(82).F(94); }},
-        {"letter paper", [] { PaperSize.Index = 0; TopMargin = 216; BottomMargin = 216; }, "a\n",
-         [](Expect24& e) { e.F(180).L("a", 6).F(1590).F(180); }},
-        {"A4 paper, twice", [] { PaperSize.Index = 1; TopMargin = 216; BottomMargin = 216; },
-         "a\fb\n",
+        {"margins of odd sizes",
+         [] {
+             TopMargin = 41;
+             BottomMargin = 113;
+         },
+         "a\nb\nc\nd\n",
          [](Expect24& e) {
-             e.F(180).L("a", 6).F(1714).F(180).F(180).L("b", 6).F(1714).F(180);
+             e.F(34).L("a", 6).L("b", 6).L("c", 6).F(22).F(94).F(34).L("d", 6).F(82).F(94);
          }},
-        {"legal paper", [] { PaperSize.Index = 2; TopMargin = 216; BottomMargin = 216; }, "a\n",
-         [](Expect24& e) { e.F(180).L("a", 6).F(2130).F(180); }},
-        {"exec paper", [] { PaperSize.Index = 3; TopMargin = 216; BottomMargin = 216; }, "a\n",
-         [](Expect24& e) { e.F(180).L("a", 6).F(1500).F(180); }},
+        {"letter paper",
+         [] {
+             PaperSize.Index = 0;
+             TopMargin = 216;
+             BottomMargin = 216;
+         },
+         "a\n", [](Expect24& e) { e.F(180).L("a", 6).F(1590).F(180); }},
+        {"A4 paper, twice",
+         [] {
+             PaperSize.Index = 1;
+             TopMargin = 216;
+             BottomMargin = 216;
+         },
+         "a\fb\n",
+         [](Expect24& e) { e.F(180).L("a", 6).F(1714).F(180).F(180).L("b", 6).F(1714).F(180); }},
+        {"legal paper",
+         [] {
+             PaperSize.Index = 2;
+             TopMargin = 216;
+             BottomMargin = 216;
+         },
+         "a\n", [](Expect24& e) { e.F(180).L("a", 6).F(2130).F(180); }},
+        {"exec paper",
+         [] {
+             PaperSize.Index = 3;
+             TopMargin = 216;
+             BottomMargin = 216;
+         },
+         "a\n", [](Expect24& e) { e.F(180).L("a", 6).F(1500).F(180); }},
         {"long line in pieces of 160", [] {}, x170 + "\n",
-         [](Expect24& e) { e.F(30).L(std::string(160, 'x'), 6).L(std::string(10, 'x'), 6).F(60).F(90); }},
+         [](Expect24& e) {
+             e.F(30).L(std::string(160, 'x'), 6).L(std::string(10, 'x'), 6).F(60).F(90);
+         }},
     };
     for (auto& c : cases) {
         SetUp();
@@ -169,17 +214,30 @@ TEST_F(Pins24, JobStreamsForTextsAndSettings)
 
 TEST_F(Pins24, KeyboardStopsBetweenTheTwoPasses)
 {
-    auto whole = [] { Expect24 e; e.F(30).L("ab", 6).L("cd", 6).F(60).F(90); return e.s; };
+    auto whole = [] {
+        Expect24 e;
+        e.F(30).L("ab", 6).L("cd", 6).F(60).F(90);
+        return e.s;
+    };
     auto upperOnly = [] {
         Expect24 e;
         e.F(30).Raw(Pass24Bytes("ab", 2, 0, 30) + Hex("1B 4A 18 0D 0D"));
         return e.s;
     };
-    const struct { const char* name; std::string keys; bool done; std::function<std::string()> sent; } cases[] = {
+    const struct {
+        const char* name;
+        std::string keys;
+        bool done;
+        std::function<std::string()> sent;
+    } cases[] = {
         {"stop and resume", " xy", true, whole},
         {"stop before each pass, resumed every time", " xyxyxyxy", true, whole},
         {"Esc at the first poll abandons where the paper stands", " x\x1b", false,
-         [] { Expect24 e; e.F(30).Raw(Hex("0D")); return e.s; }},
+         [] {
+             Expect24 e;
+             e.F(30).Raw(Hex("0D"));
+             return e.s;
+         }},
         {"Esc at the second poll: the upper band only", " xyx\x1b", false, upperOnly},
         {"double Esc goes on", " x\x1b\x1bq", true, whole},
     };
@@ -206,7 +264,7 @@ TEST_F(Pins24, AJobAfterAnAbandonedOneStartsAfresh)
 // printer stream: in 1/216 inch for ESC Z streams, 1/180 for ESC * ones.
 struct Motion {
     std::vector<long long> lineStarts;
-    std::set<long long> stops;   // the paper position after every ESC J
+    std::set<long long> stops;  // the paper position after every ESC J
     long long end = 0;
 };
 
@@ -246,7 +304,7 @@ TEST_F(Pins24, HundredSheetsKeepTheirLengthAndTheirLinesForEveryPaperAndSpacing)
         for (int spacing = 0; spacing < 5; spacing++) {
             auto settings = [&] {
                 PaperSize.Index = (int16_t)paper;
-                PaperSize.LengthVMI[4] = 1001;   // no multiple of 6
+                PaperSize.LengthVMI[4] = 1001;  // no multiple of 6
                 LineSpacing.Index = (int16_t)spacing;
                 TopMargin = 215;
                 BottomMargin = 217;
@@ -260,8 +318,9 @@ TEST_F(Pins24, HundredSheetsKeepTheirLengthAndTheirLinesForEveryPaperAndSpacing)
             std::string text;
             for (int i = 1; i < sheets * lines; i++)
                 text += "x\n";
-            text += "x";   // the end of the file ends the last sheet
-            const std::string where = "paper " + std::to_string(paper) + " spacing " + std::to_string(spacing);
+            text += "x";  // the end of the file ends the last sheet
+            const std::string where =
+                "paper " + std::to_string(paper) + " spacing " + std::to_string(spacing);
 
             std::string out24 = Run(text);
             SetUp();
@@ -324,7 +383,8 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
     for (int g = 0; g < 256; g++)
         for (int r = 0; r < 48; r++) {
             for (int c = 0; c + 1 < 36; c++)
-                EXPECT_FALSE(dot(g, c, r) && dot(g, c + 1, r)) << "glyph " << g << " " << c << "," << r;
+                EXPECT_FALSE(dot(g, c, r) && dot(g, c + 1, r))
+                    << "glyph " << g << " " << c << "," << r;
             EXPECT_FALSE(dot(g, 29, r) || dot(g, 35, r)) << "glyph " << g << " row " << r;
         }
     // The lone dot stays a small spot about 16/216 down (13.3/180), 9/360 in.
@@ -353,7 +413,9 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
     }
     // The rules keep every other column, from their first dot to their last
     // but one or two, clear of the last column of either pitch.
-    const struct { int row, from, to; } rules[] = {{37, 0, 34}, {1, 3, 34}};
+    const struct {
+        int row, from, to;
+    } rules[] = {{37, 0, 34}, {1, 3, 34}};
     for (auto& rule : rules) {
         SCOPED_TRACE(rule.row);
         int first = -1, last = -1;
@@ -377,8 +439,9 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
 
     // A file of the wrong size or header is no companion either: one that
     // is there is damaged, not missing.
-    for (std::string bad : {FixtureCompanionBytes().substr(0, CompanionBytes - 1),
-                            "X" + FixtureCompanionBytes().substr(1), FixtureCompanionBytes() + "x"}) {
+    for (std::string bad :
+         {FixtureCompanionBytes().substr(0, CompanionBytes - 1),
+          "X" + FixtureCompanionBytes().substr(1), FixtureCompanionBytes() + "x"}) {
         WriteFile(dir.path + "/ZO-Couri.p24", bad);
         ASSERT_EQ(1, LoadFont());
         EXPECT_EQ(CompanionDamaged, CompanionMissing);
@@ -391,8 +454,10 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
     // The job says it once, in both modes, naming a damaged one so; with a
     // companion not at all.
     enum { Missing, Damaged, Whole };
-    const struct { int autoPrint; int companion; } modes[] = {
-        {1, Missing}, {0, Missing}, {1, Damaged}, {0, Damaged}, {1, Whole}};
+    const struct {
+        int autoPrint;
+        int companion;
+    } modes[] = {{1, Missing}, {0, Missing}, {1, Damaged}, {0, Damaged}, {1, Whole}};
     for (auto& m : modes) {
         SetUp();
         if (m.companion == Missing)
@@ -413,8 +478,9 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
         } else {
             shown = ScreenRow(25);
         }
-        const char* said = m.companion == Damaged ? " 24-pin companion ZO-Couri.p24 is damaged: the glyphs"
-                                                  : " No 24-pin companion ZO-Couri.p24: the glyphs";
+        const char* said = m.companion == Damaged
+                               ? " 24-pin companion ZO-Couri.p24 is damaged: the glyphs"
+                               : " No 24-pin companion ZO-Couri.p24: the glyphs";
         size_t at = shown.find(said);
         EXPECT_EQ(m.companion != Whole, at != std::string::npos) << shown;
         if (m.companion == Damaged) {
@@ -428,9 +494,13 @@ TEST_F(Pins24, WithoutACompanionTheGlyphsComeFromThePrfAndTheJobSaysSo)
 
 TEST_F(Pins24, HeadChoiceOtherThan9Or24PrintsNothing)
 {
-    const struct { const char* name; int ok; int head; } cases[] = {
-        {nullptr, 1, 9}, {"", 1, 9}, {"9", 1, 9}, {"24", 1, 24},
-        {"12", 0, 0}, {"24 ", 0, 0}, {"09", 0, 0}, {"nine", 0, 0},
+    const struct {
+        const char* name;
+        int ok;
+        int head;
+    } cases[] = {
+        {nullptr, 1, 9}, {"", 1, 9},    {"9", 1, 9},  {"24", 1, 24},
+        {"12", 0, 0},    {"24 ", 0, 0}, {"09", 0, 0}, {"nine", 0, 0},
     };
     for (auto& c : cases) {
         EXPECT_EQ(c.ok, ChoosePrintHead(c.name)) << (c.name ? c.name : "null");
@@ -454,7 +524,8 @@ TEST_F(Pins24, HeadChoiceOtherThan9Or24PrintsNothing)
         } else {
             shown = ScreenRow(24);
         }
-        EXPECT_NE(std::string::npos, shown.find("KOPRAX_HEAD must be 9 (9-pin printers) or 24")) << shown;
+        EXPECT_NE(std::string::npos, shown.find("KOPRAX_HEAD must be 9 (9-pin printers) or 24"))
+            << shown;
         EXPECT_EQ(std::string::npos, shown.find("Press any key to start")) << shown;
     }
 }

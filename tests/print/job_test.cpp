@@ -22,7 +22,7 @@ namespace {
 // A small sheet keeps the streams short: 288 VMI units long, margins of
 // 36 and 108, so 4 lines of 36 per page and the bottom-margin line at 180.
 class Job : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         FakeReset();
@@ -87,18 +87,22 @@ TEST_F(Job, StreamsForTextsAndSettings)
         std::function<void()> settings;
         std::string text;
         std::function<std::string()> expected;  // built after the settings
-        int64_t fileEndPage = 0;                 // the text's last page, when checked
+        int64_t fileEndPage = 0;                // the text's last page, when checked
     };
     const Case cases[] = {
         {"one line", [] {}, "ab\n", [] { return F(36) + L("ab") + F(108) + F(108); }},
         {"last line without LF", [] {}, "ab", [] { return F(36) + L("ab") + F(108) + F(108); }},
         {"CR LF ends a line, a lone CR nothing", [] {}, "a\rb\r\nc\n",
          [] { return F(36) + L("ab") + L("c") + F(72) + F(108); }},
-        {"tab of width 5", [] {}, "ab\tc\n", [] { return F(36) + L("ab     c") + F(108) + F(108); }},
+        {"tab of width 5", [] {}, "ab\tc\n",
+         [] { return F(36) + L("ab     c") + F(108) + F(108); }},
         {"tab of width 0 vanishes", [] { TabWidth = 0; }, "ab\tc\n",
          [] { return F(36) + L("abc") + F(108) + F(108); }},
         {"a full page goes on to the next sheet", [] {}, "1\n2\n3\n4\n5\n",
-         [] { return F(36) + L("1") + L("2") + L("3") + L("4") + F(108) + F(36) + L("5") + F(108) + F(108); }},
+         [] {
+             return F(36) + L("1") + L("2") + L("3") + L("4") + F(108) + F(36) + L("5") + F(108) +
+                    F(108);
+         }},
         {"form feed ends a page", [] {}, "a\fb\n",
          [] { return F(36) + L("a") + F(108) + F(108) + F(36) + L("b") + F(108) + F(108); }},
         {"form feed right after a full page ends that page", [] {}, "1\n2\n3\n4\n\f5\n",
@@ -113,14 +117,31 @@ TEST_F(Job, StreamsForTextsAndSettings)
          }},
         {"page number that just fits", [] { Paging = 1; }, "ab\n",
          [] { return F(36) + L("ab") + F(108) + PN("1"); }},
-        {"page number without room", [] { Paging = 1; BottomMargin = 107; }, "ab\n",
-         [] { return F(36) + L("ab") + F(109) + F(107); }},
-        {"negative page numbers", [] { Paging = 1; FirstPage = -3; StartingPage = -3; }, "a\fb",
+        {"page number without room",
+         [] {
+             Paging = 1;
+             BottomMargin = 107;
+         },
+         "ab\n", [] { return F(36) + L("ab") + F(109) + F(107); }},
+        {"negative page numbers",
+         [] {
+             Paging = 1;
+             FirstPage = -3;
+             StartingPage = -3;
+         },
+         "a\fb",
          [] { return F(36) + L("a") + F(108) + PN("-3") + F(36) + L("b") + F(108) + PN("-2"); }},
         {"pages before the starting page are counted, not printed",
-         [] { Paging = 1; StartingPage = 2; }, "a\nb\nc\nd\ne\nf\n",
-         [] { return F(36) + L("e") + L("f") + F(72) + PN("2"); }},
-        {"skipped form feed, then the ending page", [] { StartingPage = 2; EndingPage = 2; },
+         [] {
+             Paging = 1;
+             StartingPage = 2;
+         },
+         "a\nb\nc\nd\ne\nf\n", [] { return F(36) + L("e") + L("f") + F(72) + PN("2"); }},
+        {"skipped form feed, then the ending page",
+         [] {
+             StartingPage = 2;
+             EndingPage = 2;
+         },
          "a\fb\nc\fd\n", [] { return F(36) + L("b") + L("c") + F(72) + F(108); }},
         {"ending page stops the job without the rest", [] { EndingPage = 1; }, "1\n2\n3\n4\n5\n",
          [] { return F(36) + L("1") + L("2") + L("3") + L("4") + F(108); }},
@@ -134,28 +155,39 @@ TEST_F(Job, StreamsForTextsAndSettings)
         {"line of exactly 160 is one line", [] {}, std::string(160, 'y') + "\n",
          [] { return F(36) + L(std::string(160, 'y')) + F(108) + F(108); }},
         {"tab that overflows the buffer", [] { TabWidth = 10; }, std::string(155, 'z') + "\tw\n",
-         [] {
-             return F(36) + L(std::string(155, 'z') + "     ") + L("     w") + F(72) + F(108);
-         }},
+         [] { return F(36) + L(std::string(155, 'z') + "     ") + L("     w") + F(72) + F(108); }},
         {"bytes 00, 1A, FF and C5 are ordinary", [] {}, std::string("\x00\x1a\xff\xc5\x1b\n", 6),
          [] { return F(36) + L(std::string("\x20\x20\xd2\x00\x20", 5)) + F(108) + F(108); }},
-        {"pica at 5 lines per inch", [] { Pitch.Index = 0; LineSpacing.Index = 1; },
+        {"pica at 5 lines per inch",
+         [] {
+             Pitch.Index = 0;
+             LineSpacing.Index = 1;
+         },
          "a\nb\nc\nd\n",
-         [] { return F(36) + L("a") + L("b") + L("c") + F(15) + F(108) + F(36) + L("d") + F(101) + F(108); }},
-        {"letter paper with long feeds", [] { PaperSize.Index = 0; TopMargin = 216; BottomMargin = 216; },
+         [] {
+             return F(36) + L("a") + L("b") + L("c") + F(15) + F(108) + F(36) + L("d") + F(101) +
+                    F(108);
+         }},
+        {"letter paper with long feeds",
+         [] {
+             PaperSize.Index = 0;
+             TopMargin = 216;
+             BottomMargin = 216;
+         },
          "a\n", [] { return F(216) + L("a") + F(2376 - 216 - 216 - 36) + F(216); }},
         // A sheet is fed only when something follows on it: the empty lines
         // and form feeds after the last printed line feed none, on every
         // path that counts pages (printing, skipping, the page number).
-        {"a text that exactly fills its page", [] {}, "1\n2\n3\n4\n",
-         [] { return Sheet1(); }, 1},
+        {"a text that exactly fills its page", [] {}, "1\n2\n3\n4\n", [] { return Sheet1(); }, 1},
         {"and its page number", [] { Paging = 1; }, "1\n2\n3\n4\n",
          [] { return F(36) + L("1") + L("2") + L("3") + L("4") + PN("1"); }, 1},
-        {"a text ending with a form feed", [] {}, "a\n\f", [] { return F(36) + L("a") + F(108) + F(108); }, 1},
+        {"a text ending with a form feed", [] {}, "a\n\f",
+         [] { return F(36) + L("a") + F(108) + F(108); }, 1},
         {"a full page, then a form feed", [] {}, "1\n2\n3\n4\n\f", [] { return Sheet1(); }, 1},
         {"form feeds and empty lines at the end", [] {}, "a\f\n\n\f\f\n",
          [] { return F(36) + L("a") + F(108) + F(108); }, 1},
-        {"a full page, then empty lines", [] {}, "1\n2\n3\n4\n\n\n\n\n\n\n", [] { return Sheet1(); }, 1},
+        {"a full page, then empty lines", [] {}, "1\n2\n3\n4\n\n\n\n\n\n\n",
+         [] { return Sheet1(); }, 1},
         {"empty lines at the top of a page that goes on", [] {}, "1\n2\n3\n4\n\nb\n",
          [] { return Sheet1() + F(36) + L("") + L("b") + F(72) + F(108); }, 2},
         {"a page of empty lines in the middle is a blank sheet", [] { Paging = 1; },
@@ -165,8 +197,17 @@ TEST_F(Job, StreamsForTextsAndSettings)
                     F(36) + L("5") + F(108) + PN("3");
          },
          3},
-        {"skipping counts the pages so", [] { Paging = 1; StartingPage = 2; },
-         "1\n2\n3\n4\n\f5\n6\n7\n8\n\f9\n", [] { return F(36) + L("5") + L("6") + L("7") + L("8") + PN("2") + F(36) + L("9") + F(108) + PN("3"); }, 3},
+        {"skipping counts the pages so",
+         [] {
+             Paging = 1;
+             StartingPage = 2;
+         },
+         "1\n2\n3\n4\n\f5\n6\n7\n8\n\f9\n",
+         [] {
+             return F(36) + L("5") + L("6") + L("7") + L("8") + PN("2") + F(36) + L("9") + F(108) +
+                    PN("3");
+         },
+         3},
         {"a line of spaces is something on the page", [] {}, " \n",
          [] { return F(36) + L(" ") + F(108) + F(108); }, 1},
     };
@@ -202,7 +243,11 @@ TEST_F(Job, NoPauseForASheetNothingFollowsOn)
 // and the job is not taken as printed.
 TEST_F(Job, StartPagePastTheEndPrintsNothing)
 {
-    const struct { const char* text; int16_t start; const char* ends; } cases[] = {
+    const struct {
+        const char* text;
+        int16_t start;
+        const char* ends;
+    } cases[] = {
         {"a\nb\n", 5, "page 1;"},
         {"1\n2\n3\n4\n", 2, "page 1;"},
         {"a\f\f\n", 2, "page 1;"},
@@ -221,7 +266,8 @@ TEST_F(Job, StartPagePastTheEndPrintsNothing)
         std::string told = Errors();
         EXPECT_NE(std::string::npos, told.find(std::string("koprax: The text ends on ") + c.ends))
             << told;
-        EXPECT_NE(std::string::npos, told.find("nothing printed from page " + std::to_string(c.start)))
+        EXPECT_NE(std::string::npos,
+                  told.find("nothing printed from page " + std::to_string(c.start)))
             << told;
     }
     // In the menu the message stands until a key.
@@ -297,7 +343,8 @@ TEST_F(Job, PagesPastFourDigits)
     for (int i = 0; i < INT16_MAX - 9999 + 2; i++)
         many += "x\f";
     out = Run(many);
-    EXPECT_BYTES(F(36) + L("x") + F(108) + PN("32767") + F(36) + L("x") + F(108) + PN("32768"), out);
+    EXPECT_BYTES(F(36) + L("x") + F(108) + PN("32767") + F(36) + L("x") + F(108) + PN("32768"),
+                 out);
     EXPECT_EQ(32768, FileEndPage);
 }
 
@@ -319,7 +366,8 @@ TEST_F(Job, PausingMakesEachSheetItsOwnSpoolJob)
     EXPECT_BYTES(F(36) + L("a") + F(108) + F(108), at_pause);  // the first sheet, whole
     EXPECT_BYTES(F(36) + L("a") + F(108) + F(108) + F(36) + L("b") + F(108) + F(108), out);
     EXPECT_EQ(2, FakePrinterJobsEnded);
-    EXPECT_NE(std::string::npos, Lines().find(" Pausing for manual paper feeding.  Press any key when ready...."));
+    EXPECT_NE(std::string::npos,
+              Lines().find(" Pausing for manual paper feeding.  Press any key when ready...."));
     EXPECT_EQ(1, PrintCompleted);
 }
 
@@ -327,7 +375,11 @@ TEST_F(Job, PausingMakesEachSheetItsOwnSpoolJob)
 // end of input: the next sheet is not printed.
 TEST_F(Job, EscAtThePauseAbandons)
 {
-    const struct { const char* name; std::string atPause; bool done; } cases[] = {
+    const struct {
+        const char* name;
+        std::string atPause;
+        bool done;
+    } cases[] = {
         {"a key goes on", "k", true},
         {"Esc abandons", "\x1b", false},
         {"the end of input abandons", "", false},
@@ -366,10 +418,16 @@ TEST_F(Job, NoPauseAfterTheEndingPage)
 TEST_F(Job, KeyboardStopResumesOrAbandons)
 {
     const std::string whole = F(36) + L("ab") + L("cd") + F(72) + F(108);
-    const struct { const char* name; std::string keys; bool done; std::string sent; } cases[] = {
+    const struct {
+        const char* name;
+        std::string keys;
+        bool done;
+        std::string sent;
+    } cases[] = {
         {"stop and resume", " xy", true, whole},
         {"extended key at the start stops at the first poll", std::string("\0Hc", 3), true, whole},
-        {"Esc at the stop prompt abandons where the paper stands", " x\x1b", false, F(36) + Hex("0D")},
+        {"Esc at the stop prompt abandons where the paper stands", " x\x1b", false,
+         F(36) + Hex("0D")},
         {"double Esc goes on", " x\x1b\x1bq", true, whole},
     };
     for (auto& c : cases) {
@@ -407,15 +465,31 @@ TEST_F(Job, SheetEndsAndTheFileEndsPage)
         std::vector<size_t> ends;
         int16_t fileEndPage;
     } cases[] = {
-        {"two sheets", [] {}, "1\n2\n3\n4\n5\n", " ",
-         {sheet1.size(), sheet1.size() + (F(36) + L("5") + F(108) + F(108)).size()}, 2},
+        {"two sheets",
+         [] {},
+         "1\n2\n3\n4\n5\n",
+         " ",
+         {sheet1.size(), sheet1.size() + (F(36) + L("5") + F(108) + F(108)).size()},
+         2},
         {"an empty file is no sheet", [] {}, "", " ", {}, 1},
-        {"skipped pages are no sheets", [] { StartingPage = 2; }, "1\n2\n3\n4\n5\n", " ",
-         {(F(36) + L("5") + F(108) + F(108)).size()}, 2},
-        {"numbered from the first page", [] { FirstPage = StartingPage = 7; }, "1\f2", " ",
-         {(F(36) + L("1") + F(108) + F(108)).size(), 2 * (F(36) + L("1") + F(108) + F(108)).size()}, 8},
-        {"the ending page comes before the file's end", [] { EndingPage = 1; },
-         "1\n2\n3\n4\n5\n", " ", {sheet1.size()}, 0},
+        {"skipped pages are no sheets",
+         [] { StartingPage = 2; },
+         "1\n2\n3\n4\n5\n",
+         " ",
+         {(F(36) + L("5") + F(108) + F(108)).size()},
+         2},
+        {"numbered from the first page",
+         [] { FirstPage = StartingPage = 7; },
+         "1\f2",
+         " ",
+         {(F(36) + L("1") + F(108) + F(108)).size(), 2 * (F(36) + L("1") + F(108) + F(108)).size()},
+         8},
+        {"the ending page comes before the file's end",
+         [] { EndingPage = 1; },
+         "1\n2\n3\n4\n5\n",
+         " ",
+         {sheet1.size()},
+         0},
         {"abandoned: no sheet", [] {}, "ab\n", " x\x1b", {}, 0},
     };
     for (auto& c : cases) {
@@ -431,7 +505,8 @@ TEST_F(Job, AbandonDuringThePageNumberLeavesThePaper)
 {
     Paging = 1;
     // Resumed at the four polls of the line, stopped at the page number's.
-    std::string out = Run("ab\n", " xyxyxyxy" "x\x1b");
+    std::string out = Run("ab\n", " xyxyxyxy"
+                                  "x\x1b");
     EXPECT_BYTES(F(36) + L("ab") + F(108) + F(72) + Hex("0D"), out);
     EXPECT_EQ(0, PrintCompleted);
 }
@@ -484,7 +559,11 @@ TEST_F(Job, AutoPrintErrorsGoToStandardError)
          "koprax: Can't find font file.  Please check menu settings.\n"},
         {"no text file", [] { strcat(FileName, ".gone"); },
          "koprax: Can't find text file %s.  Please check your input.\n"},
-        {"a directory", [] { strcat(FileName, ".d"); mkdir(FileName, 0755); },
+        {"a directory",
+         [] {
+             strcat(FileName, ".d");
+             mkdir(FileName, 0755);
+         },
          "koprax: Can't read text file %s: Is a directory.\n"},
         {"KOPRAX_HEAD", [] { PrintHead = 0; },
          "koprax: KOPRAX_HEAD must be 9 (9-pin printers) or 24 (24-pin printers); nothing printed.\n"},
@@ -521,8 +600,13 @@ TEST_F(Job, PageNumbersWithoutRoomAreToldOnce)
 {
     const std::string note =
         "koprax: Page numbers need a bottom margin of 1.3 cm (0.5\"); none are printed.\n";
-    const struct { int16_t paging, bottom; bool told; } cases[] = {
-        {1, 107, true}, {1, 108, false}, {0, 107, false},
+    const struct {
+        int16_t paging, bottom;
+        bool told;
+    } cases[] = {
+        {1, 107, true},
+        {1, 108, false},
+        {0, 107, false},
     };
     for (auto& c : cases) {
         SetUp();
@@ -540,11 +624,19 @@ TEST_F(Job, PageNumbersWithoutRoomAreToldOnce)
 // as the last words on the screen: the run ends with the job.
 TEST_F(Job, AbandonedAtAPromptTheScreenSaysSo)
 {
-    const struct { const char* name; std::string keys; int16_t pausing; bool signal; std::string last; } cases[] = {
+    const struct {
+        const char* name;
+        std::string keys;
+        int16_t pausing;
+        bool signal;
+        std::string last;
+    } cases[] = {
         {"Esc at the stop prompt", " x\x1b", 0, false, " The job is abandoned.\n"},
-        {"a signal at the stop prompt", " x", 0, true, " Stopped by a signal: the job is abandoned.\n"},
+        {"a signal at the stop prompt", " x", 0, true,
+         " Stopped by a signal: the job is abandoned.\n"},
         {"Esc at the pause", " ", 1, false, " The job is abandoned.\n"},
-        {"a signal at the start prompt", "x", 0, true, " Stopped by a signal: the job is abandoned.\n"},
+        {"a signal at the start prompt", "x", 0, true,
+         " Stopped by a signal: the job is abandoned.\n"},
     };
     for (auto& c : cases) {
         SetUp();
@@ -583,7 +675,8 @@ TEST_F(Job, MissingFontInMenuMode)
 {
     strcpy(Fonts.DefString[0], "NoSuch");
     Run("ab\n");
-    EXPECT_EQ("F)  Font name            = NoSuch (can't find NoSuch.prf)", ScreenRow(5).substr(14, 57));
+    EXPECT_EQ("F)  Font name            = NoSuch (can't find NoSuch.prf)",
+              ScreenRow(5).substr(14, 57));
     PlatformRestore();
     EXPECT_EQ(1, FakeBeeps);
 }
@@ -660,7 +753,8 @@ std::vector<size_t> CommandEnds(const std::string& s)
         if (s[i] == 0x1B && i + 1 < s.size()) {
             unsigned char c = (unsigned char)s[i + 1];
             auto count = [&](size_t at) {
-                return at + 1 < s.size() ? (unsigned char)s[at] + 256u * (unsigned char)s[at + 1] : 0u;
+                return at + 1 < s.size() ? (unsigned char)s[at] + 256u * (unsigned char)s[at + 1]
+                                         : 0u;
             };
             n = c == 'Z' ? 4 + count(i + 2) : c == '*' ? 5 + 3 * count(i + 3) : c == 'J' ? 3 : 2;
         }
@@ -687,7 +781,7 @@ TEST_F(Job, APrinterThatIsBehindIsHandedWholeCommandsOnEitherHead)
         PrintHead = head;
         Paging = 1;
         LineSpacing.Index = 1;
-        PrinterWindowBytes = 600;   // a few commands, so that writes are many
+        PrinterWindowBytes = 600;  // a few commands, so that writes are many
         FakePrinterQueued = 0;
         FakePrinterDrain = 150;
         std::string got = Run(text);

@@ -11,7 +11,7 @@
 namespace {
 
 class MenuPrint : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         FakeReset();
@@ -41,8 +41,8 @@ TEST_F(MenuPrint, PrintCommandPrintsTheFile)
     };
     FakeKeys("p ");
     ServiceCommands();
-    std::string expected = FeedBytes(216) + LineBytes("ab", 10) + FeedBytes(2376 - 216 - 216 - 36) +
-                           FeedBytes(216);
+    std::string expected =
+        FeedBytes(216) + LineBytes("ab", 10) + FeedBytes(2376 - 216 - 216 - 36) + FeedBytes(216);
     EXPECT_BYTES(expected, FakePrinter);
     EXPECT_EQ(1, PrintCompleted);
     EXPECT_EQ(15, Index);

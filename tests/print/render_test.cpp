@@ -10,7 +10,7 @@
 namespace {
 
 class Render : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         FakeReset();
@@ -50,8 +50,8 @@ TEST_F(Render, OneGlyphAtPicaIsThe146Bytes)
     };
     const std::string head = Hex("20 20 1B 5A 18 00"), tail = Hex("1B 4A 01 0D");
     std::string expected = head + cols(0, true) + tail + head + cols(1, true) + tail +
-                           Hex("1B 4A 16") + head + cols(0, false) + tail + head +
-                           cols(1, false) + tail + Hex("1B 4A 0A 0D 1B 4A 07");
+                           Hex("1B 4A 16") + head + cols(0, false) + tail + head + cols(1, false) +
+                           tail + Hex("1B 4A 0A 0D 1B 4A 07");
     ASSERT_EQ(146u, expected.size());
     EXPECT_EQ(1, Line("A", 2));
     EXPECT_BYTES(expected, Printed());
@@ -62,11 +62,13 @@ TEST_F(Render, OneGlyphAtPicaIsThe146Bytes)
 
 TEST_F(Render, PitchSpacingAndIndentShapeEveryPass)
 {
-    const struct { int pitch, spacing, count, indent; const char* header; int vmi; } cases[] = {
-        {0, 0, 32, 0, "1B 5A 00 03", 36},
-        {1, 0, 80, 3, "1B 5A 40 06", 36},
-        {0, 2, 160, -4, "1B 5A 00 0F", 51},
-        {1, 3, 7, 1, "1B 5A 8C 00", 72},
+    const struct {
+        int pitch, spacing, count, indent;
+        const char* header;
+        int vmi;
+    } cases[] = {
+        {0, 0, 32, 0, "1B 5A 00 03", 36},   {1, 0, 80, 3, "1B 5A 40 06", 36},
+        {0, 2, 160, -4, "1B 5A 00 0F", 51}, {1, 3, 7, 1, "1B 5A 8C 00", 72},
         {0, 4, 1, 0, "1B 5A 18 00", 85},
     };
     for (auto& c : cases) {
@@ -79,7 +81,8 @@ TEST_F(Render, PitchSpacingAndIndentShapeEveryPass)
             glyphs += (char)(i * 37 + 11);  // glyphs from all over the store
         ASSERT_EQ(1, Line(glyphs, (int16_t)c.indent));
         std::string out = Printed();
-        EXPECT_BYTES(LineBytes(glyphs, c.indent), out) << "pitch " << c.pitch << " spacing " << c.spacing;
+        EXPECT_BYTES(LineBytes(glyphs, c.indent), out)
+            << "pitch " << c.pitch << " spacing " << c.spacing;
         size_t at = c.indent > 0 ? c.indent : 0;
         EXPECT_BYTES(Hex(c.header), out.substr(at, 4));
         size_t D = c.pitch == 0 ? 24 : 20;
@@ -108,10 +111,19 @@ TEST_F(Render, ColumnBytesAreTheWordsBitsWhateverTheSign)
 
 TEST_F(Render, SkipVerticalFeedsInChunksOf255)
 {
-    const struct { int vmi; const char* bytes; } cases[] = {
-        {0, ""}, {-5, ""}, {72, "1B 4A 48"}, {255, "1B 4A FF"}, {256, "1B 4A FF 1B 4A 01"},
-        {510, "1B 4A FF 1B 4A FF"}, {600, "1B 4A FF 1B 4A FF 1B 4A 5A"},
-        {2376, "1B 4A FF 1B 4A FF 1B 4A FF 1B 4A FF 1B 4A FF 1B 4A FF 1B 4A FF 1B 4A FF 1B 4A FF 1B 4A 51"},
+    const struct {
+        int vmi;
+        const char* bytes;
+    } cases[] = {
+        {0, ""},
+        {-5, ""},
+        {72, "1B 4A 48"},
+        {255, "1B 4A FF"},
+        {256, "1B 4A FF 1B 4A 01"},
+        {510, "1B 4A FF 1B 4A FF"},
+        {600, "1B 4A FF 1B 4A FF 1B 4A 5A"},
+        {2376,
+         "1B 4A FF 1B 4A FF 1B 4A FF 1B 4A FF 1B 4A FF 1B 4A FF 1B 4A FF 1B 4A FF 1B 4A FF 1B 4A 51"},
     };
     for (auto& c : cases) {
         FakeReset();

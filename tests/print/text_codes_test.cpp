@@ -87,7 +87,7 @@ const std::string Poem =
     "\xE1\xBA\xB2\xE1\xBA\xB4\xE1\xBA\xAA \xE1\xBB\xB6 cu\xE1\xBB\x91i\n";
 
 class TextCodes : public ScratchDirTest {
-protected:
+  protected:
     void TearDown() override
     {
         unsetenv("KOPRAX_CHARSET");
@@ -105,8 +105,9 @@ protected:
     }
 
     // One auto-print job of Bytes; its notes on standard error in Notes.
-    std::string Print(const std::string& bytes, const char* charset, const char* wrap,
-                      const std::function<void()>& more = [] {})
+    std::string Print(
+        const std::string& bytes, const char* charset, const char* wrap,
+        const std::function<void()>& more = [] {})
     {
         Settings();
         more();
@@ -161,8 +162,9 @@ TEST_F(TextCodes, Utf8PrintsAndConvertsAsItsVisciiTwin)
         {"byte-order mark", "\xEF\xBB\xBF" + nfc, twin},
         {"CR LF", WithCrLf(Normal(Poem, false)), WithCrLf(twin)},
         {"bundled sample", Iconv(sample, "VISCII", "UTF-8"), sample},
-        {"long paragraph", Iconv(std::string(40, '\xAE').append(" ").append(sample.substr(0, 900)),
-                                 "VISCII", "UTF-8"),
+        {"long paragraph",
+         Iconv(std::string(40, '\xAE').append(" ").append(sample.substr(0, 900)), "VISCII",
+               "UTF-8"),
          std::string(40, '\xAE').append(" ").append(sample.substr(0, 900))},
     };
     for (const Case& c : cases) {
@@ -173,7 +175,8 @@ TEST_F(TextCodes, Utf8PrintsAndConvertsAsItsVisciiTwin)
         EXPECT_TRUE(SameBytes(Print(c.viscii, nullptr, "8"), wrapped)) << c.name;
         EXPECT_TRUE(SameBytes(Print(c.viscii, nullptr, nullptr), Print(c.utf8, nullptr, "off")))
             << c.name;
-        EXPECT_TRUE(SameBytes(Print(c.viscii, "viscii", nullptr), Print(c.viscii, nullptr, nullptr)))
+        EXPECT_TRUE(
+            SameBytes(Print(c.viscii, "viscii", nullptr), Print(c.viscii, nullptr, nullptr)))
             << c.name;
         EXPECT_TRUE(SameBytes(Convert(c.viscii, nullptr), Convert(c.utf8, nullptr))) << c.name;
         EXPECT_TRUE(SameBytes(Convert(c.viscii, nullptr), Convert(c.utf8, "UTF-8"))) << c.name;
@@ -194,8 +197,10 @@ TEST_F(TextCodes, ForcedCodesAndIconvCodes)
     // UTF-8 forced to be VISCII: each byte its own glyph, as before.
     std::string raw = "\xC3\xA0!\n";
     Print(raw, "viscii", nullptr);
-    EXPECT_TRUE(SameBytes(F216() + LineBytes(Translated(raw.substr(0, 3)), 10) + Tail(), Printed()));
-    EXPECT_TRUE(SameBytes(F216() + LineBytes(Translated("\xE0!"), 10) + Tail(), Print(raw, nullptr, nullptr)));
+    EXPECT_TRUE(
+        SameBytes(F216() + LineBytes(Translated(raw.substr(0, 3)), 10) + Tail(), Printed()));
+    EXPECT_TRUE(SameBytes(F216() + LineBytes(Translated("\xE0!"), 10) + Tail(),
+                          Print(raw, nullptr, nullptr)));
 
     // iconv writes most tones as marks of their own.
     std::string cp1258 = Iconv(nfc, "UTF-8", "CP1258");
@@ -208,7 +213,8 @@ TEST_F(TextCodes, ForcedCodesAndIconvCodes)
 
     // UTF-16 with its byte-order mark needs no KOPRAX_CHARSET.
     for (const char* order : {"UTF-16LE", "UTF-16BE"}) {
-        std::string utf16 = (order[6] == 'L' ? "\xFF\xFE" : "\xFE\xFF") + Iconv(nfc, "UTF-8", order);
+        std::string utf16 =
+            (order[6] == 'L' ? "\xFF\xFE" : "\xFE\xFF") + Iconv(nfc, "UTF-8", order);
         EXPECT_TRUE(SameBytes(Print(twin, nullptr, "8"), Print(utf16, nullptr, nullptr))) << order;
         EXPECT_EQ("", Notes) << order;
         EXPECT_TRUE(SameBytes(Convert(twin, nullptr), Convert(utf16, nullptr))) << order;
@@ -221,7 +227,10 @@ TEST_F(TextCodes, ForcedCodesAndIconvCodes)
 TEST_F(TextCodes, OnlyTheStartOfABigFileDecidesItsCode)
 {
     const std::string line = std::string(63, 'a') + "\n";
-    const struct { size_t asciiBytes; bool utf8; } cases[] = {
+    const struct {
+        size_t asciiBytes;
+        bool utf8;
+    } cases[] = {
         {TextLookBytes - 2 * line.size(), true},
         {TextLookBytes, false},
         {TextLookBytes + 64 * line.size(), false},
@@ -241,7 +250,10 @@ TEST_F(TextCodes, OnlyTheStartOfABigFileDecidesItsCode)
 
 TEST_F(TextCodes, AnUnknownCodeIsNamedAndNothingIsDone)
 {
-    Print("abc\n", "NO-SUCH\x1b" "CODE", nullptr);
+    Print("abc\n",
+          "NO-SUCH\x1b"
+          "CODE",
+          nullptr);
     EXPECT_EQ("", Printed());
     EXPECT_EQ(0, PrintCompleted);
     EXPECT_NE(std::string::npos, Notes.find("KOPRAX_CHARSET=NO-SUCH?CODE")) << Notes;
@@ -266,7 +278,9 @@ TEST_F(TextCodes, LossesPrintAsQuestionMarksAndAreCounted)
 {
     // Bad bytes, a mark no letter takes, a character outside VISCII, a
     // letter's control byte and a file cut inside a sequence.
-    const std::string text = "a\xFF" "b\xCC\x81 \xE4\xB8\xAD\x02" "c\n\xE1\xBB\x87\xE1\xBB";
+    const std::string text = "a\xFF"
+                             "b\xCC\x81 \xE4\xB8\xAD\x02"
+                             "c\n\xE1\xBB\x87\xE1\xBB";
     EXPECT_TRUE(SameBytes(F216() + LineBytes("a?b? ??c", 10) + LineBytes(Translated("\xAE?"), 10) +
                               FeedBytes(1908 - 36) + FeedBytes(216),
                           Print(text, "utf-8", nullptr)));
@@ -279,13 +293,15 @@ TEST_F(TextCodes, LossesPrintAsQuestionMarksAndAreCounted)
     PlatformStart(1);
     FakeKeys(" ");
     PrintText();
-    EXPECT_NE(std::string::npos, ScreenRow(24).find("5 characters with no VISCII form printed as ?."))
+    EXPECT_NE(std::string::npos,
+              ScreenRow(24).find("5 characters with no VISCII form printed as ?."))
         << ScreenRow(24);
     EXPECT_NE(std::string::npos, ScreenRow(24).find("Press any key"));
     PlatformRestore();
 
     Convert(text, "UTF-8");
-    EXPECT_NE(std::string::npos, ScreenRow(24).find("5 characters with no VISCII form written as ?."));
+    EXPECT_NE(std::string::npos,
+              ScreenRow(24).find("5 characters with no VISCII form written as ?."));
 }
 
 // The words of a paragraph filled greedily into lines of Width glyphs.
@@ -348,11 +364,26 @@ TEST_F(TextCodes, LongLinesWrapAtTheLastSpaceThatFits)
     };
     const Case cases[] = {
         {"elite, offset 10: 84 glyphs", [] {}, nullptr, 84},
-        {"pica, no offset: 80 glyphs", [] { Pitch.Index = 0; LeftOffset = 0; }, nullptr, 80},
+        {"pica, no offset: 80 glyphs",
+         [] {
+             Pitch.Index = 0;
+             LeftOffset = 0;
+         },
+         nullptr, 80},
         {"wide carriage, elite: the line buffer's 160", [] { LeftOffset = 0; }, "13.6", 160},
-        {"wide carriage, pica, offset 4", [] { Pitch.Index = 0; LeftOffset = 4; }, "13.6", 132},
+        {"wide carriage, pica, offset 4",
+         [] {
+             Pitch.Index = 0;
+             LeftOffset = 4;
+         },
+         "13.6", 132},
         {"pages before the starting one",
-         [] { StartingPage = 2; PaperSize.Index = 4; PaperSize.LengthVMI[4] = 540; }, nullptr, 84},
+         [] {
+             StartingPage = 2;
+             PaperSize.Index = 4;
+             PaperSize.LengthVMI[4] = 540;
+         },
+         nullptr, 84},
     };
     for (const Case& c : cases) {
         std::string twin = Filled(viscii, c.width);

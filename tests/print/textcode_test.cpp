@@ -29,7 +29,7 @@ struct Result {
 // Decodes In in blocks of Step bytes (0: all at once).
 Result Decode(const std::string& in, int code, const char* iconvName = nullptr, size_t step = 0)
 {
-    static TextDecoder D;   // too big for the stack
+    static TextDecoder D;  // too big for the stack
     Result r{"", 0, 0};
     EXPECT_EQ(1, StartTextDecoder(D, code, iconvName, Collect, &r.out));
     if (step == 0)
@@ -115,19 +115,36 @@ TEST(TextDecoder, Utf8CasesInAnySplitting)
         uint64_t lost;
     };
     const Case cases[] = {
-        {"mark at the start only", "\xEF\xBB\xBF" "ab\xEF\xBB\xBF", "ab", 0},
+        {"mark at the start only",
+         "\xEF\xBB\xBF"
+         "ab\xEF\xBB\xBF",
+         "ab", 0},
         {"CR LF, tab and form feed kept", "a\r\n\tb\f", "a\r\n\tb\f", 0},
         {"marks in either order compose", "e\xCC\xA3\xCC\x82 e\xCC\x82\xCC\xA3", "\xAE \xAE", 0},
         {"marks after a composed letter", "\xC3\xAA\xCC\xA3", "\xAE", 0},
         {"a mark no letter takes", "x\xCC\x81y", "x?y", 1},
-        {"lone mark at the start", "\xCC\x81" "a", "?a", 1},
-        {"not a UTF-8 byte", "a\xFF" "b\x80", "a?b?", 2},
-        {"cut by the next character", "\xE1\xBB" "a\xE1\xBB\x87", "?a\xAE", 1},
+        {"lone mark at the start",
+         "\xCC\x81"
+         "a",
+         "?a", 1},
+        {"not a UTF-8 byte",
+         "a\xFF"
+         "b\x80",
+         "a?b?", 2},
+        {"cut by the next character",
+         "\xE1\xBB"
+         "a\xE1\xBB\x87",
+         "?a\xAE", 1},
         {"cut by the end", "a\xF0\x9F\x98", "a?", 1},
         {"surrogate and overlong", "\xED\xA0\x80\xC0\xAF", "?????", 5},
-        {"outside VISCII", "\xE4\xB8\xAD\xF0\x9F\x98\x80!", "?" "?!", 2},
-        {"controls VISCII gives to letters", "\x02\x05\x06\x14\x19\x1E\x01\x1B", "??????\x01\x1B", 6},
-        {"fallbacks", "\xE2\x80\x9Cw\xE2\x80\x9D \xE2\x80\x99s \xE2\x80\x93\xE2\x80\x94 \xE2\x80\xA6\xC2\xA0|",
+        {"outside VISCII", "\xE4\xB8\xAD\xF0\x9F\x98\x80!",
+         "?"
+         "?!",
+         2},
+        {"controls VISCII gives to letters", "\x02\x05\x06\x14\x19\x1E\x01\x1B", "??????\x01\x1B",
+         6},
+        {"fallbacks",
+         "\xE2\x80\x9Cw\xE2\x80\x9D \xE2\x80\x99s \xE2\x80\x93\xE2\x80\x94 \xE2\x80\xA6\xC2\xA0|",
          "\"w\" 's -- ... |", 0},
     };
     for (const Case& c : cases) {
@@ -162,7 +179,8 @@ TEST(TextDecoder, VisciiPassesEveryByte)
 
 TEST(TextDecoder, OtherCodesThroughIconv)
 {
-    const std::string text = "Vi\xE1\xBB\x87t Nam \xC4\x91\xE1\xBA\xB9p, \xE1\xBB\xA9ng \xE1\xBB\xAD ph\xC6\xB0\xC6\xA1ng\n";
+    const std::string text =
+        "Vi\xE1\xBB\x87t Nam \xC4\x91\xE1\xBA\xB9p, \xE1\xBB\xA9ng \xE1\xBB\xAD ph\xC6\xB0\xC6\xA1ng\n";
     std::string cp1258 = Iconv(text, "UTF-8", "CP1258");
     ASSERT_FALSE(cp1258.empty());
     std::string viscii = Iconv(text, "UTF-8", "VISCII");
@@ -179,10 +197,13 @@ TEST(TextDecoder, OtherCodesThroughIconv)
     EXPECT_EQ("a\xAE?", cut.out);
     EXPECT_EQ(1u, cut.lost);
     // A lone surrogate is one unit lost; the text after it stays in step.
-    Result lone = Decode(utf16.substr(0, 2) + std::string("\x00\xD8", 2) + utf16, TextIconv, "UTF-16LE", 3);
+    Result lone =
+        Decode(utf16.substr(0, 2) + std::string("\x00\xD8", 2) + utf16, TextIconv, "UTF-16LE", 3);
     EXPECT_EQ("a?a\xAE", lone.out);
     EXPECT_EQ(1u, lone.lost);
-    Result bad = Decode("a\x81" "b", TextIconv, "SHIFT_JIS", 1);
+    Result bad = Decode("a\x81"
+                        "b",
+                        TextIconv, "SHIFT_JIS", 1);
     EXPECT_EQ(1u, bad.lost);
     EXPECT_EQ('a', bad.out[0]);
 
@@ -205,9 +226,12 @@ TEST(TextDecoder, NamesOfCodes)
 // that sees the whole file does.
 TEST(TextDecoder, ContentDecidesTheCode)
 {
-    const std::string utf8Letter = "\xE1\xBB\x87";   // one letter, valid UTF-8
-    const std::string visciiText = "M\xD9" "A N\xBF\x95" "C";
-    const std::string poem = "Ti" + utf8Letter + "ng Vi" + utf8Letter + "t,\r\n\tb\xF0\x9D\x90\x80\f";
+    const std::string utf8Letter = "\xE1\xBB\x87";  // one letter, valid UTF-8
+    const std::string visciiText = "M\xD9"
+                                   "A N\xBF\x95"
+                                   "C";
+    const std::string poem =
+        "Ti" + utf8Letter + "ng Vi" + utf8Letter + "t,\r\n\tb\xF0\x9D\x90\x80\f";
     struct Case {
         const char* name;
         std::string in;
@@ -216,29 +240,54 @@ TEST(TextDecoder, ContentDecidesTheCode)
     const Case cases[] = {
         {"ASCII only", "plain\x02 text\n", TextViscii},
         {"empty", "", TextViscii},
-        {"byte-order mark", "\xEF\xBB\xBF" "a\xFF", TextUtf8},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "a\xFF",
+         TextUtf8},
         {"UTF-8 letters", "ti" + utf8Letter + "ng\n", TextUtf8},
         {"VISCII letters", visciiText, TextViscii},
-        {"a VISCII pair that is valid UTF-8 among its letters", "\xC3\xA0" + visciiText, TextViscii},
+        {"a VISCII pair that is valid UTF-8 among its letters", "\xC3\xA0" + visciiText,
+         TextViscii},
         {"cut by the end of the file", "ab\xE1\xBB", TextUtf8},
-        {"bad only after the span", "\xC3\xA0" + std::string(DetectSpan - 2, 'a') + "\xFF", TextUtf8},
-        {"bad at the end of the span", "\xC3\xA0" + std::string(DetectSpan - 3, 'a') + "\xFF", TextViscii},
+        {"bad only after the span", "\xC3\xA0" + std::string(DetectSpan - 2, 'a') + "\xFF",
+         TextUtf8},
+        {"bad at the end of the span", "\xC3\xA0" + std::string(DetectSpan - 3, 'a') + "\xFF",
+         TextViscii},
         {"cut by the end of the span", "\xC3\xA0" + std::string(DetectSpan - 4, 'a') + "\xE1\xBBx",
          TextUtf8},
-        {"a long ASCII start decides nothing", std::string(3 * DetectSpan, 'a') + visciiText, TextViscii},
+        {"a long ASCII start decides nothing", std::string(3 * DetectSpan, 'a') + visciiText,
+         TextViscii},
         {"UTF-16 low byte first", "\xFF\xFE" + Iconv(poem, "UTF-8", "UTF-16LE"), TextUtf16},
         {"UTF-16 high byte first", "\xFE\xFF" + Iconv(poem, "UTF-8", "UTF-16BE"), TextUtf16},
         {"a UTF-16 mark alone", "\xFF\xFE", TextUtf16},
-        {"UTF-16 cut by the end of the file", "\xFE\xFF\x00" "a\xD8", TextUtf16},
+        {"UTF-16 cut by the end of the file",
+         "\xFE\xFF\x00"
+         "a\xD8",
+         TextUtf16},
         {"UTF-16 bad only after the span",
-         "\xFF\xFE" + Iconv(std::string(DetectSpan / 2, 'a'), "UTF-8", "UTF-16LE") + std::string("\x01\x00", 2),
+         "\xFF\xFE" + Iconv(std::string(DetectSpan / 2, 'a'), "UTF-8", "UTF-16LE") +
+             std::string("\x01\x00", 2),
          TextUtf16},
         {"VISCII letters after a UTF-16 mark", "\xFF\xFE" + visciiText, TextViscii},
-        {"a control unit after the mark", "\xFF\xFE" "a" + std::string("\0\x01\0", 3), TextViscii},
-        {"a lone low surrogate", "\xFE\xFF\xDC\x01\x00" "a", TextViscii},
-        {"the UTF-32 mark", std::string("\xFF\xFE\0\0" "a\0\0\0", 8), TextViscii},
+        {"a control unit after the mark",
+         "\xFF\xFE"
+         "a" +
+             std::string("\0\x01\0", 3),
+         TextViscii},
+        {"a lone low surrogate",
+         "\xFE\xFF\xDC\x01\x00"
+         "a",
+         TextViscii},
+        {"the UTF-32 mark",
+         std::string("\xFF\xFE\0\0"
+                     "a\0\0\0",
+                     8),
+         TextViscii},
         {"the first byte of a mark alone", "\xFF", TextViscii},
-        {"FF FF", "\xFF\xFF" "ab", TextViscii},
+        {"FF FF",
+         "\xFF\xFF"
+         "ab",
+         TextViscii},
     };
     for (const Case& c : cases) {
         CodeDetector det;
@@ -263,7 +312,7 @@ TEST(TextDecoder, ContentDecidesTheCode)
         for (size_t step : {0, 1, 3}) {
             Result w = Decode(mark + Iconv(poem, "UTF-8", order), TextAuto, nullptr, step);
             EXPECT_EQ(Decode(poem, TextUtf8).out, w.out) << order << " step " << step;
-            EXPECT_EQ(1u, w.lost) << order;   // the letter outside the BMP
+            EXPECT_EQ(1u, w.lost) << order;  // the letter outside the BMP
         }
     }
 }

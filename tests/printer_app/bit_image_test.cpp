@@ -32,10 +32,10 @@ bool Refuse(const uint8_t*, size_t, void*) { return false; }
 // mode, y in raster rows), the passes, and the paper moved.
 struct Printed {
     std::set<std::pair<unsigned, long long>> dots;
-    long long fed = 0;          // ESC J steps in all
+    long long fed = 0;  // ESC J steps in all
     int passes = 0;
-    int neighbours = 0;         // a pin fired in two neighbouring columns of a pass
-    std::vector<long long> passAt;   // paper place of each pass
+    int neighbours = 0;             // a pin fired in two neighbouring columns of a pass
+    std::vector<long long> passAt;  // paper place of each pass
     std::string error;
 };
 
@@ -121,8 +121,8 @@ std::vector<uint8_t> Encode(const HeadMode* m, unsigned width, unsigned rows, lo
     return s.bytes;
 }
 
-std::set<std::pair<unsigned, long long>> Expected(unsigned width, unsigned rows, unsigned rowsOnSheet,
-                                                  DotFn dot)
+std::set<std::pair<unsigned, long long>> Expected(unsigned width, unsigned rows,
+                                                  unsigned rowsOnSheet, DotFn dot)
 {
     std::set<std::pair<unsigned, long long>> e;
     for (unsigned y = 0; y < rows && y < rowsOnSheet; y++)
@@ -136,7 +136,10 @@ bool Solid(unsigned, unsigned) { return true; }
 bool Checker(unsigned x, unsigned y) { return ((x / 3) + (y / 2)) % 2 == 0; }
 bool Diagonal(unsigned x, unsigned y) { return (x + 2 * y) % 7 < 3; }
 // Ink in two stripes far apart, the rest blank.
-bool Stripes(unsigned x, unsigned y) { return (y >= 40 && y < 50) || (y >= 300 && y < 303 && x > 100); }
+bool Stripes(unsigned x, unsigned y)
+{
+    return (y >= 40 && y < 50) || (y >= 300 && y < 303 && x > 100);
+}
 bool Nothing(unsigned, unsigned) { return false; }
 
 struct ModeCase {
@@ -216,7 +219,7 @@ TEST(BitImage, BlankBandsAreFedOver)
 TEST(BitImage, SheetEndsStopsAndFailures)
 {
     const HeadMode* m = FindHeadMode(24, 360, 180);
-    const long long length = 100;   // rows 0-99 on the sheet
+    const long long length = 100;  // rows 0-99 on the sheet
     Printed p = Interpret(Encode(m, 50, 130, length, Solid), *m);
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(p.dots, Expected(50, 130, 100, Solid));
@@ -253,7 +256,8 @@ TEST(BitImage, SheetsNeverDrift)
 {
     struct Case {
         int length100mm, units;
-    } cases[] = {{29700, 216}, {29700, 180}, {27940, 216}, {27940, 180}, {35560, 180}, {26670, 216}};
+    } cases[] = {{29700, 216}, {29700, 180}, {27940, 216},
+                 {27940, 180}, {35560, 180}, {26670, 216}};
     for (const Case& c : cases) {
         long long total = 0;
         for (unsigned k = 0; k < 100; k++) {
@@ -265,7 +269,7 @@ TEST(BitImage, SheetsNeverDrift)
             EXPECT_LE(std::abs(total - place), 0.5) << "sheet " << k;
         }
     }
-    EXPECT_EQ(SheetUnits(27940, 216, 0), 2376);   // letter: 11 inches
+    EXPECT_EQ(SheetUnits(27940, 216, 0), 2376);  // letter: 11 inches
     EXPECT_EQ(SheetUnits(27940, 180, 7), 1980);
 }
 

@@ -21,7 +21,7 @@ std::string Format()
 void Parse(const std::string& s) { ParseParams(s.data(), s.size()); }
 
 class Params : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { FakeReset(); }
 };
 
@@ -45,7 +45,9 @@ TEST_F(Params, DerivedFiguresOfTheInitialSettings)
 
 TEST_F(Params, TextLinesTruncateTowardZero)
 {
-    struct { int paper, top, bottom, spacing, lines; } cases[] = {
+    struct {
+        int paper, top, bottom, spacing, lines;
+    } cases[] = {
         {0, 1200, 1200, 0, 0},   // -24 / 36
         {0, 1200, 1220, 0, -1},  // -44 / 36
         {1, 216, 216, 0, 58},    // A4
@@ -81,8 +83,9 @@ TEST_F(Params, RoundTripOfEveryField)
     strcpy(FontDir, "C:\\FONTS\\");
     strcpy(Fonts.DefString[3], "Tab\there");
     std::string line = Format();
-    EXPECT_EQ("3 0 95 4 10008 9999 11 0 3024 1 70 4 0 1 1 My%20Letter%20100%25.txt C:\\FONTS\\ Tab%09here",
-              line);
+    EXPECT_EQ(
+        "3 0 95 4 10008 9999 11 0 3024 1 70 4 0 1 1 My%20Letter%20100%25.txt C:\\FONTS\\ Tab%09here",
+        line);
 
     ResetSettings();
     Parse(line);
@@ -93,13 +96,17 @@ TEST_F(Params, RoundTripOfEveryField)
 
 TEST_F(Params, FieldsBeforeAMalformedOneAreTaken)
 {
-    struct { const char* file; const char* expect; } cases[] = {
+    struct {
+        const char* file;
+        const char* expect;
+    } cases[] = {
         {"2 0 20", "2 0 20 0 1 9999 1 216 216 0 32 0 5 0 1 none . "},
         {"2 0 20 x 5", "2 0 20 0 1 9999 1 216 216 0 32 0 5 0 1 none . "},
         {"1\n\n0   15\t2", "1 0 15 2 1 9999 1 216 216 0 32 0 5 0 1 none . "},
         {"", "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . "},
         // A DOS editor's Ctrl-Z ends the file.
-        {"0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 a.txt\x1a junk", "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 a.txt . "},
+        {"0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 a.txt\x1a junk",
+         "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 a.txt . "},
         {"0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 a.txt fonts Mine",
          "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 a.txt fonts Mine"},
     };
@@ -114,7 +121,10 @@ TEST_F(Params, OutOfRangeValuesGetSoundAnswers)
 {
     // Table indices outside their tables and numbers beyond 16 bits take the
     // initial value; distances and widths are clamped into the editors' range.
-    struct { const char* file; const char* expect; } cases[] = {
+    struct {
+        const char* file;
+        const char* expect;
+    } cases[] = {
         {"9 2 10 5", "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . "},
         {"-1 -1 -5 -1", "0 1 0 0 1 9999 1 216 216 0 32 0 5 0 1 none . "},
         {"0 1 99999 0", "0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . "},
@@ -139,7 +149,7 @@ TEST_F(Params, OutOfRangeValuesGetSoundAnswers)
 
 TEST_F(Params, WordsLongerThanTheirRoomKeepTheOldValue)
 {
-    std::string longname(80, 'x');   // 80 characters: one too many
+    std::string longname(80, 'x');  // 80 characters: one too many
     std::string fits(79, 'y');
     Parse("0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 " + longname + " " + fits + " 123456789012345");
     EXPECT_STREQ("none", FileName);

@@ -24,15 +24,19 @@ std::string Format()
 // file name). Such a word is refused and the setting keeps its value.
 TEST(RobustParams, WordWithNulByteKeepsTheOldValue)
 {
-    struct { const char* name; std::string file; std::string file_name, font_dir, custom; } cases[] = {
-        {"file name starts with NUL", S("0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 \0x.txt FONTS Mine"),
-         "none", "FONTS", "Mine"},
+    struct {
+        const char* name;
+        std::string file;
+        std::string file_name, font_dir, custom;
+    } cases[] = {
+        {"file name starts with NUL",
+         S("0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 \0x.txt FONTS Mine"), "none", "FONTS", "Mine"},
         {"NUL inside the file name", S("0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 ab\0cd FONTS Mine"),
          "none", "FONTS", "Mine"},
-        {"NUL inside the font directory", S("0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 a.txt F\0NTS Mine"),
-         "a.txt", ".", "Mine"},
-        {"NUL in the custom font name", S("0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 a.txt FONTS \0ine"),
-         "a.txt", "FONTS", ""},
+        {"NUL inside the font directory",
+         S("0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 a.txt F\0NTS Mine"), "a.txt", ".", "Mine"},
+        {"NUL in the custom font name",
+         S("0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 a.txt FONTS \0ine"), "a.txt", "FONTS", ""},
     };
     for (auto& c : cases) {
         FakeReset();

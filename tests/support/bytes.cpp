@@ -28,8 +28,8 @@ std::string HexDump(const std::string& bytes, size_t from, size_t count)
         at++;
     size_t from = at >= 16 ? at - 16 : 0;
     return ::testing::AssertionFailure()
-           << "bytes differ at offset " << at << " (expected " << expected.size()
-           << " bytes, got " << actual.size() << ")\nexpected:\n"
+           << "bytes differ at offset " << at << " (expected " << expected.size() << " bytes, got "
+           << actual.size() << ")\nexpected:\n"
            << HexDump(expected, from) << "actual:\n"
            << HexDump(actual, from);
 }
@@ -41,8 +41,10 @@ std::string Hex(const char* s)
     int digits = 0;
     for (;; s++) {
         char c = *s;
-        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-              : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
         if (d >= 0) {
             v = v * 16 + d;
             if (++digits == 2) {

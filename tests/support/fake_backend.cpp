@@ -132,7 +132,8 @@ const char* BackendPrinterError() { return "The test printer is broken."; }
 long BackendPrinterQueued()
 {
     if (FakePrinterQueued >= 0)
-        FakePrinterQueued = FakePrinterQueued > FakePrinterDrain ? FakePrinterQueued - FakePrinterDrain : 0;
+        FakePrinterQueued =
+            FakePrinterQueued > FakePrinterDrain ? FakePrinterQueued - FakePrinterDrain : 0;
     return FakePrinterQueued;
 }
 

@@ -8,8 +8,8 @@
 
 namespace keys {
 inline const std::string Up("\0H", 2), Down("\0P", 2), Left("\0K", 2), Right("\0M", 2),
-    ShiftTab("\0\x0f", 2), Home("\0G", 2), End("\0O", 2), F1("\0;", 2), F10("\0D", 2),
-    Esc("\x1b"), Enter("\r");
+    ShiftTab("\0\x0f", 2), Home("\0G", 2), End("\0O", 2), F1("\0;", 2), F10("\0D", 2), Esc("\x1b"),
+    Enter("\r");
 }  // namespace keys
 
 // s without its trailing blanks.

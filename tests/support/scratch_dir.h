@@ -8,7 +8,7 @@
 #include <string>
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -17,14 +17,14 @@ public:
 };
 
 class ScratchDirTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     static void WriteFile(const std::string& path, const std::string& content);
     static std::string ReadFile(const std::string& path);
-    std::string dir;   // the scratch directory, also the current one
+    std::string dir;  // the scratch directory, also the current one
 
-private:
+  private:
     TempDir* temp_ = nullptr;
     std::string old_cwd_;
 };

@@ -7,7 +7,7 @@
 #include <string>
 
 class StderrCatch {
-public:
+  public:
     // Starts catching afresh; what was caught before is dropped.
     void Start()
     {
@@ -24,7 +24,7 @@ public:
     }
     ~StderrCatch() { Stop(); }
 
-private:
+  private:
     void Stop()
     {
         if (catching_)

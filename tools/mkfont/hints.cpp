@@ -10,32 +10,37 @@
 
 std::map<uint32_t, LetterHint> Hints;
 
-void ResetHints() {
-    Hints.clear();
-}
+void ResetHints() { Hints.clear(); }
 
 namespace {
 
 // The first UTF-8 character of s (advanced past it), 0 when s starts with
 // no whole, well-formed one.
-uint32_t TakeCharacter(const char*& s) {
+uint32_t TakeCharacter(const char*& s)
+{
     utf8proc_int32_t c;
-    utf8proc_ssize_t n = utf8proc_iterate((const utf8proc_uint8_t*)s, (utf8proc_ssize_t)strlen(s), &c);
-    if (n <= 0 || c <= 0) return 0;
+    utf8proc_ssize_t n =
+        utf8proc_iterate((const utf8proc_uint8_t*)s, (utf8proc_ssize_t)strlen(s), &c);
+    if (n <= 0 || c <= 0)
+        return 0;
     s += n;
     return (uint32_t)c;
 }
 
 // 1 when ch is a letter with marks that the font holds.
-bool IsFontLetter(uint32_t ch) {
-    if (!BaseLetter(ch)) return false;
+bool IsFontLetter(uint32_t ch)
+{
+    if (!BaseLetter(ch))
+        return false;
     for (int v = 0; v < 256; v++)
-        if (VisciiUnicode[v] == ch) return true;
+        if (VisciiUnicode[v] == ch)
+            return true;
     return false;
 }
 
 // 1 when ch is a sign or digit that the font holds: no letter.
-bool IsFontSign(uint32_t ch) {
+bool IsFontSign(uint32_t ch)
+{
     return ch > 0x20 && ch < 0x7F && !((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z');
 }
 
@@ -66,21 +71,26 @@ const Setting Settings[] = {
 
 }  // namespace
 
-int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, std::string& error) {
+int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, std::string& error)
+{
     int lineNo = 0;
     // A byte order mark some editors put first.
     size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         std::string line = text.substr(at, end - at);
         at = end + 1;
         lineNo++;
         size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
+        if (hash != std::string::npos)
+            line.resize(hash);
         const char* s = line.c_str();
-        while (*s == ' ' || *s == '\t' || *s == '\r') s++;
-        if (!*s) continue;
+        while (*s == ' ' || *s == '\t' || *s == '\r')
+            s++;
+        if (!*s)
+            continue;
         auto Fail = [&](const std::string& why) {
             error = "line " + std::to_string(lineNo) + ": " + why;
             return 0;
@@ -89,28 +99,36 @@ int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, s
         const bool sign = IsFontSign(ch);
         if (!ch || !(sign || IsFontLetter(ch)) || (*s && *s != ' ' && *s != '\t' && *s != '\r'))
             return Fail("a hint starts with one Vietnamese letter with marks, or a sign or digit");
-        if (hints.count(ch)) return Fail("the letter has a hint already");
+        if (hints.count(ch))
+            return Fail("the letter has a hint already");
         LetterHint h;
         for (;;) {
-            while (*s == ' ' || *s == '\t' || *s == '\r') s++;
-            if (!*s) break;
+            while (*s == ' ' || *s == '\t' || *s == '\r')
+                s++;
+            if (!*s)
+                break;
             const char* eq = strchr(s, '=');
             size_t len = strcspn(s, " \t\r");
-            if (!eq || (size_t)(eq - s) >= len) return Fail("a setting is written name=number");
+            if (!eq || (size_t)(eq - s) >= len)
+                return Fail("a setting is written name=number");
             std::string name(s, eq - s), value(eq + 1, s + len);
             s += len;
             const Setting* found = nullptr;
             for (const Setting& st : Settings)
-                if (!sign && name == st.name) found = &st;
+                if (!sign && name == st.name)
+                    found = &st;
             for (const Setting& st : SignSettings)
-                if (sign && name == st.name) found = &st;
-            if (!found) return Fail(sign ? "a sign or digit takes up= and apart= alone" : "unknown setting " + name);
+                if (sign && name == st.name)
+                    found = &st;
+            if (!found)
+                return Fail(sign ? "a sign or digit takes up= and apart= alone"
+                                 : "unknown setting " + name);
             char* stop = nullptr;
             errno = 0;
             long v = strtol(value.c_str(), &stop, 10);
             if (value.empty() || *stop || errno || v < found->lo || v > found->hi)
-                return Fail(name + " needs a whole number from " + std::to_string(found->lo) + " to " +
-                            std::to_string(found->hi));
+                return Fail(name + " needs a whole number from " + std::to_string(found->lo) +
+                            " to " + std::to_string(found->hi));
             h.*(found->field) = (int)v;
         }
         hints[ch] = h;
@@ -118,7 +136,9 @@ int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, s
     return 1;
 }
 
-int ReadHintsFile(const std::string& path, std::map<uint32_t, LetterHint>& hints, std::string& error) {
+int ReadHintsFile(const std::string& path, std::map<uint32_t, LetterHint>& hints,
+                  std::string& error)
+{
     FILE* f = fopen(path.c_str(), "rb");
     if (!f) {
         error = path + ": " + strerror(errno);
@@ -129,7 +149,8 @@ int ReadHintsFile(const std::string& path, std::map<uint32_t, LetterHint>& hints
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
         text.append(buf, n);
-        if (text.size() > (1 << 20)) break;
+        if (text.size() > (1 << 20))
+            break;
     }
     bool bad = ferror(f) || text.size() > (1 << 20);
     fclose(f);

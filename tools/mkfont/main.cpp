@@ -39,7 +39,8 @@ static const char* Usage =
     "(ESC * 40). Beside OUTPUT.prf goes its 24-pin companion OUTPUT.p24, drawn\n"
     "from the same outlines. The files are written whole or not at all.\n";
 
-static int NumberArg(const char* name, const char* text, double lo, double hi, double& out) {
+static int NumberArg(const char* name, const char* text, double lo, double hi, double& out)
+{
     char* end = nullptr;
     double v = text ? strtod(text, &end) : 0;
     // Written so that NaN fails too: it compares false with every bound.
@@ -53,7 +54,8 @@ static int NumberArg(const char* name, const char* text, double lo, double hi, d
 
 // Reads the command line into options: -1 to go on, else the exit status
 // (0 after --help or --version, 2 for a usage error, already told).
-static int ParseArguments(int argc, char** argv, MkfontOptions& options) {
+static int ParseArguments(int argc, char** argv, MkfontOptions& options)
+{
     const char* files[2] = {nullptr, nullptr};
     int nfiles = 0;
     for (int i = 1; i < argc; i++) {
@@ -66,23 +68,28 @@ static int ParseArguments(int argc, char** argv, MkfontOptions& options) {
             fputs("koprax-mkfont " KOPRAX_VERSION "\n", stdout);
             return 0;
         } else if (!strcmp(a, "-s") || !strcmp(a, "--size")) {
-            if (!NumberArg("--size", i + 1 < argc ? argv[++i] : nullptr, 4, 16, v)) return 2;
+            if (!NumberArg("--size", i + 1 < argc ? argv[++i] : nullptr, 4, 16, v))
+                return 2;
             options.SizePt = v;
         } else if (!strcmp(a, "-w") || !strcmp(a, "--width")) {
-            if (!NumberArg("--width", i + 1 < argc ? argv[++i] : nullptr, 30, 200, v)) return 2;
+            if (!NumberArg("--width", i + 1 < argc ? argv[++i] : nullptr, 30, 200, v))
+                return 2;
             options.WidthPct = v;
         } else if (!strcmp(a, "-b") || !strcmp(a, "--baseline")) {
-            if (!NumberArg("--baseline", i + 1 < argc ? argv[++i] : nullptr, 0, 46, v)) return 2;
+            if (!NumberArg("--baseline", i + 1 < argc ? argv[++i] : nullptr, 0, 46, v))
+                return 2;
             options.Baseline = v;
         } else if (!strcmp(a, "-W") || !strcmp(a, "--weight")) {
-            if (!NumberArg("--weight", i + 1 < argc ? argv[++i] : nullptr, 0, 6, v)) return 2;
+            if (!NumberArg("--weight", i + 1 < argc ? argv[++i] : nullptr, 0, 6, v))
+                return 2;
             if (v != (int)v) {
                 fprintf(stderr, "koprax-mkfont: --weight needs a whole number\n");
                 return 2;
             }
             options.Weight = (int)v;
         } else if (!strcmp(a, "--weight-24")) {
-            if (!NumberArg("--weight-24", i + 1 < argc ? argv[++i] : nullptr, 0, 6, v)) return 2;
+            if (!NumberArg("--weight-24", i + 1 < argc ? argv[++i] : nullptr, 0, 6, v))
+                return 2;
             if (v != (int)v) {
                 fprintf(stderr, "koprax-mkfont: --weight-24 needs a whole number\n");
                 return 2;
@@ -117,12 +124,14 @@ static int ParseArguments(int argc, char** argv, MkfontOptions& options) {
     return -1;
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (!OpenClosedStandardFiles())
         return 1;
     MkfontOptions options;
     int parsed = ParseArguments(argc, argv, options);
-    if (parsed >= 0) return parsed;
+    if (parsed >= 0)
+        return parsed;
     // A file size limit is a write that fails (the temporary files then
     // go), not the end of the program with them left behind.
     signal(SIGXFSZ, SIG_IGN);

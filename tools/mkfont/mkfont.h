@@ -31,14 +31,14 @@ struct Glyph24 {
 // Positions are in cells of the fine raster below (1/720 inch across,
 // 1/648 inch down), relative to row 0 and column 0 of the glyph.
 struct DotGrid {
-    int Passes;         // dot patterns per glyph: 2 on 9 pins, 1 on 24
-    int Pins;           // dots of one column in one pass
-    int Columns;        // columns the glyph record holds
-    double ColumnStep;  // from one column to the next
-    double PinStep;     // from one pin to the next
-    double PassStep;    // how far pass 1 lies below pass 0
-    double DotRx, DotRy;   // radii of the printed dot
-    float MissCost;     // how much more a cell of ink left white costs than a cell of paper inked
+    int Passes;           // dot patterns per glyph: 2 on 9 pins, 1 on 24
+    int Pins;             // dots of one column in one pass
+    int Columns;          // columns the glyph record holds
+    double ColumnStep;    // from one column to the next
+    double PinStep;       // from one pin to the next
+    double PassStep;      // how far pass 1 lies below pass 0
+    double DotRx, DotRy;  // radii of the printed dot
+    float MissCost;       // how much more a cell of ink left white costs than a cell of paper inked
 };
 // Neither head fires a pin in two neighbouring columns of one pass at
 // these densities.
@@ -92,31 +92,32 @@ void ResetHints();
 // (tone-right=3 tone-up=-2 ...); # starts a comment. Returns 1, or 0 with
 // the line at fault in error.
 int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, std::string& error);
-int ReadHintsFile(const std::string& path, std::map<uint32_t, LetterHint>& hints, std::string& error);
+int ReadHintsFile(const std::string& path, std::map<uint32_t, LetterHint>& hints,
+                  std::string& error);
 
 // ---- settings of one run ----
 struct MkfontOptions {
-    std::string Input;      // outline font file
-    std::string Output;     // .prf file to write
-    double SizePt = 0;      // em height in points; 0: 12 pt, smaller if the letters need it
-    double WidthPct = 100;  // horizontal scale, percent of the em height
-    double Baseline = -1;   // baseline row 0-46 from the top; < 0: centred on the letters
-    int Weight = 0;         // strokes thickened by Weight/720 inch on each side
-    int Weight24 = -1;      // the same for the 24-pin companion; < 0: as Weight
-    int AdjacentDots = 0;   // 1: every dot as rendered, for printers that fire neighbours
+    std::string Input;        // outline font file
+    std::string Output;       // .prf file to write
+    double SizePt = 0;        // em height in points; 0: 12 pt, smaller if the letters need it
+    double WidthPct = 100;    // horizontal scale, percent of the em height
+    double Baseline = -1;     // baseline row 0-46 from the top; < 0: centred on the letters
+    int Weight = 0;           // strokes thickened by Weight/720 inch on each side
+    int Weight24 = -1;        // the same for the 24-pin companion; < 0: as Weight
+    int AdjacentDots = 0;     // 1: every dot as rendered, for printers that fire neighbours
     int CapitalsAsDrawn = 0;  // 1: capitals with marks as tall as the outline has them
     std::string HintsPath;    // the font's hints file; empty: none
 };
 
 // The layout that a run worked out from the options and the font.
 struct MkfontLayout {
-    double EmRows;       // em height in rows (1/216 inch)
-    double EmColumns;    // em width in columns (1/240 inch), width scale applied
-    double Baseline;     // baseline row
-    double CellCentre;   // column on which each glyph is centred
-    double HalfWidth;    // ink may reach this far either side of the centre
-    int LastColumn;      // highest column that may hold a dot
-    int LastColumn24;    // the same in the 24-pin companion's columns
+    double EmRows;          // em height in rows (1/216 inch)
+    double EmColumns;       // em width in columns (1/240 inch), width scale applied
+    double Baseline;        // baseline row
+    double CellCentre;      // column on which each glyph is centred
+    double HalfWidth;       // ink may reach this far either side of the centre
+    int LastColumn;         // highest column that may hold a dot
+    int LastColumn24;       // the same in the 24-pin companion's columns
     int LowerCapitalMarks;  // 1: capitals with marks shorter, their marks lower
 };
 
@@ -186,14 +187,14 @@ void SplitMarks(int& above, int& hats);
 // The whole store: glyph Translate[v] for each VISCII byte with a picture,
 // for both heads from the same drawing of each character. warnings
 // collects the characters whose ink was cut off.
-void BuildStore(const MkfontOptions& options, const MkfontLayout& layout,
-                GlyphBits store[256], Glyph24 store24[256], std::string& warnings);
+void BuildStore(const MkfontOptions& options, const MkfontLayout& layout, GlyphBits store[256],
+                Glyph24 store24[256], std::string& warnings);
 // The companion's name for a .prf name: its extension replaced (or added).
 std::string CompanionPath(const std::string& prfPath);
 // Writes the store as a .prf file and the 24-pin store as its companion,
 // each through a temporary file and a rename; both or neither.
-int WriteFontFiles(const std::string& path, const GlyphBits store[256],
-                   const Glyph24 store24[256], std::string& error);
+int WriteFontFiles(const std::string& path, const GlyphBits store[256], const Glyph24 store24[256],
+                   std::string& error);
 
 // One whole run; the exit status of the program (0 on success).
 int RunMkfont(const MkfontOptions& options, std::string& message);

@@ -27,8 +27,10 @@ static FT_Outline* LoadOutline(uint32_t ch);
 // Each contour of outline (in 26.6 fine cells) that lies left of the
 // outline's middle moved by cells to the left, each right of it to the
 // right: the two strokes of a quotation mark set apart.
-static void SpreadContours(FT_Outline* outline, int cells) {
-    if (!cells || outline->n_points == 0) return;
+static void SpreadContours(FT_Outline* outline, int cells)
+{
+    if (!cells || outline->n_points == 0)
+        return;
     FT_BBox box;
     FT_Outline_Get_CBox(outline, &box);
     const FT_Pos middle = (box.xMin + box.xMax) / 2;
@@ -38,20 +40,27 @@ static void SpreadContours(FT_Outline* outline, int cells) {
         FT_Pos lo = outline->points[first].x, hi = lo;
         for (int i = first; i <= last; i++)
             lo = std::min(lo, outline->points[i].x), hi = std::max(hi, outline->points[i].x);
-        FT_Pos move = (lo + hi) / 2 < middle ? -64 * cells : (lo + hi) / 2 > middle ? 64 * cells : 0;
-        for (int i = first; i <= last; i++) outline->points[i].x += move;
+        FT_Pos move = (lo + hi) / 2 < middle   ? -64 * cells
+                      : (lo + hi) / 2 > middle ? 64 * cells
+                                               : 0;
+        for (int i = first; i <= last; i++)
+            outline->points[i].x += move;
         first = last + 1;
     }
 }
 
-void CloseSourceFont() {
-    if (Face) FT_Done_Face(Face);
+void CloseSourceFont()
+{
+    if (Face)
+        FT_Done_Face(Face);
     Face = nullptr;
-    if (Library) FT_Done_FreeType(Library);
+    if (Library)
+        FT_Done_FreeType(Library);
     Library = nullptr;
 }
 
-int OpenSourceFont(const std::string& path, std::string& error) {
+int OpenSourceFont(const std::string& path, std::string& error)
+{
     CloseSourceFont();
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -80,11 +89,15 @@ int OpenSourceFont(const std::string& path, std::string& error) {
     int missing = 0, missingLetters = 0;
     uint32_t first = 0;
     for (int v = 0; v < 256; v++) {
-        if (!VisciiHasPicture(v)) continue;
-        if (FT_Get_Char_Index(Face, VisciiUnicode[v]) != 0) continue;
-        if (!first) first = VisciiUnicode[v];
+        if (!VisciiHasPicture(v))
+            continue;
+        if (FT_Get_Char_Index(Face, VisciiUnicode[v]) != 0)
+            continue;
+        if (!first)
+            first = VisciiUnicode[v];
         missing++;
-        if (VisciiUnicode[v] >= 0x80) missingLetters++;
+        if (VisciiUnicode[v] >= 0x80)
+            missingLetters++;
     }
     if (missing) {
         char buf[200];
@@ -103,11 +116,14 @@ int OpenSourceFont(const std::string& path, std::string& error) {
     // A damaged or cut-off file may still have its character map while the
     // outlines behind it are missing: such a font would come out blank.
     for (int v = 0; v < 256; v++) {
-        if (!VisciiHasPicture(v)) continue;
+        if (!VisciiHasPicture(v))
+            continue;
         FT_Outline* outline = LoadOutline(VisciiUnicode[v]);
-        if (outline && outline->n_points > 0) continue;
+        if (outline && outline->n_points > 0)
+            continue;
         char buf[120];
-        snprintf(buf, sizeof buf, ": the outline of U+%04X cannot be loaded (a damaged or cut-off font file?)",
+        snprintf(buf, sizeof buf,
+                 ": the outline of U+%04X cannot be loaded (a damaged or cut-off font file?)",
                  (unsigned)VisciiUnicode[v]);
         error = path + buf;
         CloseSourceFont();
@@ -117,26 +133,33 @@ int OpenSourceFont(const std::string& path, std::string& error) {
 }
 
 // Loads ch unscaled and unhinted into the face's glyph slot.
-static FT_Outline* LoadOutline(uint32_t ch) {
+static FT_Outline* LoadOutline(uint32_t ch)
+{
     FT_UInt index = FT_Get_Char_Index(Face, ch);
     if (FT_Load_Glyph(Face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
         return nullptr;
-    if (Face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+    if (Face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return nullptr;
     return &Face->glyph->outline;
 }
 
-MkfontLayout PlanLayout(const MkfontOptions& options) {
+MkfontLayout PlanLayout(const MkfontOptions& options)
+{
     double upem = Face->units_per_EM;
     // The highest and lowest ink of all the characters, in font units.
     long top = 0, bottom = 0;
     for (int v = 0; v < 256; v++) {
-        if (!VisciiHasPicture(v)) continue;
+        if (!VisciiHasPicture(v))
+            continue;
         FT_Outline* outline = LoadOutline(VisciiUnicode[v]);
-        if (!outline || outline->n_points == 0) continue;
+        if (!outline || outline->n_points == 0)
+            continue;
         FT_BBox box;
         FT_Outline_Get_CBox(outline, &box);
-        if (box.yMax > top) top = box.yMax;
-        if (box.yMin < bottom) bottom = box.yMin;
+        if (box.yMax > top)
+            top = box.yMax;
+        if (box.yMin < bottom)
+            bottom = box.yMin;
     }
     double span = (double)(top - bottom) / upem;  // in ems
     // Bolder strokes reach a little further up and down.
@@ -150,7 +173,8 @@ MkfontLayout PlanLayout(const MkfontOptions& options) {
         layout.Baseline = options.Baseline;
     } else {
         double slack = room - span * layout.EmRows;
-        layout.Baseline = InkTop + options.Weight / 3.0 + (double)top / upem * layout.EmRows + slack / 2;
+        layout.Baseline =
+            InkTop + options.Weight / 3.0 + (double)top / upem * layout.EmRows + slack / 2;
     }
     layout.EmColumns = layout.EmRows * (240.0 / 216.0) * options.WidthPct / 100.0;
     // Elite prints columns 0-19 of a glyph (0-29 of the companion's), pica
@@ -171,14 +195,14 @@ MkfontLayout PlanLayout(const MkfontOptions& options) {
     return layout;
 }
 
-int HasCharacter(uint32_t ch) {
-    return Face && FT_Get_Char_Index(Face, ch) != 0;
-}
+int HasCharacter(uint32_t ch) { return Face && FT_Get_Char_Index(Face, ch) != 0; }
 
-int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaster& raster) {
+int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaster& raster)
+{
     memset(&raster, 0, sizeof raster);
     FT_Outline* outline = LoadOutline(ch);
-    if (!outline || outline->n_points == 0) return 0;
+    if (!outline || outline->n_points == 0)
+        return 0;
     double upem = Face->units_per_EM;
     double kx = layout.EmColumns / upem;  // columns per font unit
     double ky = layout.EmRows / upem;     // rows per font unit
@@ -231,8 +255,10 @@ int DrawCharacter(uint32_t ch, const MkfontLayout& layout, int weight, FineRaste
     bitmap.num_grays = 256;
     FT_Outline_Get_Bitmap(Library, outline, &bitmap);
     for (int y = 0; y < FineHeight; y++)
-        for (int x = 0; x < FineWidth; x++) raster.Ink[y][x] = gray[y * FineWidth + x] / 255.0f;
+        for (int x = 0; x < FineWidth; x++)
+            raster.Ink[y][x] = gray[y * FineWidth + x] / 255.0f;
 
-    double rowTop = layout.Baseline - (double)box.yMax * ky, rowBottom = layout.Baseline - (double)box.yMin * ky;
+    double rowTop = layout.Baseline - (double)box.yMax * ky,
+           rowBottom = layout.Baseline - (double)box.yMin * ky;
     return rowTop < InkTop - 0.6 || rowBottom > InkBottom + 0.6;
 }

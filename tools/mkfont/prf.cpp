@@ -12,8 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void BuildStore(const MkfontOptions& options, const MkfontLayout& layout,
-                GlyphBits store[256], Glyph24 store24[256], std::string& warnings) {
+void BuildStore(const MkfontOptions& options, const MkfontLayout& layout, GlyphBits store[256],
+                Glyph24 store24[256], std::string& warnings)
+{
     memset(store, 0, 256 * sizeof(GlyphBits));
     memset(store24, 0, 256 * sizeof(Glyph24));
     static FineRaster raster;
@@ -22,7 +23,8 @@ void BuildStore(const MkfontOptions& options, const MkfontLayout& layout,
     // 9-pin head's big ones.
     const int weight24 = options.Weight24 >= 0 ? options.Weight24 : options.Weight;
     for (int v = 0; v < 256; v++) {
-        if (!VisciiHasPicture(v)) continue;
+        if (!VisciiHasPicture(v))
+            continue;
         int clipped = DrawCharacter(VisciiUnicode[v], layout, options.Weight, raster);
         if (clipped) {
             char buf[16];
@@ -34,18 +36,21 @@ void BuildStore(const MkfontOptions& options, const MkfontLayout& layout,
         if (SplitLetter(VisciiUnicode[v], layout, options.Weight)) {
             PlaceLetter(Grid9, options.AdjacentDots, layout.LastColumn, dots);
             DotsToGlyph(dots, store[Translate[v]]);
-            if (weight24 != options.Weight) SplitLetter(VisciiUnicode[v], layout, weight24, 1);
+            if (weight24 != options.Weight)
+                SplitLetter(VisciiUnicode[v], layout, weight24, 1);
             PlaceLetter(Grid24, options.AdjacentDots, layout.LastColumn24, dots);
         } else {
             PlaceDots(raster, options.AdjacentDots, layout.LastColumn, store[Translate[v]]);
-            if (weight24 != options.Weight) DrawCharacter(VisciiUnicode[v], layout, weight24, raster);
+            if (weight24 != options.Weight)
+                DrawCharacter(VisciiUnicode[v], layout, weight24, raster);
             PlaceGridDots(raster, Grid24, options.AdjacentDots, layout.LastColumn24, dots);
         }
         DotsToGlyph24(dots, store24[Translate[v]]);
     }
 }
 
-std::string CompanionPath(const std::string& prfPath) {
+std::string CompanionPath(const std::string& prfPath)
+{
     size_t slash = prfPath.rfind('/');
     size_t dot = prfPath.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
@@ -58,7 +63,8 @@ namespace {
 
 // Writes bytes to a temporary file beside path, flushed; its name in temp.
 int WriteTemp(const std::string& path, const unsigned char* bytes, size_t size, std::string& temp,
-              std::string& error) {
+              std::string& error)
+{
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         error = path + ": exists and is not a regular file";
@@ -73,8 +79,10 @@ int WriteTemp(const std::string& path, const unsigned char* bytes, size_t size, 
     size_t done = 0;
     while (done < size) {
         ssize_t n = write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         done += (size_t)n;
     }
     int failed = done != size || fchmod(fd, 0644) != 0 || fsync(fd) != 0;
@@ -93,8 +101,9 @@ int WriteTemp(const std::string& path, const unsigned char* bytes, size_t size, 
 
 }  // namespace
 
-int WriteFontFiles(const std::string& path, const GlyphBits store[256],
-                   const Glyph24 store24[256], std::string& error) {
+int WriteFontFiles(const std::string& path, const GlyphBits store[256], const Glyph24 store24[256],
+                   std::string& error)
+{
     // 96 bytes a glyph: pass 0's 24 words, then pass 1's, low byte first.
     static unsigned char bytes[256 * 96];
     for (int g = 0; g < 256; g++)
@@ -112,7 +121,8 @@ int WriteFontFiles(const std::string& path, const GlyphBits store[256],
 
     const std::string path24 = CompanionPath(path);
     std::string temp, temp24;
-    if (!WriteTemp(path, bytes, sizeof bytes, temp, error)) return 0;
+    if (!WriteTemp(path, bytes, sizeof bytes, temp, error))
+        return 0;
     if (!WriteTemp(path24, companion, sizeof companion, temp24, error)) {
         unlink(temp.c_str());
         return 0;
@@ -133,30 +143,36 @@ int WriteFontFiles(const std::string& path, const GlyphBits store[256],
 }
 
 // 1 when some glyph of the store has a dot.
-static int HasInk(const GlyphBits store[256]) {
+static int HasInk(const GlyphBits store[256])
+{
     for (int g = 0; g < 256; g++)
         for (int p = 0; p < 2; p++)
             for (int c = 0; c < GlyphColumns; c++)
-                if (store[g].Word[p][c]) return 1;
+                if (store[g].Word[p][c])
+                    return 1;
     return 0;
 }
 
 namespace {
 
 // 1 when path names the same file as st, whatever name or link reaches it.
-int NamesFile(const std::string& path, const struct stat& st) {
+int NamesFile(const std::string& path, const struct stat& st)
+{
     struct stat other;
-    return stat(path.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
+    return stat(path.c_str(), &other) == 0 && other.st_dev == st.st_dev &&
+           other.st_ino == st.st_ino;
 }
 
 // The font and its companion replace their names; neither may be the
 // outline font (or the hints) they are made from.
-int OutputIsAnInput(const MkfontOptions& options, std::string& message) {
+int OutputIsAnInput(const MkfontOptions& options, std::string& message)
+{
     const std::string outputs[2] = {options.Output, CompanionPath(options.Output)};
     const std::string* inputs[2] = {&options.Input, &options.HintsPath};
     for (const std::string* input : inputs) {
         struct stat st;
-        if (input->empty() || stat(input->c_str(), &st) != 0) continue;
+        if (input->empty() || stat(input->c_str(), &st) != 0)
+            continue;
         for (const std::string& out : outputs)
             if (NamesFile(out, st)) {
                 message = out + ": is the input " + *input + "; choose another output name";
@@ -168,9 +184,11 @@ int OutputIsAnInput(const MkfontOptions& options, std::string& message) {
 
 }  // namespace
 
-int RunMkfont(const MkfontOptions& options, std::string& message) {
+int RunMkfont(const MkfontOptions& options, std::string& message)
+{
     std::string error;
-    if (OutputIsAnInput(options, message)) return 1;
+    if (OutputIsAnInput(options, message))
+        return 1;
     ResetHints();
     if (!options.HintsPath.empty() && !ReadHintsFile(options.HintsPath, Hints, error)) {
         message = error;
@@ -198,6 +216,7 @@ int RunMkfont(const MkfontOptions& options, std::string& message) {
     snprintf(buf, sizeof buf, ": %.1f pt (%.1f rows to the em), baseline at row %.1f",
              layout.EmRows / 3.0, layout.EmRows, layout.Baseline);
     message = options.Output + " and its 24-pin companion " + CompanionPath(options.Output) + buf;
-    if (!clipped.empty()) message += "\nwarning: ink cut off at the top or bottom of" + clipped;
+    if (!clipped.empty())
+        message += "\nwarning: ink cut off at the top or bottom of" + clipped;
     return 0;
 }

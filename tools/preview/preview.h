@@ -10,11 +10,11 @@
 // One finished sheet: width x height pixels, row by row, each the amount of
 // ink from 0 (white paper) to 255 (full black); ink null: a blank sheet.
 struct PreviewSheet {
-    int number;          // 1, 2, ... in paper order
+    int number;  // 1, 2, ... in paper order
     int width;
     int height;
     const uint8_t* ink;
-    bool inked;          // some dot or text box fell on it
+    bool inked;  // some dot or text box fell on it
 };
 
 // Takes a finished sheet (writes it out); false when it could not, which
@@ -22,12 +22,12 @@ struct PreviewSheet {
 typedef bool (*PreviewSheetFn)(const PreviewSheet& sheet, void* user);
 
 struct PreviewOptions {
-    int paperLengthVMI = 2376;      // sheet length in 1/216 inch
+    int paperLengthVMI = 2376;  // sheet length in 1/216 inch
     double paperWidthInches = 8.5;
     int dpi = 144;
-    bool asSent = false;            // draw every bit, also those the head drops
-    bool draw = true;               // false: interpret and count only
-    int head = 9;                   // 9 or 24: the printer's units and modes
+    bool asSent = false;  // draw every bit, also those the head drops
+    bool draw = true;     // false: interpret and count only
+    int head = 9;         // 9 or 24: the printer's units and modes
 };
 
 // Limits that PreviewBegin accepts.
@@ -51,16 +51,16 @@ struct Preview {
     uint8_t args[4];
     int argCount;
     int argsWanted;
-    long remaining;          // column bytes of an image run, or bytes to skip
+    long remaining;  // column bytes of an image run, or bytes to skip
 
     // the head: in 1/720 inch from the left edge, and paper in 1/1080 inch
     // from the top of the first sheet (units that both heads' steps fill)
     long long headX;
     long long paperPos;
-    uint8_t lastFired[3];    // pins that fired in the previous column of the run
-    bool neighbourLimit;     // the run's density cannot fire a pin in two neighbouring columns
-    int columnStep;          // headX per column of the image run
-    uint8_t column[3];       // the bytes of a 24-dot column gathered so far
+    uint8_t lastFired[3];  // pins that fired in the previous column of the run
+    bool neighbourLimit;   // the run's density cannot fire a pin in two neighbouring columns
+    int columnStep;        // headX per column of the image run
+    uint8_t column[3];     // the bytes of a 24-dot column gathered so far
     int columnBytes;
 
     // the sheets: `current` (index sheetIndex) and the top rows of the one
@@ -68,7 +68,7 @@ struct Preview {
     long long sheetIndex;
     int width;
     int height;
-    int nextRows;            // rows of `next`: the reach of the head and a dot
+    int nextRows;  // rows of `next`: the reach of the head and a dot
     std::vector<uint8_t> current;
     std::vector<uint8_t> next;
     bool currentInked;
@@ -81,10 +81,10 @@ struct Preview {
 
     // what happened
     unsigned long long droppedDots;
-    unsigned long long skipped;       // bytes and commands that are not drawn
-    unsigned long long textBoxes;     // text characters drawn as boxes
-    bool truncated;                   // the stream ended inside a command
-    bool failed;                      // a sheet could not be written
+    unsigned long long skipped;    // bytes and commands that are not drawn
+    unsigned long long textBoxes;  // text characters drawn as boxes
+    bool truncated;                // the stream ended inside a command
+    bool failed;                   // a sheet could not be written
     int sheetsOut;
 };
 

@@ -20,10 +20,7 @@ double DotDiameter(const Preview& pv)
 }
 
 // Half a 9-pin dot: from the head's position to the centre of its dot.
-double DotOffset(const Preview& pv)
-{
-    return pv.opt.dpi / 72.0 / 2.0;
-}
+double DotOffset(const Preview& pv) { return pv.opt.dpi / 72.0 / 2.0; }
 
 // Pixel position of a paper row on sheet s, as a real number.
 double RowOnSheet(const Preview& pv, long long y, long long s)
@@ -183,7 +180,7 @@ void SheetDot(Preview& pv, long long x, long long y)
     const double d = DotDiameter(pv), o = DotOffset(pv);
     double cx = ColumnPixel(pv, x) + o;
     if (cx - d / 2.0 >= pv.width)
-        return;   // beyond the right edge of the paper
+        return;  // beyond the right edge of the paper
     for (long long s = pv.sheetIndex; s <= pv.sheetIndex + 1; s++)
         StampOnSheet(pv, s, cx, RowOnSheet(pv, y, s) + o);
 }

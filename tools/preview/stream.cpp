@@ -10,13 +10,13 @@
 namespace {
 
 enum State {
-    Ground,     // text mode
-    Escape,     // after ESC, waiting for the command byte
-    Args,       // collecting the command's fixed parameters
-    Image,      // column bytes of an ESC Z or ESC L run
-    Image24,    // column bytes of an ESC * 39 or 40 run, three a column
-    Skip,       // data bytes of a command that is not drawn
-    UntilNul,   // a parameter list ended by NUL (tab stops)
+    Ground,    // text mode
+    Escape,    // after ESC, waiting for the command byte
+    Args,      // collecting the command's fixed parameters
+    Image,     // column bytes of an ESC Z or ESC L run
+    Image24,   // column bytes of an ESC * 39 or 40 run, three a column
+    Skip,      // data bytes of a command that is not drawn
+    UntilNul,  // a parameter list ended by NUL (tab stops)
 };
 
 // A pica space in the printer's power-on text mode: 1/10 inch.
@@ -36,19 +36,53 @@ long long SheetLength(const Preview& pv)
 int ParametersOf(uint8_t c)
 {
     switch (c) {
-    case 'Z': case 'K': case 'L': case 'Y':      // bit images: n1 n2
-    case '?': case 'e': case 'f': case '$': case '\\':
-        return 2;
-    case '*': case '^': case '(': case '&': case ':':   // m/c n1 n2, NUL n m
+    case 'Z':
+    case 'K':
+    case 'L':
+    case 'Y':  // bit images: n1 n2
+    case '?':
+    case 'e':
+    case 'f':
+    case '$':
+    case '\\': return 2;
+    case '*':
+    case '^':
+    case '(':
+    case '&':
+    case ':':  // m/c n1 n2, NUL n m
         return 3;
-    case 'J': case 'j': case '3': case 'A': case 'C': case 'N': case 'Q':
-    case 'l': case '-': case 'W': case 'x': case 'k': case '!': case 'S':
-    case 'p': case 'U': case 'a': case '%': case 'R': case 't': case 'I':
-    case 'm': case 's': case 'i': case ' ': case 0x19: case 'r': case 'q':
-    case 'w': case '/': case 'b':
-        return 1;
-    default:
-        return 0;   // ESC @, ESC 0, ESC E, ... and commands unknown here
+    case 'J':
+    case 'j':
+    case '3':
+    case 'A':
+    case 'C':
+    case 'N':
+    case 'Q':
+    case 'l':
+    case '-':
+    case 'W':
+    case 'x':
+    case 'k':
+    case '!':
+    case 'S':
+    case 'p':
+    case 'U':
+    case 'a':
+    case '%':
+    case 'R':
+    case 't':
+    case 'I':
+    case 'm':
+    case 's':
+    case 'i':
+    case ' ':
+    case 0x19:
+    case 'r':
+    case 'q':
+    case 'w':
+    case '/':
+    case 'b': return 1;
+    default: return 0;  // ESC @, ESC 0, ESC E, ... and commands unknown here
     }
 }
 
@@ -93,21 +127,20 @@ void Dispatch(Preview& pv)
     const uint8_t* a = pv.args;
     pv.state = Ground;
     switch (pv.command) {
-    case 'Z':   // ESC Z n1 n2: n1 + 256 n2 columns at 240 per inch
-    case 'L':   // ESC L n1 n2: the same at 120 per inch, every dot
+    case 'Z':  // ESC Z n1 n2: n1 + 256 n2 columns at 240 per inch
+    case 'L':  // ESC L n1 n2: the same at 120 per inch, every dot
         pv.remaining = a[0] + 256L * a[1];
         StartRun(pv, pv.command == 'Z');
         pv.columnStep = PreviewUnitsX / (pv.command == 'Z' ? 240 : 120);
         if (pv.remaining > 0)
             pv.state = Image;
         break;
-    case 'J':   // ESC J n: n/216 inch of paper, on 24 pins n/180
+    case 'J':  // ESC J n: n/216 inch of paper, on 24 pins n/180
         Feed(pv, a[0] * (long long)(Head24(pv) ? PreviewUnitsY / 180 : PreviewUnitsY / 216));
         break;
-    case 'K': case 'Y':
-        SkipBytes(pv, a[0] + 256L * a[1]);
-        break;
-    case '*':   // ESC * m n1 n2; m 39 (180 per inch) and 40 (360) on 24 pins
+    case 'K':
+    case 'Y': SkipBytes(pv, a[0] + 256L * a[1]); break;
+    case '*':  // ESC * m n1 n2; m 39 (180 per inch) and 40 (360) on 24 pins
         if (Head24(pv) && (a[0] == 39 || a[0] == 40)) {
             pv.remaining = 3 * (a[1] + 256L * a[2]);
             pv.columnStep = PreviewUnitsX / (a[0] == 39 ? 180 : 360);
@@ -123,21 +156,18 @@ void Dispatch(Preview& pv)
             pv.skipped++;
         SkipBytes(pv, (a[0] >= 32 ? 3 : 1) * (a[1] + 256L * a[2]));
         break;
-    case '(':
-        SkipBytes(pv, a[1] + 256L * a[2]);
-        break;
-    case '^':   // two bytes per column
+    case '(': SkipBytes(pv, a[1] + 256L * a[2]); break;
+    case '^':  // two bytes per column
         SkipBytes(pv, 2 * (a[1] + 256L * a[2]));
         break;
-    case '&':   // characters n to m, an attribute and 11 bytes each
+    case '&':  // characters n to m, an attribute and 11 bytes each
         SkipBytes(pv, a[2] >= a[1] ? 12L * (a[2] - a[1] + 1) : 0);
         break;
-    case 'b':   // channel, then tab stops to NUL
+    case 'b':  // channel, then tab stops to NUL
         pv.state = UntilNul;
         pv.remaining = 17;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -147,7 +177,7 @@ void StartCommand(Preview& pv, uint8_t c)
     pv.argCount = 0;
     if (c != 'Z' && c != 'L' && c != 'J' && !(c == '*' && Head24(pv)))
         pv.skipped++;
-    if (c == 'B' || c == 'D') {   // tab stops to NUL
+    if (c == 'B' || c == 'D') {  // tab stops to NUL
         pv.state = UntilNul;
         pv.remaining = c == 'B' ? 17 : 33;
         return;
@@ -167,7 +197,7 @@ void Column(Preview& pv, uint8_t bits)
     // 8 dots 1/72 inch apart on 9 pins; every third pin of 24, 1/60 apart.
     const int pitch = PreviewUnitsY / (Head24(pv) ? 60 : 72);
     if (pv.opt.draw && drawn) {
-        for (int pin = 0; pin < 8; pin++) {   // bit 7 is the top pin
+        for (int pin = 0; pin < 8; pin++) {  // bit 7 is the top pin
             if (drawn & (0x80 >> pin))
                 SheetDot(pv, pv.headX, pv.paperPos + pitch * pin);
         }
@@ -200,25 +230,19 @@ void Column24(Preview& pv, uint8_t b)
 void Text(Preview& pv, uint8_t b)
 {
     switch (b) {
-    case 0x20:
-        pv.headX += TextCell;
-        break;
-    case 0x0D:
-        pv.headX = 0;
-        break;
-    case 0x0A:   // a line at the power-on spacing, back to the left margin
+    case 0x20: pv.headX += TextCell; break;
+    case 0x0D: pv.headX = 0; break;
+    case 0x0A:  // a line at the power-on spacing, back to the left margin
         pv.headX = 0;
         Feed(pv, DefaultLineFeed);
         break;
-    case 0x0C: { // to the top of the next sheet
+    case 0x0C: {  // to the top of the next sheet
         pv.headX = 0;
         long long top = (pv.sheetIndex + 1) * SheetLength(pv);
         Feed(pv, top - pv.paperPos);
         break;
     }
-    case 0x1B:
-        pv.state = Escape;
-        break;
+    case 0x1B: pv.state = Escape; break;
     default:
         if ((b > 0x20 && b < 0x7F) || b >= 0xA0) {
             // A printable character of the printer's own font: its place.
@@ -227,7 +251,7 @@ void Text(Preview& pv, uint8_t b)
             pv.textBoxes++;
             pv.headX += TextCell;
         } else {
-            pv.skipped++;   // other control codes
+            pv.skipped++;  // other control codes
         }
         break;
     }
@@ -260,12 +284,8 @@ void PreviewFeed(Preview& pv, const uint8_t* data, size_t len)
     for (size_t i = 0; i < len && !pv.failed; i++) {
         uint8_t b = data[i];
         switch (pv.state) {
-        case Ground:
-            Text(pv, b);
-            break;
-        case Escape:
-            StartCommand(pv, b);
-            break;
+        case Ground: Text(pv, b); break;
+        case Escape: StartCommand(pv, b); break;
         case Args:
             pv.args[pv.argCount++] = b;
             // ESC C NUL n: page length in inches, one byte more
@@ -308,7 +328,8 @@ bool PreviewEnd(Preview& pv)
     // paper position rounded to its 1/180 inch: no further sheet either.
     const long long rounding = Head24(pv) ? PreviewUnitsY / 360 : 0;
     bool spill = pv.nextInked;
-    if (!pv.failed && (pv.sheetsOut == 0 || pv.currentInked || spill || pv.paperPos > top + rounding))
+    if (!pv.failed &&
+        (pv.sheetsOut == 0 || pv.currentInked || spill || pv.paperPos > top + rounding))
         SheetFinish(pv);
     if (!pv.failed && spill)
         SheetFinish(pv);

@@ -14,22 +14,25 @@
 
 namespace {
 
-TEST(Companion, NamedAfterItsPrf) {
-    const struct { const char* prf; const char* companion; } cases[] = {
-        {"FONT.prf", "FONT.p24"},
-        {"dir/My.PRF", "dir/My.p24"},
-        {"font", "font.p24"},
-        {"font.ttf", "font.ttf.p24"},
-        {"a.prf/font", "a.prf/font.p24"},
+TEST(Companion, NamedAfterItsPrf)
+{
+    const struct {
+        const char* prf;
+        const char* companion;
+    } cases[] = {
+        {"FONT.prf", "FONT.p24"},     {"dir/My.PRF", "dir/My.p24"},     {"font", "font.p24"},
+        {"font.ttf", "font.ttf.p24"}, {"a.prf/font", "a.prf/font.p24"},
     };
-    for (auto& c : cases) EXPECT_EQ(c.companion, CompanionPath(c.prf)) << c.prf;
+    for (auto& c : cases)
+        EXPECT_EQ(c.companion, CompanionPath(c.prf)) << c.prf;
 }
 
 // Where a glyph's dots stand, in inches from the top left of its cell.
 struct Box {
     double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
     int dots = 0;
-    void Add(double x, double y) {
+    void Add(double x, double y)
+    {
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::min(top, y);
@@ -38,21 +41,25 @@ struct Box {
     }
 };
 
-Box Box9(const GlyphBits& g) {
+Box Box9(const GlyphBits& g)
+{
     Box b;
     for (int p = 0; p < 2; p++)
         for (int c = 0; c < GlyphColumns; c++)
             for (int k = 0; k < GlyphPins; k++)
-                if ((g.Word[p][c] >> (15 - k)) & 1) b.Add(c / 240.0, (3 * k + p) / 216.0);
+                if ((g.Word[p][c] >> (15 - k)) & 1)
+                    b.Add(c / 240.0, (3 * k + p) / 216.0);
     return b;
 }
 
-Box Box24(const std::string& bytes, int g) {
+Box Box24(const std::string& bytes, int g)
+{
     Box b;
     const unsigned char* rec = (const unsigned char*)bytes.data() + CompanionHeaderBytes + 216 * g;
     for (int c = 0; c < 36; c++)
         for (int r = 0; r < 48; r++)
-            if ((rec[6 * c + r / 8] >> (7 - r % 8)) & 1) b.Add(c / 360.0, r / 180.0);
+            if ((rec[6 * c + r / 8] >> (7 - r % 8)) & 1)
+                b.Add(c / 360.0, r / 180.0);
     return b;
 }
 
@@ -61,7 +68,8 @@ struct Made {
 };
 
 // A font made here as name.prf with the options o, and its companion.
-Made MakeFont(const ScratchDir& dir, const std::string& name, MkfontOptions o) {
+Made MakeFont(const ScratchDir& dir, const std::string& name, MkfontOptions o)
+{
     o.Output = dir.File((name + ".prf").c_str());
     std::string message;
     EXPECT_EQ(0, RunMkfont(o, message)) << message;
@@ -70,7 +78,8 @@ Made MakeFont(const ScratchDir& dir, const std::string& name, MkfontOptions o) {
 }
 
 // The bundled fonts as committed, and one made here, bold and narrow.
-std::vector<Made> Fonts(const ScratchDir& dir) {
+std::vector<Made> Fonts(const ScratchDir& dir)
+{
     std::vector<Made> fonts;
     for (const char* f : {"ZO-Couri", "ZO-Chanc", "ZO-Palat"}) {
         std::string base = std::string(KOPRAX_SOURCE_DIR) + "/fonts/" + f;
@@ -87,7 +96,8 @@ std::vector<Made> Fonts(const ScratchDir& dir) {
     return fonts;
 }
 
-TEST(Companion, LettersInkedDistinctAndWhereTheirTwinsAre) {
+TEST(Companion, LettersInkedDistinctAndWhereTheirTwinsAre)
+{
     ScratchDir dir;
     for (const Made& f : Fonts(dir)) {
         SCOPED_TRACE(f.name);
@@ -98,11 +108,13 @@ TEST(Companion, LettersInkedDistinctAndWhereTheirTwinsAre) {
         std::set<std::string> seen;
         int letters = 0;
         for (int v = 0; v < 256; v++) {
-            if (!VisciiHasPicture(v)) continue;
+            if (!VisciiHasPicture(v))
+                continue;
             int g = Translate[v];
             used.insert(g);
             std::string rec = f.p24.substr(CompanionHeaderBytes + 216 * g, 216);
-            EXPECT_TRUE(seen.insert(rec).second) << "VISCII " << v << " looks like another character";
+            EXPECT_TRUE(seen.insert(rec).second)
+                << "VISCII " << v << " looks like another character";
             letters += VisciiUnicode[v] >= 0x80;
             Box b = Box24(f.p24, g), t = Box9(twins[g]);
             ASSERT_GT(b.dots, 0) << "VISCII " << v << " has an empty glyph";
@@ -125,17 +137,21 @@ TEST(Companion, LettersInkedDistinctAndWhereTheirTwinsAre) {
 }
 
 // A companion glyph's column as one word: bit 47 the top pin.
-uint64_t Column24(const std::string& p24, int g, int c) {
-    const unsigned char* col = (const unsigned char*)p24.data() + CompanionHeaderBytes + 216 * g + 6 * c;
+uint64_t Column24(const std::string& p24, int g, int c)
+{
+    const unsigned char* col =
+        (const unsigned char*)p24.data() + CompanionHeaderBytes + 216 * g + 6 * c;
     uint64_t w = 0;
-    for (int b = 0; b < 6; b++) w = w << 8 | col[b];
+    for (int b = 0; b < 6; b++)
+        w = w << 8 | col[b];
     return w;
 }
 
 // Pins that fire in two neighbouring columns of the companion, within its
 // glyphs and from any glyph to any next one at elite (columns 0-29) and at
 // pica (0-35).
-long NeighbouringPins24(const std::string& p24) {
+long NeighbouringPins24(const std::string& p24)
+{
     long pairs = 0;
     uint64_t first = 0, lastElite = 0, lastPica = 0;
     for (int g = 0; g < 256; g++) {
@@ -151,17 +167,20 @@ long NeighbouringPins24(const std::string& p24) {
 // ESC * 40 prints 360 columns per inch but no pin in two neighbouring ones:
 // the companion keeps to that as the .prf keeps to it at 240, unless
 // --adjacent-dots lifts the rule for both heads.
-TEST(Companion, NoPinFiresInNeighbouringColumnsAtEitherPitch) {
+TEST(Companion, NoPinFiresInNeighbouringColumnsAtEitherPitch)
+{
     ScratchDir dir;
     for (const Made& f : Fonts(dir)) {
         SCOPED_TRACE(f.name);
         ASSERT_EQ((size_t)CompanionBytes, f.p24.size());
         EXPECT_EQ(0, NeighbouringPins24(f.p24));
         for (int g = 0; g < 256; g++)
-            EXPECT_EQ(0u, Column24(f.p24, g, 29)) << "glyph " << g << " inked in elite's last column";
+            EXPECT_EQ(0u, Column24(f.p24, g, 29))
+                << "glyph " << g << " inked in elite's last column";
     }
     std::string src = TexGyre("cursor-regular");
-    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    if (src.empty())
+        GTEST_SKIP() << "fonts-texgyre is not installed";
     MkfontOptions o;
     o.Input = src;
     o.WidthPct = 85;
@@ -174,9 +193,11 @@ TEST(Companion, NoPinFiresInNeighbouringColumnsAtEitherPitch) {
 // A weight of the companion's own changes the companion only: the .prf is
 // the one of its --weight, and the companion drawn at the other weight has
 // as much less ink as thinner strokes give, each glyph still in its place.
-TEST(Companion, WeightOfItsOwnLeavesThePrfAlone) {
+TEST(Companion, WeightOfItsOwnLeavesThePrfAlone)
+{
     std::string src = TexGyre("cursor-regular");
-    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    if (src.empty())
+        GTEST_SKIP() << "fonts-texgyre is not installed";
     ScratchDir dir;
     auto Make = [&](const char* name, int weight, int weight24) {
         MkfontOptions o;
@@ -191,7 +212,8 @@ TEST(Companion, WeightOfItsOwnLeavesThePrfAlone) {
     std::vector<GlyphBits> twins = PrfGlyphs(split.prf);
     long boldDots = 0, splitDots = 0;
     for (int v = 0; v < 256; v++) {
-        if (!VisciiHasPicture(v)) continue;
+        if (!VisciiHasPicture(v))
+            continue;
         int g = Translate[v];
         Box b = Box24(bold.p24, g), s = Box24(split.p24, g), t = Box9(twins[g]);
         boldDots += b.dots;
@@ -207,12 +229,14 @@ TEST(Companion, WeightOfItsOwnLeavesThePrfAlone) {
 // gives dots just inside its edges, and prints solid inside, with every
 // dot where neighbours print and with no pin in two neighbouring columns
 // (each row's dots staggered against the next row's) where they do not.
-TEST(Companion, GridDotsStandWhereTheInkIs) {
+TEST(Companion, GridDotsStandWhereTheInkIs)
+{
     static FineRaster r, painted;
     memset(&r, 0, sizeof r);
     // Ink from 4/240 to 10/240 inch across and 12/216 to 30/216 down.
     for (int y = 3 * (12 + FineMargin); y < 3 * (30 + FineMargin); y++)
-        for (int x = 3 * (4 + FineMargin); x < 3 * (10 + FineMargin); x++) r.Ink[y][x] = 1;
+        for (int x = 3 * (4 + FineMargin); x < 3 * (10 + FineMargin); x++)
+            r.Ink[y][x] = 1;
     static GlyphDots d24;
     for (int adjacent : {1, 0}) {
         SCOPED_TRACE(adjacent ? "adjacent dots" : "no neighbouring dots");
@@ -221,8 +245,10 @@ TEST(Companion, GridDotsStandWhereTheInkIs) {
         int pairs = 0;
         for (int k = 0; k < Pins24; k++)
             for (int c = 0; c < Columns24Max; c++) {
-                if (d24.On[0][k][c]) b24.Add(c / 360.0, k / 180.0);
-                if (c + 1 < Columns24Max) pairs += d24.On[0][k][c] && d24.On[0][k][c + 1];
+                if (d24.On[0][k][c])
+                    b24.Add(c / 360.0, k / 180.0);
+                if (c + 1 < Columns24Max)
+                    pairs += d24.On[0][k][c] && d24.On[0][k][c + 1];
             }
         // The dots' centres lie about half a dot inside the ink's edges
         // (a column further out or in where rows are staggered).

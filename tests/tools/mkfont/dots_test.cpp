@@ -14,15 +14,19 @@ int FineX(double col) { return (int)((col + FineMargin) * 3); }
 int FineY(double row) { return (int)((row + FineMargin) * 3); }
 
 // Ink over columns [c0, c1) and rows [r0, r1).
-void Fill(FineRaster& r, double c0, double c1, double r0, double r1) {
+void Fill(FineRaster& r, double c0, double c1, double r0, double r1)
+{
     for (int y = FineY(r0); y < FineY(r1); y++)
-        for (int x = FineX(c0); x < FineX(c1); x++) r.Ink[y][x] = 1;
+        for (int x = FineX(c0); x < FineX(c1); x++)
+            r.Ink[y][x] = 1;
 }
 
-int AdjacentPairs(const GlyphBits& g) {
+int AdjacentPairs(const GlyphBits& g)
+{
     int n = 0;
     for (int p = 0; p < 2; p++)
-        for (int c = 0; c + 1 < GlyphColumns; c++) n += __builtin_popcount(g.Word[p][c] & g.Word[p][c + 1]);
+        for (int c = 0; c + 1 < GlyphColumns; c++)
+            n += __builtin_popcount(g.Word[p][c] & g.Word[p][c + 1]);
     return n;
 }
 
@@ -32,7 +36,8 @@ struct Match {
     double covered;
     int spill;
 };
-Match Compare(const FineRaster& target, const GlyphBits& g) {
+Match Compare(const FineRaster& target, const GlyphBits& g)
+{
     static FineRaster printed;
     PaintDots(g, printed);
     int ink = 0, hit = 0, spill = 0;
@@ -48,16 +53,19 @@ Match Compare(const FineRaster& target, const GlyphBits& g) {
 
 // What a 9-pin printer makes of a pass: the second of two neighbouring dots
 // of one pin is not printed.
-GlyphBits AsPrinted(const GlyphBits& sent) {
+GlyphBits AsPrinted(const GlyphBits& sent)
+{
     GlyphBits out = sent;
     for (int p = 0; p < 2; p++)
-        for (int c = 1; c < GlyphColumns; c++) out.Word[p][c] &= (uint16_t)~out.Word[p][c - 1];
+        for (int c = 1; c < GlyphColumns; c++)
+            out.Word[p][c] &= (uint16_t)~out.Word[p][c - 1];
     return out;
 }
 
 }  // namespace
 
-TEST(PlaceDots, ShapesKeepTheirInkWithoutNeighbouringDots) {
+TEST(PlaceDots, ShapesKeepTheirInkWithoutNeighbouringDots)
+{
     struct Shape {
         const char* name;
         double c0, c1, r0, r1;
@@ -84,7 +92,8 @@ TEST(PlaceDots, ShapesKeepTheirInkWithoutNeighbouringDots) {
     }
 }
 
-TEST(PlaceDots, NothingBeyondTheLastColumn) {
+TEST(PlaceDots, NothingBeyondTheLastColumn)
+{
     static FineRaster r;
     static GlyphBits g;
     memset(&r, 0, sizeof r);
@@ -93,12 +102,14 @@ TEST(PlaceDots, NothingBeyondTheLastColumn) {
         int last = adjacent ? 19 : 18;
         PlaceDots(r, adjacent, last, g);
         for (int p = 0; p < 2; p++)
-            for (int c = last + 1; c < GlyphColumns; c++) EXPECT_EQ(0, g.Word[p][c]) << adjacent << " column " << c;
+            for (int c = last + 1; c < GlyphColumns; c++)
+                EXPECT_EQ(0, g.Word[p][c]) << adjacent << " column " << c;
         EXPECT_NE(0, g.Word[0][last] | g.Word[1][last]) << "the last column is still used";
     }
 }
 
-TEST(PlaceDots, AdjacentOptionUsesNeighbouringColumnsWhereTheyFitBetter) {
+TEST(PlaceDots, AdjacentOptionUsesNeighbouringColumnsWhereTheyFitBetter)
+{
     static FineRaster r;
     static GlyphBits spaced, adjacent;
     memset(&r, 0, sizeof r);
@@ -111,20 +122,23 @@ TEST(PlaceDots, AdjacentOptionUsesNeighbouringColumnsWhereTheyFitBetter) {
     EXPECT_GT(Compare(r, adjacent).covered, Compare(r, spaced).covered);
 }
 
-TEST(PlaceDots, NoInkNoDots) {
+TEST(PlaceDots, NoInkNoDots)
+{
     static FineRaster r;
     static GlyphBits g;
     memset(&r, 0, sizeof r);
     for (int adjacent : {0, 1}) {
         PlaceDots(r, adjacent, 19, g);
-        for (int c = 0; c < GlyphColumns; c++) EXPECT_EQ(0, g.Word[0][c] | g.Word[1][c]);
+        for (int c = 0; c < GlyphColumns; c++)
+            EXPECT_EQ(0, g.Word[0][c] | g.Word[1][c]);
     }
 }
 
 // Over whole fonts: the spaced dots cover the outline as well as dots
 // chosen freely do, at the same weight; the freely chosen dots lose weight
 // when a 9-pin printer prints them.
-TEST(PlaceDots, StrokesKeepTheirWeight) {
+TEST(PlaceDots, StrokesKeepTheirWeight)
+{
     struct Case {
         const char* font;
         double width;
@@ -138,18 +152,21 @@ TEST(PlaceDots, StrokesKeepTheirWeight) {
         PaintDots(bits, painted);
         long a = 0;
         for (int y = 0; y < FineHeight; y++)
-            for (int x = 0; x < FineWidth; x++) a += painted.Ink[y][x] > 0;
+            for (int x = 0; x < FineWidth; x++)
+                a += painted.Ink[y][x] > 0;
         return a;
     };
     for (auto& c : cases) {
         MkfontOptions o;
         o.WidthPct = c.width;
         MkfontLayout spacedLayout;
-        if (!OpenTexGyre(c.font, o, spacedLayout)) return;
+        if (!OpenTexGyre(c.font, o, spacedLayout))
+            return;
         o.AdjacentDots = 1;
         MkfontLayout freeLayout = PlanLayout(o);
         for (int v = 0; v < 256; v++) {
-            if (!VisciiHasPicture(v)) continue;
+            if (!VisciiHasPicture(v))
+                continue;
             DrawCharacter(VisciiUnicode[v], spacedLayout, 0, r);
             PlaceDots(r, 0, spacedLayout.LastColumn, g);
             covSpaced += Compare(r, g).covered;
@@ -164,7 +181,8 @@ TEST(PlaceDots, StrokesKeepTheirWeight) {
         CloseSourceFont();
     }
     covSpaced /= n, covFree /= n;
-    printf("covered %.3f / %.3f, area %ld / %ld / %ld\n", covSpaced, covFree, areaSpaced, areaFree, areaFreePrinted);
+    printf("covered %.3f / %.3f, area %ld / %ld / %ld\n", covSpaced, covFree, areaSpaced, areaFree,
+           areaFreePrinted);
     EXPECT_GE(covSpaced, 0.9);
     EXPECT_GE(covSpaced, covFree - 0.01);
     EXPECT_NEAR(1.0, (double)areaSpaced / areaFree, 0.03);

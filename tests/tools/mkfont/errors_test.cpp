@@ -17,7 +17,8 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 }  // namespace
 
-TEST(BadInput, RefusedWithAReasonAndNothingWritten) {
+TEST(BadInput, RefusedWithAReasonAndNothingWritten)
+{
     struct Case {
         const char* name;
         std::string content;  // written to the input file; "" with dir: a directory
@@ -51,7 +52,9 @@ TEST(BadInput, RefusedWithAReasonAndNothingWritten) {
         WriteBytes(dir.File("old.prf"), "an older font");
         std::vector<std::string> before = dir.Names();
         std::string err;
-        int status = RunCommand(Quote(Tool) + " " + Quote(input) + " " + Quote(dir.File("old.prf")) + " >/dev/null", &err);
+        int status = RunCommand(Quote(Tool) + " " + Quote(input) + " " +
+                                    Quote(dir.File("old.prf")) + " >/dev/null",
+                                &err);
         EXPECT_NE(0, status);
         EXPECT_NE(std::string::npos, err.find(c.reason)) << err;
         EXPECT_NE(std::string::npos, err.find(c.name)) << "names the file: " << err;
@@ -60,14 +63,19 @@ TEST(BadInput, RefusedWithAReasonAndNothingWritten) {
     }
 }
 
-TEST(Output, WrittenWholeOrNotAtAll) {
+TEST(Output, WrittenWholeOrNotAtAll)
+{
     std::string src = TexGyre("cursor-regular");
-    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    if (src.empty())
+        GTEST_SKIP() << "fonts-texgyre is not installed";
     ScratchDir dir;
     std::string err;
     // Replacing an older file: the whole new font, nothing else left over.
     WriteBytes(dir.File("new.prf"), std::string(30000, 'x'));
-    EXPECT_EQ(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " + Quote(dir.File("new.prf")) + " >/dev/null", &err)) << err;
+    EXPECT_EQ(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " + Quote(dir.File("new.prf")) +
+                                " >/dev/null",
+                            &err))
+        << err;
     EXPECT_EQ(24576u, ReadBytes(dir.File("new.prf")).size());
     EXPECT_EQ((size_t)CompanionBytes, ReadBytes(dir.File("new.p24")).size());
     EXPECT_EQ((std::vector<std::string>{"new.p24", "new.prf"}), dir.Names());
@@ -78,7 +86,10 @@ TEST(Output, WrittenWholeOrNotAtAll) {
 
     // A name the menu would not find is written all the same, with a
     // warning that names the file the menu looks for.
-    EXPECT_EQ(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " + Quote(dir.File("LongFontName.prf")) + " >/dev/null", &err)) << err;
+    EXPECT_EQ(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " +
+                                Quote(dir.File("LongFontName.prf")) + " >/dev/null",
+                            &err))
+        << err;
     EXPECT_EQ(24576u, ReadBytes(dir.File("LongFontName.prf")).size());
     EXPECT_NE(std::string::npos, err.find("warning")) << err;
     EXPECT_NE(std::string::npos, err.find("LongFont.prf")) << err;
@@ -92,18 +103,26 @@ TEST(Output, WrittenWholeOrNotAtAll) {
     const std::string old = ReadBytes(dir.File("new.prf"));
     rename(dir.File("new.p24").c_str(), dir.File("kept.p24").c_str());
     rename(dir.File("new.p24.d").c_str(), dir.File("new.p24").c_str());
-    const struct { const char* out; const char* named; } cases[] = {
-        {"nowhere/font.prf", "nowhere/font.prf"}, {"taken.prf", "taken.prf"}, {"new.prf", "new.p24"}};
+    const struct {
+        const char* out;
+        const char* named;
+    } cases[] = {{"nowhere/font.prf", "nowhere/font.prf"},
+                 {"taken.prf", "taken.prf"},
+                 {"new.prf", "new.p24"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.out);
-        EXPECT_NE(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " + Quote(dir.File(c.out)) + " >/dev/null", &err));
+        EXPECT_NE(0, RunCommand(Quote(Tool) + " " + Quote(src) + " " + Quote(dir.File(c.out)) +
+                                    " >/dev/null",
+                                &err));
         EXPECT_NE(std::string::npos, err.find(c.named)) << err;
-        EXPECT_EQ((std::vector<std::string>{"kept.p24", "new.p24", "new.prf", "taken.prf"}), dir.Names());
+        EXPECT_EQ((std::vector<std::string>{"kept.p24", "new.p24", "new.prf", "taken.prf"}),
+                  dir.Names());
         EXPECT_EQ(old, ReadBytes(dir.File("new.prf")));
     }
 }
 
-TEST(CommandLine, HelpAndBadArguments) {
+TEST(CommandLine, HelpAndBadArguments)
+{
     std::string err;
     // A private directory: other suites run this test at the same time.
     ScratchDir dir;
@@ -140,7 +159,8 @@ TEST(CommandLine, HelpAndBadArguments) {
     std::string help;
     RunCommand(Quote(Tool) + " --help > " + Quote(dir.File("help.txt")));
     help = ReadBytes(dir.File("help.txt"));
-    for (const char* option : {"--size", "--width", "--baseline", "--weight", "--weight-24", "--capitals-as-drawn", "--adjacent-dots"})
+    for (const char* option : {"--size", "--width", "--baseline", "--weight", "--weight-24",
+                               "--capitals-as-drawn", "--adjacent-dots"})
         EXPECT_NE(std::string::npos, help.find(option)) << option;
     struct stat st;
     EXPECT_NE(0, stat(out.c_str(), &st));
@@ -149,9 +169,11 @@ TEST(CommandLine, HelpAndBadArguments) {
 // The output and its companion replace their names: one that reaches the
 // input font or the hints file, by any name, would destroy what the font is
 // made from.
-TEST(Output, NeverTheInput) {
+TEST(Output, NeverTheInput)
+{
     std::string src = TexGyre("cursor-regular");
-    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    if (src.empty())
+        GTEST_SKIP() << "fonts-texgyre is not installed";
     ScratchDir dir;
     const std::string font = ReadBytes(src);
     WriteBytes(dir.File("self.otf"), font);
@@ -159,20 +181,23 @@ TEST(Output, NeverTheInput) {
     WriteBytes(dir.File("hints.txt"), "# no hints\n");
     ASSERT_EQ(0, symlink(dir.File("self.otf").c_str(), dir.File("link.prf").c_str()));
     ASSERT_EQ(0, link(dir.File("self.otf").c_str(), dir.File("hard.prf").c_str()));
-    const struct { std::string input, output, extra; } cases[] = {
+    const struct {
+        std::string input, output, extra;
+    } cases[] = {
         {"self.otf", "self.otf", ""},
         {"self.otf", "./self.otf", ""},
         {"self.otf", "link.prf", ""},
         {"self.otf", "hard.prf", ""},
-        {"self.p24", "self.prf", ""},      // the companion would be the input
+        {"self.p24", "self.prf", ""},  // the companion would be the input
         {"self.otf", "hints.txt", "--hints " + Quote(dir.File("hints.txt")) + " "},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.input + " -> " + c.output);
         std::vector<std::string> before = dir.Names();
         std::string err;
-        EXPECT_EQ(1, RunCommand(Quote(Tool) + " " + c.extra + Quote(dir.File(c.input.c_str())) + " " +
-                                Quote(dir.File(c.output.c_str())) + " >/dev/null", &err));
+        EXPECT_EQ(1, RunCommand(Quote(Tool) + " " + c.extra + Quote(dir.File(c.input.c_str())) +
+                                    " " + Quote(dir.File(c.output.c_str())) + " >/dev/null",
+                                &err));
         EXPECT_NE(std::string::npos, err.find("is the input")) << err;
         EXPECT_EQ(before, dir.Names());
         EXPECT_EQ(font, ReadBytes(dir.File(c.input.c_str())));
@@ -182,16 +207,19 @@ TEST(Output, NeverTheInput) {
 
 // Under a file size limit the write fails with a message; the program is
 // not killed by the limit's signal, and no temporary file is left.
-TEST(Output, FileSizeLimitLeavesNothing) {
+TEST(Output, FileSizeLimitLeavesNothing)
+{
     std::string src = TexGyre("cursor-regular");
-    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    if (src.empty())
+        GTEST_SKIP() << "fonts-texgyre is not installed";
     ScratchDir dir;
     WriteBytes(dir.File("old.prf"), "an older font");
     std::string err;
     // 60 blocks (of 512 bytes in the shell system() runs): room for the
     // .prf (24 KiB), not for its companion.
     int status = RunCommand("ulimit -f 60; " + Quote(Tool) + " " + Quote(src) + " " +
-                            Quote(dir.File("old.prf")) + " >/dev/null", &err);
+                                Quote(dir.File("old.prf")) + " >/dev/null",
+                            &err);
     EXPECT_EQ(1, status) << err;
     EXPECT_NE(std::string::npos, err.find(": cannot write")) << err;
     EXPECT_EQ((std::vector<std::string>{"old.prf"}), dir.Names());

@@ -19,19 +19,24 @@
 namespace {
 
 
-bool Blank(const GlyphBits& g) {
+bool Blank(const GlyphBits& g)
+{
     for (int p = 0; p < 2; p++)
         for (int c = 0; c < GlyphColumns; c++)
-            if (g.Word[p][c]) return false;
+            if (g.Word[p][c])
+                return false;
     return true;
 }
 
-std::vector<GlyphBits> MakeFont(MkfontOptions options, const ScratchDir& dir, std::string* bytes = nullptr) {
+std::vector<GlyphBits> MakeFont(MkfontOptions options, const ScratchDir& dir,
+                                std::string* bytes = nullptr)
+{
     options.Output = dir.File("test.prf");
     std::string message;
     EXPECT_EQ(0, RunMkfont(options, message)) << message;
     std::string b = ReadBytes(options.Output);
-    if (bytes) *bytes = b;
+    if (bytes)
+        *bytes = b;
     return PrfGlyphs(b);
 }
 
@@ -40,15 +45,18 @@ std::vector<GlyphBits> MakeFont(MkfontOptions options, const ScratchDir& dir, st
 typedef std::vector<float> Blocks;
 const int BlockW = FineWidth / 3, BlockH = FineHeight / 3;
 
-Blocks ToBlocks(const FineRaster& r) {
+Blocks ToBlocks(const FineRaster& r)
+{
     Blocks b(BlockW * BlockH, 0.0f);
     for (int y = 0; y < FineHeight; y++)
-        for (int x = 0; x < FineWidth; x++) b[(y / 3) * BlockW + x / 3] += r.Ink[y][x] / 9.0f;
+        for (int x = 0; x < FineWidth; x++)
+            b[(y / 3) * BlockW + x / 3] += r.Ink[y][x] / 9.0f;
     return b;
 }
 
 // What the printer lays down for a glyph.
-Blocks Printed(const GlyphBits& g) {
+Blocks Printed(const GlyphBits& g)
+{
     static FineRaster r;
     PaintDots(g, r);
     return ToBlocks(r);
@@ -57,7 +65,8 @@ Blocks Printed(const GlyphBits& g) {
 // FreeType's own rendering of ch on the fine raster (720 x 648 per inch),
 // placed as the font maker places a 10-point monospaced glyph: advance
 // centred on column 9, baseline on row 36.
-Blocks Reference(FT_Face face, uint32_t ch) {
+Blocks Reference(FT_Face face, uint32_t ch)
+{
     static FineRaster r;
     memset(&r, 0, sizeof r);
     if (FT_Load_Char(face, ch, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0) {
@@ -74,17 +83,21 @@ Blocks Reference(FT_Face face, uint32_t ch) {
     return ToBlocks(r);
 }
 
-double Distance(const Blocks& a, const Blocks& b) {
+double Distance(const Blocks& a, const Blocks& b)
+{
     double d = 0;
-    for (size_t i = 0; i < a.size(); i++) d += std::fabs(a[i] - b[i]);
+    for (size_t i = 0; i < a.size(); i++)
+        d += std::fabs(a[i] - b[i]);
     return d;
 }
 
 }  // namespace
 
-TEST(GlyphOrder, EachGlyphLooksMostLikeItsOwnCharacter) {
+TEST(GlyphOrder, EachGlyphLooksMostLikeItsOwnCharacter)
+{
     std::string source = TexGyre("cursor-regular");
-    if (source.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    if (source.empty())
+        GTEST_SKIP() << "fonts-texgyre is not installed";
     ScratchDir dir;
     MkfontOptions options;
     options.Input = source;
@@ -101,7 +114,8 @@ TEST(GlyphOrder, EachGlyphLooksMostLikeItsOwnCharacter) {
     std::vector<int> bytes;
     std::vector<Blocks> refs;
     for (int v = 0; v < 256; v++) {
-        if (!VisciiHasPicture(v)) continue;
+        if (!VisciiHasPicture(v))
+            continue;
         bytes.push_back(v);
         refs.push_back(Reference(face, VisciiUnicode[v]));
     }
@@ -109,18 +123,21 @@ TEST(GlyphOrder, EachGlyphLooksMostLikeItsOwnCharacter) {
     for (size_t i = 0; i < bytes.size(); i++) {
         // The letters; Courier's digit 1 and letter l differ too little.
         uint32_t ch = VisciiUnicode[bytes[i]];
-        if (ch < 0x80 && !isalpha((int)ch)) continue;
+        if (ch < 0x80 && !isalpha((int)ch))
+            continue;
         Blocks printed = Printed(font[Translate[bytes[i]]]);
         size_t best = 0;
         double bestScore = 1e30;
         for (size_t j = 0; j < bytes.size(); j++) {
             double s = Distance(printed, refs[j]);
-            if (s < bestScore) bestScore = s, best = j;
+            if (s < bestScore)
+                bestScore = s, best = j;
         }
         if (best != i) {
             wrong++;
-            ADD_FAILURE() << "the glyph of VISCII " << std::hex << bytes[i] << " (U+" << VisciiUnicode[bytes[i]]
-                          << ") looks most like U+" << VisciiUnicode[bytes[best]];
+            ADD_FAILURE() << "the glyph of VISCII " << std::hex << bytes[i] << " (U+"
+                          << VisciiUnicode[bytes[i]] << ") looks most like U+"
+                          << VisciiUnicode[bytes[best]];
         }
     }
     EXPECT_EQ(0, wrong);
@@ -138,7 +155,8 @@ struct FontCase {
 
 // The bundled fonts as committed, and fonts made here from other outline
 // fonts with other options.
-std::vector<FontCase> FontsToCheck(const ScratchDir& dir) {
+std::vector<FontCase> FontsToCheck(const ScratchDir& dir)
+{
     std::vector<FontCase> cases;
     for (const char* f : {"ZO-Couri.prf", "ZO-Chanc.prf", "ZO-Palat.prf"}) {
         std::string bytes = ReadBytes(std::string(KOPRAX_SOURCE_DIR) + "/fonts/" + f);
@@ -148,10 +166,12 @@ std::vector<FontCase> FontsToCheck(const ScratchDir& dir) {
         const char* font;
         double size, width;
         int weight;
-    } made[] = {{"termes-bold", 0, 100, 3}, {"heros-regular", 11, 100, 0}, {"schola-italic", 9, 60, 2}};
+    } made[] = {
+        {"termes-bold", 0, 100, 3}, {"heros-regular", 11, 100, 0}, {"schola-italic", 9, 60, 2}};
     for (auto& m : made) {
         std::string src = TexGyre(m.font);
-        if (src.empty()) continue;
+        if (src.empty())
+            continue;
         MkfontOptions o;
         o.Input = src;
         o.SizePt = m.size;
@@ -168,7 +188,8 @@ std::vector<FontCase> FontsToCheck(const ScratchDir& dir) {
 
 }  // namespace
 
-TEST(FontFiles, LettersAreInkedDistinctAndTheRestBlank) {
+TEST(FontFiles, LettersAreInkedDistinctAndTheRestBlank)
+{
     ScratchDir dir;
     for (const FontCase& f : FontsToCheck(dir)) {
         SCOPED_TRACE(f.name);
@@ -176,13 +197,16 @@ TEST(FontFiles, LettersAreInkedDistinctAndTheRestBlank) {
         std::set<int> used;
         std::set<std::vector<uint16_t>> seen;
         for (int v = 0; v < 256; v++) {
-            if (!VisciiHasPicture(v)) continue;
+            if (!VisciiHasPicture(v))
+                continue;
             int g = Translate[v];
             used.insert(g);
             EXPECT_FALSE(Blank(f.glyphs[g])) << "VISCII " << v << " has an empty glyph";
-            std::vector<uint16_t> words(&f.glyphs[g].Word[0][0], &f.glyphs[g].Word[0][0] + 2 * GlyphColumns);
+            std::vector<uint16_t> words(&f.glyphs[g].Word[0][0],
+                                        &f.glyphs[g].Word[0][0] + 2 * GlyphColumns);
             // Distinct from every other glyph, its base letter among them.
-            EXPECT_TRUE(seen.insert(words).second) << "VISCII " << v << " looks like another character";
+            EXPECT_TRUE(seen.insert(words).second)
+                << "VISCII " << v << " looks like another character";
         }
         for (int g = 0; g < 256; g++)
             if (!used.count(g)) {
@@ -191,7 +215,8 @@ TEST(FontFiles, LettersAreInkedDistinctAndTheRestBlank) {
     }
 }
 
-TEST(FontFiles, NoPinFiresInNeighbouringColumnsAtEitherPitch) {
+TEST(FontFiles, NoPinFiresInNeighbouringColumnsAtEitherPitch)
+{
     ScratchDir dir;
     for (const FontCase& f : FontsToCheck(dir)) {
         SCOPED_TRACE(f.name);
@@ -202,7 +227,8 @@ TEST(FontFiles, NoPinFiresInNeighbouringColumnsAtEitherPitch) {
                 for (int c = 20; c < GlyphColumns; c++)
                     EXPECT_EQ(0, w[c]) << "glyph " << g << " inked in column " << c;
                 for (int c = 0; c + 1 < GlyphColumns; c++)
-                    EXPECT_EQ(0, w[c] & w[c + 1]) << "glyph " << g << " pass " << p << " columns " << c << "-" << c + 1;
+                    EXPECT_EQ(0, w[c] & w[c + 1])
+                        << "glyph " << g << " pass " << p << " columns " << c << "-" << c + 1;
                 first |= w[0];
                 lastElite |= w[19];
                 lastPica |= w[23];
@@ -215,12 +241,14 @@ TEST(FontFiles, NoPinFiresInNeighbouringColumnsAtEitherPitch) {
     }
 }
 
-TEST(Layout, TallestCapitalsAndDescendersFitWithTheBundledSettings) {
+TEST(Layout, TallestCapitalsAndDescendersFitWithTheBundledSettings)
+{
     struct Case {
         const char* font;
         double width;
         int weight;
-    } cases[] = {{"cursor-regular", 85, 1}, {"chorus-mediumitalic", 95, 1}, {"pagella-regular", 78, 1}};
+    } cases[] = {
+        {"cursor-regular", 85, 1}, {"chorus-mediumitalic", 95, 1}, {"pagella-regular", 78, 1}};
     // Two stacked marks, a hook over a circumflex, descenders, a dot below one.
     const uint32_t tall[] = {0x1EA4, 0x1EB4, 0x1ED6, 0x1EA8, 'g', 'y', 0x1EF5, 0x1EF4};
     for (auto& c : cases) {
@@ -229,7 +257,8 @@ TEST(Layout, TallestCapitalsAndDescendersFitWithTheBundledSettings) {
         o.WidthPct = c.width;
         o.Weight = c.weight;
         MkfontLayout layout;
-        if (!OpenTexGyre(c.font, o, layout)) return;
+        if (!OpenTexGyre(c.font, o, layout))
+            return;
         EXPECT_LE(layout.EmRows, 36.0);
         EXPECT_GE(layout.EmRows, 30.0) << "small letters at six lines per inch";
         static FineRaster r;
@@ -242,7 +271,8 @@ TEST(Layout, TallestCapitalsAndDescendersFitWithTheBundledSettings) {
             for (int p = 0; p < 2; p++)
                 for (int col = 0; col < GlyphColumns; col++)
                     for (int k = 0; k < GlyphPins; k++)
-                        if (g.Word[p][col] >> (15 - k) & 1) top = std::min(top, k), bottom = std::max(bottom, k);
+                        if (g.Word[p][col] >> (15 - k) & 1)
+                            top = std::min(top, k), bottom = std::max(bottom, k);
             if (ch >= 0x1EA4 && ch <= 0x1ED6) {
                 EXPECT_LE(top, 2) << std::hex << ch;
             }
@@ -268,7 +298,8 @@ struct Extent {
     int width = 0, height = 0;
 };
 
-Extent Measure(const GlyphBits& g) {
+Extent Measure(const GlyphBits& g)
+{
     Extent e;
     for (int p = 0; p < 2; p++)
         for (int c = 0; c < GlyphColumns; c++)
@@ -284,7 +315,8 @@ Extent Measure(const GlyphBits& g) {
         for (int x = 0; x < FineWidth; x++)
             if (r.Ink[y][x] > 0) {
                 e.area++;
-                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                y1 = std::max(y1, y);
             }
     e.width = x1 - x0 + 1;
     e.height = y1 - y0 + 1;
@@ -293,9 +325,11 @@ Extent Measure(const GlyphBits& g) {
 
 }  // namespace
 
-TEST(Options, ChangeTheGlyphsAsTheySay) {
+TEST(Options, ChangeTheGlyphsAsTheySay)
+{
     std::string src = TexGyre("cursor-regular");
-    if (src.empty()) GTEST_SKIP() << "fonts-texgyre is not installed";
+    if (src.empty())
+        GTEST_SKIP() << "fonts-texgyre is not installed";
     ScratchDir dir;
     MkfontOptions base;
     base.Input = src;

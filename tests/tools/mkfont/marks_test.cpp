@@ -9,22 +9,26 @@
 #include <cmath>
 #include <cstring>
 
-TEST(Marks, EachVietnameseLetterHasItsBaseLetter) {
+TEST(Marks, EachVietnameseLetterHasItsBaseLetter)
+{
     const struct {
         uint32_t ch, base;
     } cases[] = {
-        {0x1EA5, 'a'},  {0x1EA4, 'A'},  {0x0103, 'a'},  {0x00C2, 'A'},  {0x1EC7, 'e'},  {0x00EC, 0x131},
-        {0x00CC, 'I'},  {0x1ECB, 0x131}, {0x01A1, 'o'}, {0x1EDA, 'O'},  {0x01B0, 'u'},  {0x1EEA, 'U'},
-        {0x1EF5, 'y'},  {0x1EF4, 'Y'},  {0x00FD, 'y'},  {0x0169, 'u'},  {0x0111, 0},    {0x0110, 0},
-        {'a', 0},       {'Z', 0},       {0x00C3, 'A'},  {0x1EF9, 'y'},
+        {0x1EA5, 'a'},   {0x1EA4, 'A'}, {0x0103, 'a'},   {0x00C2, 'A'}, {0x1EC7, 'e'},
+        {0x00EC, 0x131}, {0x00CC, 'I'}, {0x1ECB, 0x131}, {0x01A1, 'o'}, {0x1EDA, 'O'},
+        {0x01B0, 'u'},   {0x1EEA, 'U'}, {0x1EF5, 'y'},   {0x1EF4, 'Y'}, {0x00FD, 'y'},
+        {0x0169, 'u'},   {0x0111, 0},   {0x0110, 0},     {'a', 0},      {'Z', 0},
+        {0x00C3, 'A'},   {0x1EF9, 'y'},
     };
-    for (auto& c : cases) EXPECT_EQ(c.base, BaseLetter(c.ch)) << std::hex << c.ch;
+    for (auto& c : cases)
+        EXPECT_EQ(c.base, BaseLetter(c.ch)) << std::hex << c.ch;
     // Every letter of VISCII beyond ASCII has one, but for the two d's,
     // whose bar is the letter's own.
     int letters = 0;
     for (int v = 0; v < 256; v++) {
         uint32_t u = VisciiUnicode[v];
-        if (u < 0x80 || u == 0x110 || u == 0x111) continue;
+        if (u < 0x80 || u == 0x110 || u == 0x111)
+            continue;
         uint32_t b = BaseLetter(u);
         EXPECT_NE(0u, b) << std::hex << u;
         letters++;
@@ -39,7 +43,8 @@ struct Rows {
     int top = 1 << 20, bottom = -1;
 };
 
-Rows RowsOf(const DotGrid& g, const GlyphDots& d) {
+Rows RowsOf(const DotGrid& g, const GlyphDots& d)
+{
     Rows r;
     for (int p = 0; p < g.Passes; p++)
         for (int k = 0; k < g.Pins; k++)
@@ -53,7 +58,8 @@ Rows RowsOf(const DotGrid& g, const GlyphDots& d) {
 }
 
 // Dots above the top of rows, or below its bottom.
-int Beyond(const DotGrid& g, const GlyphDots& d, const Rows& base, int above) {
+int Beyond(const DotGrid& g, const GlyphDots& d, const Rows& base, int above)
+{
     int n = 0;
     for (int p = 0; p < g.Passes; p++)
         for (int k = 0; k < g.Pins; k++)
@@ -61,7 +67,8 @@ int Beyond(const DotGrid& g, const GlyphDots& d, const Rows& base, int above) {
                 if (d.On[p][k][c]) {
                     int x, y;
                     GridDotCentre(g, p, k, c, x, y);
-                    if (above ? y < base.top : y > base.bottom) n++;
+                    if (above ? y < base.top : y > base.bottom)
+                        n++;
                 }
     return n;
 }
@@ -83,13 +90,15 @@ bool PlaceBaseAndLetter(uint32_t ch, uint32_t base, const MkfontLayout& layout, 
     return true;
 }
 
-TEST(Marks, KeepDotsOfTheirOwnOnBothGridsAtSmallSizes) {
+TEST(Marks, KeepDotsOfTheirOwnOnBothGridsAtSmallSizes)
+{
     // At 7 points the strokes of a sans serif's marks are thinner than a
     // third of a dot: the ink measure alone drops many of them.
     MkfontOptions o;
     o.SizePt = 7;
     MkfontLayout layout;
-    if (!OpenTexGyre("heros-regular", o, layout)) return;
+    if (!OpenTexGyre("heros-regular", o, layout))
+        return;
     // The letters with one mark above, with a dot below, and the base
     // letters they stand on.
     const struct {
@@ -98,8 +107,8 @@ TEST(Marks, KeepDotsOfTheirOwnOnBothGridsAtSmallSizes) {
     } cases[] = {
         {0x00E0, 'a', 1}, {0x00E1, 'a', 1}, {0x1EA3, 'a', 1}, {0x00E3, 'a', 1}, {0x0103, 'a', 1},
         {0x00E2, 'a', 1}, {0x00F2, 'o', 1}, {0x00F5, 'o', 1}, {0x00F9, 'u', 1}, {0x1EBD, 'e', 1},
-        {0x00C0, 'A', 1}, {0x00C3, 'A', 1}, {0x1ECE, 'O', 1}, {0x00DA, 'U', 1},
-        {0x1EA1, 'a', 0}, {0x1EB9, 'e', 0}, {0x1ECD, 'o', 0}, {0x1EE5, 'u', 0}, {0x1EA0, 'A', 0},
+        {0x00C0, 'A', 1}, {0x00C3, 'A', 1}, {0x1ECE, 'O', 1}, {0x00DA, 'U', 1}, {0x1EA1, 'a', 0},
+        {0x1EB9, 'e', 0}, {0x1ECD, 'o', 0}, {0x1EE5, 'u', 0}, {0x1EA0, 'A', 0},
     };
     // A 24-pin dot has about a third of a 9-pin one's area; with no pin in
     // neighbouring columns a row's dots stand 1/180 inch apart and cover a
@@ -111,7 +120,8 @@ TEST(Marks, KeepDotsOfTheirOwnOnBothGridsAtSmallSizes) {
     static GlyphDots letter, base;
     for (auto& g : grids) {
         for (auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << std::hex << "U+" << c.ch << " on " << g.grid->Pins << " pins");
+            SCOPED_TRACE(testing::Message()
+                         << std::hex << "U+" << c.ch << " on " << g.grid->Pins << " pins");
             ASSERT_TRUE(PlaceBaseAndLetter(c.ch, c.base, layout, 0, *g.grid, g.adjacent, g.last,
                                            base, letter));
             Rows rows = RowsOf(*g.grid, base);
@@ -121,13 +131,15 @@ TEST(Marks, KeepDotsOfTheirOwnOnBothGridsAtSmallSizes) {
     CloseSourceFont();
 }
 
-TEST(Marks, TheHornStandsOutOfTheBowl) {
+TEST(Marks, TheHornStandsOutOfTheBowl)
+{
     // The horn of ơ and ư at the bundled size is a bump on the bowl: some
     // of its dots must stand right of everything the base letter has.
     MkfontOptions o;
     o.WidthPct = 85;
     MkfontLayout layout;
-    if (!OpenTexGyre("cursor-regular", o, layout)) return;
+    if (!OpenTexGyre("cursor-regular", o, layout))
+        return;
     static GlyphDots letter, base;
     for (uint32_t ch : {0x01A1u, 0x01B0u, 0x01A0u, 0x01AFu}) {
         SCOPED_TRACE(testing::Message() << std::hex << "U+" << ch);
@@ -137,17 +149,20 @@ TEST(Marks, TheHornStandsOutOfTheBowl) {
         for (int p = 0; p < 2; p++)
             for (int k = 0; k < GlyphPins; k++)
                 for (int c = 0; c < GlyphColumns; c++)
-                    if (base.On[p][k][c]) baseRight = std::max(baseRight, c);
+                    if (base.On[p][k][c])
+                        baseRight = std::max(baseRight, c);
         for (int p = 0; p < 2; p++)
             for (int k = 0; k < GlyphPins; k++)
                 for (int c = baseRight + 1; c < GlyphColumns; c++)
-                    if (letter.On[p][k][c]) out++;
+                    if (letter.On[p][k][c])
+                        out++;
         EXPECT_GE(out, 1);
     }
     CloseSourceFont();
 }
 
-TEST(Marks, TheDotOfIPrintsRoundNotAsATone) {
+TEST(Marks, TheDotOfIPrintsRoundNotAsATone)
+{
     // Where no pin may fire in neighbouring columns, a round dot falls as a
     // slanting pair, which reads as the acute of í; it is gathered into one
     // column.
@@ -155,7 +170,8 @@ TEST(Marks, TheDotOfIPrintsRoundNotAsATone) {
     o.WidthPct = 78;
     o.Weight = 1;
     MkfontLayout layout;
-    if (!OpenTexGyre("pagella-regular", o, layout)) return;
+    if (!OpenTexGyre("pagella-regular", o, layout))
+        return;
     static GlyphDots dotless, letter;
     for (uint32_t ch : {(uint32_t)'i', (uint32_t)'j'}) {
         SCOPED_TRACE(testing::Message() << (char)ch);
@@ -168,7 +184,8 @@ TEST(Marks, TheDotOfIPrintsRoundNotAsATone) {
                 for (int c = 0; c < GlyphColumns; c++) {
                     int x, y;
                     GridDotCentre(Grid9, p, k, c, x, y);
-                    if (letter.On[p][k][c] && y < stem.top) dots++, left = std::min(left, c), right = std::max(right, c);
+                    if (letter.On[p][k][c] && y < stem.top)
+                        dots++, left = std::min(left, c), right = std::max(right, c);
                 }
         EXPECT_GE(dots, 2);
         EXPECT_EQ(left, right) << "the dot spreads over columns " << left << "-" << right;
@@ -176,7 +193,8 @@ TEST(Marks, TheDotOfIPrintsRoundNotAsATone) {
     CloseSourceFont();
 }
 
-TEST(Marks, CapitalsKeepTheirMarksClearOfTheLineAbove) {
+TEST(Marks, CapitalsKeepTheirMarksClearOfTheLineAbove)
+{
     // At six lines per inch (36 rows) a glyph's top rows lie under the line
     // above, where its descenders reach: a capital's marks printed there
     // read as the dots below of that line. Capitals with marks are made a
@@ -191,7 +209,8 @@ TEST(Marks, CapitalsKeepTheirMarksClearOfTheLineAbove) {
         int weight;
         int asDrawn;
         int lowest;  // fine cells (3 a row) below the descender's dot
-    } cases[] = {{"cursor-regular", 85, 1, 0, 3}, {"pagella-regular", 78, 1, 0, -18},
+    } cases[] = {{"cursor-regular", 85, 1, 0, 3},
+                 {"pagella-regular", 78, 1, 0, -18},
                  {"cursor-regular", 85, 1, 1, 3}};
     for (auto& f : cases) {
         SCOPED_TRACE(testing::Message() << f.font << (f.asDrawn ? " as drawn" : ""));
@@ -200,7 +219,8 @@ TEST(Marks, CapitalsKeepTheirMarksClearOfTheLineAbove) {
         o.Weight = f.weight;
         o.CapitalsAsDrawn = f.asDrawn;
         MkfontLayout layout;
-        if (!OpenTexGyre(f.font, o, layout)) return;
+        if (!OpenTexGyre(f.font, o, layout))
+            return;
         static FineRaster r;
         static GlyphDots dots;
         int deepest = -1;
@@ -213,7 +233,8 @@ TEST(Marks, CapitalsKeepTheirMarksClearOfTheLineAbove) {
         int capitals = 0, worst = 1 << 20;
         for (int v = 0; v < 256; v++) {
             uint32_t u = VisciiUnicode[v], b = BaseLetter(u);
-            if (!b || b >= 'a') continue;
+            if (!b || b >= 'a')
+                continue;
             ASSERT_TRUE(SplitLetter(u, layout, f.weight));
             PlaceLetter(Grid9, 0, layout.LastColumn, dots);
             int below = RowsOf(Grid9, dots).top - above;

@@ -94,8 +94,7 @@ long long Bits(const void* store, size_t size)
 // the whole set in one line, as a print job sends it, and every glyph on
 // its own and before and after every other one. line(glyphs, columns,
 // indent) is the stream of one line.
-template <class Line>
-void ExpectNoDotLost(Line line, int pica, int elite, int head)
+template <class Line> void ExpectNoDotLost(Line line, int pica, int elite, int head)
 {
     for (int columns : {pica, elite}) {
         SCOPED_TRACE(columns == pica ? "pica" : "elite");
@@ -117,10 +116,10 @@ TEST(PreviewBundledFonts, NoGlyphLosesADotAtEitherPitch)
         SCOPED_TRACE(path);
         static Font f;
         ASSERT_TRUE(LoadPrf(path, &f));
-        EXPECT_GT(Bits(f.w, sizeof f.w), 2000);   // a real font, not an empty file
-        ExpectNoDotLost([](const std::vector<uint8_t>& glyphs, int columns, int indent) {
-            return LineStream(f, glyphs, columns, indent);
-        }, 24, 20, 9);
+        EXPECT_GT(Bits(f.w, sizeof f.w), 2000);  // a real font, not an empty file
+        ExpectNoDotLost([](const std::vector<uint8_t>& glyphs, int columns,
+                           int indent) { return LineStream(f, glyphs, columns, indent); },
+                        24, 20, 9);
     }
 }
 
@@ -133,9 +132,9 @@ TEST(PreviewBundledFonts, No24PinGlyphLosesADotAtEitherPitch)
         static Font24 f;
         ASSERT_TRUE(LoadP24(path, &f));
         EXPECT_GT(Bits(f.b, sizeof f.b), 10000);
-        ExpectNoDotLost([](const std::vector<uint8_t>& glyphs, int columns, int indent) {
-            return LineStream24(f, glyphs, columns, indent);
-        }, 36, 30, 24);
+        ExpectNoDotLost([](const std::vector<uint8_t>& glyphs, int columns,
+                           int indent) { return LineStream24(f, glyphs, columns, indent); },
+                        36, 30, 24);
     }
 }
 

@@ -8,28 +8,28 @@ namespace {
 
 struct DotCase {
     const char* stream;
-    double column;   // left edge of the dot, 1/240 inch
-    double row;      // top of the dot, 1/216 inch
+    double column;  // left edge of the dot, 1/240 inch
+    double row;     // top of the dot, 1/216 inch
 };
 
 TEST(PreviewGeometry, SingleDotLandsWhereTheHeadIs)
 {
     const DotCase cases[] = {
-        {"1B 5A 01 00 80", 0, 0},                       // top pin
-        {"1B 5A 01 00 01", 0, 21},                      // bottom pin, 7 x 3/216 lower
+        {"1B 5A 01 00 80", 0, 0},   // top pin
+        {"1B 5A 01 00 01", 0, 21},  // bottom pin, 7 x 3/216 lower
         {"1B 5A 01 00 10", 0, 9},
-        {"1B 4A 01 1B 5A 01 00 80", 0, 1},              // second pass, 1/216 lower
-        {"1B 4A 18 1B 5A 01 00 80", 0, 24},             // lower band
-        {"20 1B 5A 01 00 80", 24, 0},                   // one text space: 24 columns
+        {"1B 4A 01 1B 5A 01 00 80", 0, 1},   // second pass, 1/216 lower
+        {"1B 4A 18 1B 5A 01 00 80", 0, 24},  // lower band
+        {"20 1B 5A 01 00 80", 24, 0},        // one text space: 24 columns
         {"20 20 20 1B 5A 01 00 80", 72, 0},
         {"20 20 1B 5A 02 00 00 80", 49, 0},
-        {"1B 5A 01 00 00 1B 5A 01 00 80", 1, 0},        // runs follow each other
-        {"20 20 0D 1B 5A 01 00 80", 0, 0},              // CR: back to the left edge
-        {"20 20 0A 1B 5A 01 00 80", 0, 36},             // LF: 1/6 inch and the left edge
-        {"1B 4A 00 1B 5A 01 00 80", 0, 0},              // ESC J 0 moves nothing
-        {"1B 4C 01 00 01", 0, 21},                      // ESC L: the same pins
-        {"1B 4C 03 00 00 00 80", 4, 0},                 // at 120 columns per inch
-        {"1B 4C 02 00 80 80", 1, 0},                    // both neighbours print: their middle
+        {"1B 5A 01 00 00 1B 5A 01 00 80", 1, 0},  // runs follow each other
+        {"20 20 0D 1B 5A 01 00 80", 0, 0},        // CR: back to the left edge
+        {"20 20 0A 1B 5A 01 00 80", 0, 36},       // LF: 1/6 inch and the left edge
+        {"1B 4A 00 1B 5A 01 00 80", 0, 0},        // ESC J 0 moves nothing
+        {"1B 4C 01 00 01", 0, 21},                // ESC L: the same pins
+        {"1B 4C 03 00 00 00 80", 4, 0},           // at 120 columns per inch
+        {"1B 4C 02 00 80 80", 1, 0},              // both neighbours print: their middle
     };
     for (const DotCase& c : cases) {
         SCOPED_TRACE(c.stream);
@@ -47,7 +47,7 @@ TEST(PreviewGeometry, DotIsRoundAndAboutAPointAcross)
 {
     Render r = RenderStream(Bytes("20 1B 5A 01 00 80"), Small(216, 720));
     const CapturedSheet& s = r.sheets[0];
-    Centre c = DotCentre(24, 0, 720);   // 10 pixels across at 720 dpi
+    Centre c = DotCentre(24, 0, 720);  // 10 pixels across at 720 dpi
     int cx = (int)c.x, cy = (int)c.y;
     EXPECT_EQ(255, s.At(cx, cy));
     EXPECT_EQ(255, s.At(cx - 3, cy));
@@ -74,21 +74,21 @@ TEST(PreviewGeometry, SecondPassShowsAtTheDefaultResolution)
 struct SheetCase {
     const char* stream;
     size_t sheets;
-    int inkedSheet;   // 1-based sheet holding the one dot, 0 for none
-    double row;       // top of the dot on that sheet
+    int inkedSheet;  // 1-based sheet holding the one dot, 0 for none
+    double row;      // top of the dot on that sheet
 };
 
 TEST(PreviewGeometry, SheetsBreakAtThePaperLength)
 {
     // paper of 216/216 inch
     const SheetCase cases[] = {
-        {"", 1, 0, 0},                                  // an empty stream: one blank sheet
-        {"1B 4A D8", 1, 0, 0},                          // fed to the end: no new sheet
-        {"1B 4A D8 1B 4A 01", 2, 0, 0},                 // the paper moved on
+        {"", 1, 0, 0},                   // an empty stream: one blank sheet
+        {"1B 4A D8", 1, 0, 0},           // fed to the end: no new sheet
+        {"1B 4A D8 1B 4A 01", 2, 0, 0},  // the paper moved on
         {"1B 4A D8 1B 5A 01 00 80", 2, 2, 0},
-        {"1B 4A D7 1B 5A 01 00 01", 2, 2, 20},          // the bottom pin crosses over
+        {"1B 4A D7 1B 5A 01 00 01", 2, 2, 20},                    // the bottom pin crosses over
         {"1B 4A FF 1B 4A FF 1B 4A 12 1B 5A 01 00 80", 3, 3, 96},  // 528 = 2 x 216 + 96
-        {"0C", 1, 0, 0},                                // FF at the top: one sheet out
+        {"0C", 1, 0, 0},                                          // FF at the top: one sheet out
         {"0C 0C 1B 5A 01 00 80", 3, 3, 0},
         {"1B 4A 10 20 0C 1B 5A 01 00 80", 2, 2, 0},     // FF: top of the next sheet, left edge
         {"0A 0A 0A 0A 0A 0A 1B 5A 01 00 80", 2, 2, 0},  // six LFs make an inch
@@ -158,7 +158,7 @@ TEST(PreviewGeometry, LetterSheetsAtTheDefaultResolution)
     for (int i = 0; i < 9; i++)
         feed += Bytes("1B 4A FF");
     feed += Bytes("1B 4A 51 0D");
-    PreviewOptions o;   // Letter, 144 dpi
+    PreviewOptions o;  // Letter, 144 dpi
     Render r = RenderStream(Bytes("1B 5A 01 00 80") + feed + Bytes("1B 5A 01 00 80"), o);
     ASSERT_EQ(2u, r.sheets.size());
     for (const CapturedSheet& s : r.sheets) {
@@ -172,7 +172,7 @@ TEST(PreviewGeometry, LetterSheetsAtTheDefaultResolution)
     // one unit short of the length stays on the first sheet
     feed[feed.size() - 2] = 0x50;
     Render short1 = RenderStream(Bytes("1B 5A 01 00 80") + feed + Bytes("1B 5A 01 00 80"), o);
-    ASSERT_EQ(2u, short1.sheets.size());   // the dot crosses the break
+    ASSERT_EQ(2u, short1.sheets.size());  // the dot crosses the break
     EXPECT_GT(short1.sheets[0].InkSum(), r.sheets[0].InkSum());
 }
 
@@ -186,7 +186,7 @@ TEST(PreviewGeometry, DotsBeyondTheRightEdgeAreClipped)
     Render r = RenderStream(run, Small(216, 72));
     ASSERT_EQ(1u, r.sheets.size());
     const CapturedSheet& s = r.sheets[0];
-    EXPECT_GT(s.At(71, 2), 0);   // the last pixel column still gets ink
+    EXPECT_GT(s.At(71, 2), 0);  // the last pixel column still gets ink
     std::string far(500, ' ');
     Render r2 = RenderStream(far + run, Small(216, 72));
     EXPECT_EQ(0, r2.sheets[0].InkSum());
@@ -229,7 +229,7 @@ TEST(PreviewGeometry, OptionsOutOfRangeAreRefused)
     EXPECT_FALSE(PreviewBegin(*pv, o, CaptureSheet, &sink));
     o = PreviewOptions();
     o.dpi = 1200;
-    o.paperLengthVMI = 21600;   // 100 inches at 1200 dpi: too large to hold
+    o.paperLengthVMI = 21600;  // 100 inches at 1200 dpi: too large to hold
     EXPECT_FALSE(PreviewBegin(*pv, o, CaptureSheet, &sink));
     delete pv;
 }

@@ -67,11 +67,15 @@ TEST(Preview24, DotsAndFeedsInTheHeadsUnits)
         std::string stream;
         double x, y;
     } cases[] = {
-        {"ESC J 180 on 24 pins is an inch", 24, "1B 4A B4 1B 2A 28 01 00 80 00 00", 7.5, 1080 + 7.5},
+        {"ESC J 180 on 24 pins is an inch", 24, "1B 4A B4 1B 2A 28 01 00 80 00 00", 7.5,
+         1080 + 7.5},
         {"ESC J 216 on 9 pins is an inch", 9, "1B 4A D8 1B 5A 01 00 80", 7.5, 1080 + 7.5},
-        {"the 24th dot of ESC * 40 is 23/180 inch down", 24, "1B 2A 28 01 00 00 00 01", 7.5, 23 * 6 + 7.5},
-        {"ESC * 40 columns are 1/360 inch", 24, "1B 2A 28 0A 00" + std::string(54, '0') + "800000", 9 * 3 + 7.5, 7.5},
-        {"ESC * 39 columns are 1/180 inch", 24, "1B 2A 27 0A 00" + std::string(54, '0') + "800000", 9 * 6 + 7.5, 7.5},
+        {"the 24th dot of ESC * 40 is 23/180 inch down", 24, "1B 2A 28 01 00 00 00 01", 7.5,
+         23 * 6 + 7.5},
+        {"ESC * 40 columns are 1/360 inch", 24, "1B 2A 28 0A 00" + std::string(54, '0') + "800000",
+         9 * 3 + 7.5, 7.5},
+        {"ESC * 39 columns are 1/180 inch", 24, "1B 2A 27 0A 00" + std::string(54, '0') + "800000",
+         9 * 6 + 7.5, 7.5},
         {"ESC Z's last pin on 24 pins is 7/60 inch down", 24, "1B 5A 01 00 01", 7.5, 7 * 18 + 7.5},
         {"ESC Z's last pin on 9 pins is 7/72 inch down", 9, "1B 5A 01 00 01", 7.5, 7 * 15 + 7.5},
         {"a space is 1/10 inch on 24 pins", 24, "20 1B 2A 28 01 00 80 00 00", 108 + 7.5, 7.5},
@@ -96,9 +100,10 @@ TEST(Preview24, AJobEndingWithinItsRoundingOfThePerforationTakesNoFurtherSheet)
     std::string stream;
     long sent = 0;
     for (long end : {2104L, 4208L, 6313L}) {
-        stream += std::string("\x1b*\x28\x01\x00\x80\x00\x00", 8);  // ESC * 40, one column: the top dot
+        stream +=
+            std::string("\x1b*\x28\x01\x00\x80\x00\x00", 8);  // ESC * 40, one column: the top dot
         for (; sent < end; sent += std::min(255L, end - sent)) {
-            stream += "\x1bJ";                              // ESC J n: n/180 inch
+            stream += "\x1bJ";  // ESC J n: n/180 inch
             stream += (char)std::min(255L, end - sent);
         }
     }
@@ -134,11 +139,17 @@ TEST(Preview24, Mode40LosesTheSecondOfTwoNeighbouringDotsAndMode39NoDot)
     } cases[] = {
         {40, {0x800000, 0x800000}, {0x800000, 0x000000}, 1},
         {40, {0x800000, 0x800000, 0x800000, 0x800000}, {0x800000, 0, 0x800000, 0}, 2},
-        {40, {0x000100, 0x000100, 0x000100}, {0x000100, 0, 0x000100}, 1},       // the middle byte
-        {40, {0x000001, 0x000001}, {0x000001, 0}, 1},                          // the bottom pin
-        {40, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0xFFFFFF, 0, 0xFFFFFF}, 24},     // every pin on its own
-        {40, {0xF0000F, 0x3C003C, 0x0F00F0}, {0xF0000F, 0x0C0030, 0x0300C0}, 8}, // only the pins that fired
-        {40, {0xAA55AA, 0x55AA55, 0xAA55AA}, {0xAA55AA, 0x55AA55, 0xAA55AA}, 0}, // a checkerboard prints whole
+        {40, {0x000100, 0x000100, 0x000100}, {0x000100, 0, 0x000100}, 1},   // the middle byte
+        {40, {0x000001, 0x000001}, {0x000001, 0}, 1},                       // the bottom pin
+        {40, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0xFFFFFF, 0, 0xFFFFFF}, 24},  // every pin on its own
+        {40,
+         {0xF0000F, 0x3C003C, 0x0F00F0},
+         {0xF0000F, 0x0C0030, 0x0300C0},
+         8},  // only the pins that fired
+        {40,
+         {0xAA55AA, 0x55AA55, 0xAA55AA},
+         {0xAA55AA, 0x55AA55, 0xAA55AA},
+         0},  // a checkerboard prints whole
         {40, {0x800000, 0x000000, 0x800000}, {0x800000, 0x000000, 0x800000}, 0},
         {39, {0x800000, 0x800000}, {0x800000, 0x800000}, 0},
         {39, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, 0},
@@ -151,7 +162,7 @@ TEST(Preview24, Mode40LosesTheSecondOfTwoNeighbouringDotsAndMode39NoDot)
         Render expected = RenderStream(Run24(c.mode, c.printed), all);
         Render sent = RenderStream(Run24(c.mode, c.sent), all);
         EXPECT_EQ(c.dropped, printed.dropped);
-        EXPECT_EQ(c.dropped, sent.dropped);   // counted the same when drawn as sent
+        EXPECT_EQ(c.dropped, sent.dropped);  // counted the same when drawn as sent
         EXPECT_EQ(0u, printed.skipped);
         ASSERT_EQ(1u, printed.sheets.size());
         EXPECT_TRUE(printed.sheets[0].ink == expected.sheets[0].ink);
@@ -228,11 +239,12 @@ TEST(Preview24, BothHeadsPrintTheSameSheetsWithTheLinesAtTheSameHeight)
         const char* name;
         std::string par;
         int lengthVMI;
-        size_t lines;       // a full sheet
-        size_t lastLines;   // the third sheet
+        size_t lines;      // a full sheet
+        size_t lastLines;  // the third sheet
     } cases[] = {
         {"defaults", "", 2376, 54, 22},
-        {"4 lines per inch on legal", "0 1 10 2 1 9999 1 41 216 0 32 2 5 0 1 text.txt . ", 3024, 54, 10},
+        {"4 lines per inch on legal", "0 1 10 2 1 9999 1 41 216 0 32 2 5 0 1 text.txt . ", 3024, 54,
+         10},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,7 +260,7 @@ TEST(Preview24, BothHeadsPrintTheSameSheetsWithTheLinesAtTheSameHeight)
         ASSERT_EQ(3u, r9.sheets.size());
         ASSERT_EQ(r9.sheets.size(), r24.sheets.size());
         EXPECT_EQ(0u, r24.skipped);
-        const double dot = 144 / 72.0;   // one 9-pin dot in pixels
+        const double dot = 144 / 72.0;  // one 9-pin dot in pixels
         for (size_t s = 0; s < r9.sheets.size(); s++) {
             SCOPED_TRACE("sheet " + std::to_string(s + 1));
             std::vector<Band> b9 = Bands(r9.sheets[s]), b24 = Bands(r24.sheets[s]);

@@ -60,9 +60,13 @@ int RunPreview(std::vector<std::string> args, long* maxrss_kb)
 
 TEST(PreviewLargeSheets, EveryPaperAt1200DpiWithinMemory)
 {
-    struct { const char* paper; int lengthVMI; unsigned width, height; } papers[] = {
-        {"letter", 2376, 10200, 13200}, {"a4", 2525, 9921, 14028}, {"legal", 3024, 10200, 16800},
-        {"exec", 2268, 8700, 12600}, {"3024", 3024, 10200, 16800},
+    struct {
+        const char* paper;
+        int lengthVMI;
+        unsigned width, height;
+    } papers[] = {
+        {"letter", 2376, 10200, 13200}, {"a4", 2525, 9921, 14028},    {"legal", 3024, 10200, 16800},
+        {"exec", 2268, 8700, 12600},    {"3024", 3024, 10200, 16800},
     };
     char dir[] = "/tmp/koprax-preview-large-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(dir));

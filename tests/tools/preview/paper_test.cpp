@@ -22,10 +22,10 @@ TEST(PreviewPaper, ByName)
         int length;
         double width;
     } cases[] = {
-        {"letter", true, 2376, 8.5},  {"A4", true, 2525, A4Width}, {"Legal", true, 3024, 8.5},
-        {"EXEC", true, 2268, 7.25},   {"1000", true, 1000, 8.5},   {"72", true, 72, 8.5},
-        {"21600", true, 21600, 8.5},  {"71", false, 0, 0},         {"21601", false, 0, 0},
-        {"-300", false, 0, 0},        {"10in", false, 0, 0},       {"", false, 0, 0},
+        {"letter", true, 2376, 8.5}, {"A4", true, 2525, A4Width}, {"Legal", true, 3024, 8.5},
+        {"EXEC", true, 2268, 7.25},  {"1000", true, 1000, 8.5},   {"72", true, 72, 8.5},
+        {"21600", true, 21600, 8.5}, {"71", false, 0, 0},         {"21601", false, 0, 0},
+        {"-300", false, 0, 0},       {"10in", false, 0, 0},       {"", false, 0, 0},
         {"b5", false, 0, 0},
     };
     for (auto& c : cases) {
@@ -52,15 +52,15 @@ TEST(PreviewPaper, FromTheParameterLine)
         {"0 1 10 0 1 9999 1 216 216 0 32 2 5 0 1 x . ", 1, 3024, 8.5},
         {"0 1 10 0 1 9999 1 216 216 0 32 3 5 0 1 x . ", 1, 2268, 7.25},
         {"0 1 10 0 1 9999 1 216 216 0 32 4 5 0 1000 x . ", 1, 1000, 8.5},
-        {"0\n1\t10  0 1 9999 1 216 216 0 32 +3", 1, 2268, 7.25},        // any white space, a sign
-        {"0 1 10 0 1 9999 1 216 216 0 32 4 5 0 1 none . ", -1, 2376, 8.5},   // custom length 1
-        {"0 1 10 0 1 9999 1 216 216 0 32 4 5 0", -1, 2376, 8.5},             // no custom length
+        {"0\n1\t10  0 1 9999 1 216 216 0 32 +3", 1, 2268, 7.25},  // any white space, a sign
+        {"0 1 10 0 1 9999 1 216 216 0 32 4 5 0 1 none . ", -1, 2376, 8.5},  // custom length 1
+        {"0 1 10 0 1 9999 1 216 216 0 32 4 5 0", -1, 2376, 8.5},            // no custom length
         {"0 1 10 0 1 9999 1 216 216 0 32 4 5 0 99999 x", -1, 2376, 8.5},
-        {"0 1 10 0 1 9999 1 216 216 0 32 7 5 0 1 x . ", 0, 2376, 8.5},      // no such paper
+        {"0 1 10 0 1 9999 1 216 216 0 32 7 5 0 1 x . ", 0, 2376, 8.5},  // no such paper
         {"0 1 10 0 1 9999 1 216 216 0 32 -1", 0, 2376, 8.5},
-        {"0 1 10 0 1 9999 1 216 216 0 32", 0, 2376, 8.5},                   // ends early
-        {"0 1 10 0 x 9999 1 216 216 0 32 1", 0, 2376, 8.5},                 // malformed field
-        {"0 1 10 0 1 9999 1 216 216 0 32\x1a 1", 0, 2376, 8.5},             // DOS end of file
+        {"0 1 10 0 1 9999 1 216 216 0 32", 0, 2376, 8.5},        // ends early
+        {"0 1 10 0 x 9999 1 216 216 0 32 1", 0, 2376, 8.5},      // malformed field
+        {"0 1 10 0 1 9999 1 216 216 0 32\x1a 1", 0, 2376, 8.5},  // DOS end of file
         {"0 1 10 0 1 9999 1 216 216 0 32 1\x1a", 1, 2525, A4Width},
         {"", 0, 2376, 8.5},
     };
@@ -78,7 +78,7 @@ TEST(PreviewPaper, MissingParameterFileIsLetter)
     PaperChoice p = {0, 0};
     EXPECT_EQ(0, PaperFromParamFile("/nonexistent/KOPRAX.PAR", &p));
     EXPECT_EQ(2376, p.lengthVMI);
-    EXPECT_EQ(0, PaperFromParamFile("/", &p));   // a directory reads as nothing
+    EXPECT_EQ(0, PaperFromParamFile("/", &p));  // a directory reads as nothing
     EXPECT_EQ(2376, p.lengthVMI);
 }
 
@@ -134,10 +134,10 @@ TEST(PreviewPng, SheetBecomesGreyImageAtItsResolution)
     unlink(path);
     EXPECT_EQ(144u, back.width);
     EXPECT_EQ(144u, back.height);
-    EXPECT_EQ(5669u, back.perMetre);   // 144 per inch
+    EXPECT_EQ(5669u, back.perMetre);  // 144 per inch
     for (size_t i = 0; i < s.ink.size(); i++)
         ASSERT_EQ(255 - s.ink[i], back.grey[i]) << "pixel " << i;
-    EXPECT_EQ(255, back.grey[back.grey.size() - 1]);   // paper is white
+    EXPECT_EQ(255, back.grey[back.grey.size() - 1]);  // paper is white
 }
 
 TEST(PreviewPng, UnwritablePathIsReported)

@@ -35,20 +35,20 @@ void ExpectEveryDot(const std::string& stream, const PreviewOptions& o)
 
 struct RuleCase {
     std::vector<uint8_t> sent;
-    std::vector<uint8_t> printed;   // what the head puts on paper
+    std::vector<uint8_t> printed;  // what the head puts on paper
     unsigned long long dropped;
 };
 
 TEST(PreviewDropRule, SecondOfTwoNeighbouringDotsIsLost)
 {
     const RuleCase cases[] = {
-        {{0x80, 0x80, 0x80, 0x80}, {0x80, 0x00, 0x80, 0x00}, 2},   // 1 1 1 1: columns 0 and 2
+        {{0x80, 0x80, 0x80, 0x80}, {0x80, 0x00, 0x80, 0x00}, 2},  // 1 1 1 1: columns 0 and 2
         {{0x80, 0x00, 0x80, 0x80}, {0x80, 0x00, 0x80, 0x00}, 1},
         {{0x80, 0x80, 0x00, 0x80, 0x80}, {0x80, 0x00, 0x00, 0x80, 0x00}, 2},
         {{0x00, 0x80, 0x80, 0x80}, {0x00, 0x80, 0x00, 0x80}, 1},
-        {{0xFF, 0xFF, 0xFF}, {0xFF, 0x00, 0xFF}, 8},                // every pin on its own
-        {{0xF0, 0x3C, 0x0F}, {0xF0, 0x0C, 0x03}, 4},                // only the pins that fired
-        {{0xAA, 0x55, 0xAA, 0x55}, {0xAA, 0x55, 0xAA, 0x55}, 0},    // a checkerboard prints whole
+        {{0xFF, 0xFF, 0xFF}, {0xFF, 0x00, 0xFF}, 8},              // every pin on its own
+        {{0xF0, 0x3C, 0x0F}, {0xF0, 0x0C, 0x03}, 4},              // only the pins that fired
+        {{0xAA, 0x55, 0xAA, 0x55}, {0xAA, 0x55, 0xAA, 0x55}, 0},  // a checkerboard prints whole
         {{0x01}, {0x01}, 0},
     };
     for (const RuleCase& c : cases) {
@@ -57,7 +57,7 @@ TEST(PreviewDropRule, SecondOfTwoNeighbouringDotsIsLost)
         Render expected = RenderStream(ImageRun(c.printed), AsSent(Small()));
         Render sent = RenderStream(ImageRun(c.sent), AsSent(Small()));
         EXPECT_EQ(c.dropped, printed.dropped);
-        EXPECT_EQ(c.dropped, sent.dropped);   // counted the same when drawn as sent
+        EXPECT_EQ(c.dropped, sent.dropped);  // counted the same when drawn as sent
         ASSERT_EQ(1u, printed.sheets.size());
         EXPECT_TRUE(printed.sheets[0].ink == expected.sheets[0].ink);
         if (c.dropped) {
@@ -98,7 +98,7 @@ TEST(PreviewDropRule, GlyphBoundaryAtBothPitches)
     } cases[] = {
         {23, 0, 0x8000, 1, 0},
         {19, 0, 0x8000, 0, 1},
-        {23, 1, 0x0001, 1, 0},   // the other pass, lower band
+        {23, 1, 0x0001, 1, 0},  // the other pass, lower band
         {19, 1, 0x0100, 0, 1},
     };
     for (auto& c : cases) {

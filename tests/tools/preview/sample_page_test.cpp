@@ -40,7 +40,8 @@ std::string PrintSample(const std::string& params)
         return "";
     std::string d = dir;
     std::ofstream(d + "/KOPRAX.PAR") << params;
-    std::string cmd = "cd " + d + " && printf ' ' | KOPRAX_PRN=job.prn " KOPRAX_BINARY_DIR
+    std::string cmd = "cd " + d +
+                      " && printf ' ' | KOPRAX_PRN=job.prn " KOPRAX_BINARY_DIR
                       "/koprax " KOPRAX_SOURCE_DIR "/samples/sample.txt > /dev/null 2>&1";
     int rc = system(cmd.c_str());
     std::ifstream in(d + "/job.prn", std::ios::binary);
@@ -61,7 +62,7 @@ TEST(PreviewSamplePage, LiesInsideTheMarginsItWasPrintedWith)
         const char* params;
         int length;
         double width;
-        int left, top;   // pixels at 144 dpi
+        int left, top;  // pixels at 144 dpi
         bool offTheEdge;
     } cases[] = {
         {"0 1 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ", 2376, 8.5, 144, 144, false},

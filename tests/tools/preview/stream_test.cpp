@@ -16,22 +16,22 @@ TEST(PreviewStream, OtherCommandsAreSteppedOverWithTheirParameters)
         const char* command;
         unsigned long long skipped;
     } cases[] = {
-        {"1B 40", 1},                                   // ESC @
-        {"1B 33 5A", 1},                                // ESC 3 n
-        {"1B 43 0C", 1},                                // ESC C n
-        {"1B 43 00 0C", 1},                             // ESC C NUL n
-        {"1B 4B 03 00 1B 4A 40", 1},                    // ESC K: 3 data bytes
-        {"1B 59 01 00 0C", 1},                          // ESC Y
-        {"1B 2A 03 04 00 1B 4A 40 0C", 1},              // ESC * m n1 n2
-        {"1B 5E 00 02 00 0A 0A 0A 0C", 1},              // ESC ^: two bytes a column
-        {"1B 28 55 01 00 0A", 1},                       // ESC ( c nL nH
-        {"1B 42 0A 14 00", 1},                          // ESC B tabs to NUL
-        {"1B 44 08 10 18 00", 1},                       // ESC D
-        {"1B 62 00 0A 00", 1},                          // ESC b channel tabs
-        {"1B 26 00 41 41 00 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A", 1},   // ESC &, one character
-        {"1B 6A 10", 1},                                // reverse feed is not drawn
-        {"1B 7E", 1},                                   // unknown here
-        {"07 08 09 0B 0E 0F 11 13 18 7F 8D 9B 00", 13}, // control codes
+        {"1B 40", 1},                                               // ESC @
+        {"1B 33 5A", 1},                                            // ESC 3 n
+        {"1B 43 0C", 1},                                            // ESC C n
+        {"1B 43 00 0C", 1},                                         // ESC C NUL n
+        {"1B 4B 03 00 1B 4A 40", 1},                                // ESC K: 3 data bytes
+        {"1B 59 01 00 0C", 1},                                      // ESC Y
+        {"1B 2A 03 04 00 1B 4A 40 0C", 1},                          // ESC * m n1 n2
+        {"1B 5E 00 02 00 0A 0A 0A 0C", 1},                          // ESC ^: two bytes a column
+        {"1B 28 55 01 00 0A", 1},                                   // ESC ( c nL nH
+        {"1B 42 0A 14 00", 1},                                      // ESC B tabs to NUL
+        {"1B 44 08 10 18 00", 1},                                   // ESC D
+        {"1B 62 00 0A 00", 1},                                      // ESC b channel tabs
+        {"1B 26 00 41 41 00 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A 0A", 1},  // ESC &, one character
+        {"1B 6A 10", 1},                                            // reverse feed is not drawn
+        {"1B 7E", 1},                                               // unknown here
+        {"07 08 09 0B 0E 0F 11 13 18 7F 8D 9B 00", 13},             // control codes
         {"1B 40 1B 33 24 1B 45", 3},
     };
     Centre want = DotCentre(0, 0, 432);
@@ -58,9 +58,9 @@ TEST(PreviewStream, PrintableTextIsABoxOfOneCell)
     EXPECT_EQ(160, s.At(0, 0));
     EXPECT_EQ(160, s.At(10, 0));
     EXPECT_EQ(160, s.At(0, 20));
-    EXPECT_EQ(0, s.At(10, 10));    // hollow
-    EXPECT_EQ(0, s.At(20, 2));     // gap between cells (columns 21-23)
-    EXPECT_EQ(160, s.At(22, 0));   // second cell starts at column 24
+    EXPECT_EQ(0, s.At(10, 10));   // hollow
+    EXPECT_EQ(0, s.At(20, 2));    // gap between cells (columns 21-23)
+    EXPECT_EQ(160, s.At(22, 0));  // second cell starts at column 24
     // the dot after three characters sits at column 72
     Centre dot = DotCentre(72, 0, 216);
     EXPECT_EQ(255, s.At((int)dot.x, (int)dot.y));
@@ -70,13 +70,13 @@ TEST(PreviewStream, CutOffStreamDrawsWhatCameBefore)
 {
     struct {
         const char* cut;
-        const char* same;   // the stream drawn alike, complete
+        const char* same;  // the stream drawn alike, complete
     } cases[] = {
         {"1B 5A 01 00 80 1B", "1B 5A 01 00 80"},
         {"1B 5A 01 00 80 1B 5A", "1B 5A 01 00 80"},
         {"1B 5A 01 00 80 1B 5A 05", "1B 5A 01 00 80"},
         {"1B 5A 01 00 80 1B 4A", "1B 5A 01 00 80"},
-        {"1B 5A 05 00 80 00 80", "1B 5A 03 00 80 00 80"},     // columns that arrived
+        {"1B 5A 05 00 80 00 80", "1B 5A 03 00 80 00 80"},  // columns that arrived
         {"1B 5A 01 00 80 1B 4B 40 00 FF FF", "1B 5A 01 00 80"},
         {"1B 5A 01 00 80 1B 42 08 10", "1B 5A 01 00 80"},
     };
@@ -160,7 +160,7 @@ TEST(PreviewStream, LongStreamHoldsTwoSheetsAtMost)
     }
     PreviewEnd(*pv);
     EXPECT_EQ(3000, counter.sheets);
-    EXPECT_GE(counter.inked, 3000);   // each sheet holds its dot
+    EXPECT_GE(counter.inked, 3000);  // each sheet holds its dot
     delete pv;
 }
 

@@ -37,8 +37,9 @@ struct Render {
 inline bool CaptureSheet(const PreviewSheet& sheet, void* user)
 {
     auto* sheets = (std::vector<CapturedSheet>*)user;
-    CapturedSheet c{sheet.number, sheet.width, sheet.height,
-                    std::vector<uint8_t>(sheet.ink, sheet.ink + (size_t)sheet.width * sheet.height)};
+    CapturedSheet c{
+        sheet.number, sheet.width, sheet.height,
+        std::vector<uint8_t>(sheet.ink, sheet.ink + (size_t)sheet.width * sheet.height)};
     sheets->push_back(std::move(c));
     return true;
 }

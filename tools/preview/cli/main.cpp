@@ -44,7 +44,7 @@ struct Output {
     std::string prefix;
     int dpi;
     long maxSheets;
-    long heldBlank;              // blank sheets not written yet
+    long heldBlank;  // blank sheets not written yet
     bool limitReached;
 };
 
@@ -63,7 +63,7 @@ bool WriteHeldBlank(Output* out, const PreviewSheet& after, long count)
 {
     PreviewSheet blank = after;
     blank.inked = false;
-    blank.ink = nullptr;   // white paper, drawn row by row
+    blank.ink = nullptr;  // white paper, drawn row by row
     long first = after.number - out->heldBlank;
     for (long i = 0; i < count; i++) {
         blank.number = (int)(first + i);
@@ -148,7 +148,9 @@ int ParseArguments(int argc, char** argv, Request& req)
             const char* v = OptionValue(argc, argv, &i, "--paper");
             PaperChoice paper;
             if (!v || !PaperFromName(v, &paper))
-                return UsageError("--paper wants letter, a4, legal, exec or a length of 72 to 21600 (1/216 inch), not ", v ? v : "nothing");
+                return UsageError(
+                    "--paper wants letter, a4, legal, exec or a length of 72 to 21600 (1/216 inch), not ",
+                    v ? v : "nothing");
             opt.paperLengthVMI = paper.lengthVMI;
             opt.paperWidthInches = paper.widthInches;
             paperGiven = true;
@@ -164,7 +166,8 @@ int ParseArguments(int argc, char** argv, Request& req)
             char* end = nullptr;
             long n = v ? strtol(v, &end, 10) : 0;
             if (!v || *v == '\0' || *end != '\0' || n < 1 || n > 1000000)
-                return UsageError("--max-sheets wants a number from 1 to 1000000, not ", v ? v : "nothing");
+                return UsageError("--max-sheets wants a number from 1 to 1000000, not ",
+                                  v ? v : "nothing");
             req.maxSheets = n;
         } else if (IsOption(arg, "--head")) {
             head = OptionValue(argc, argv, &i, "--head");
@@ -186,8 +189,8 @@ int ParseArguments(int argc, char** argv, Request& req)
     if (npos < 2)
         return UsageError("a printer stream and an output prefix are needed", nullptr);
     if (head && strcmp(head, "9") != 0 && strcmp(head, "24") != 0)
-        return UsageError(headGiven ? "--head wants 9 or 24, not " : "KOPRAX_HEAD must be 9 or 24, not ",
-                          head);
+        return UsageError(
+            headGiven ? "--head wants 9 or 24, not " : "KOPRAX_HEAD must be 9 or 24, not ", head);
     opt.head = head && strcmp(head, "24") == 0 ? 24 : 9;
 
     if (!paperGiven) {
@@ -219,10 +222,10 @@ FILE* OpenStream(const char* in)
 
 // What one run found, for the report.
 struct Outcome {
-    bool ok = false;           // every sheet drawn and written
+    bool ok = false;  // every sheet drawn and written
     bool readError = false;
     int readErrno = 0;
-    long lastBlank = 0;        // number of the first blank sheet at the end
+    long lastBlank = 0;  // number of the first blank sheet at the end
 };
 
 // Draws the whole stream into pictures.
@@ -253,12 +256,15 @@ int Report(const Request& req, const Preview& pv, const Output& out, Outcome r)
 {
     if (out.limitReached) {
         r.ok = true;
-        fprintf(stderr, "koprax-preview: warning: stopped after %ld sheets (--max-sheets); "
-                        "the rest of the stream is not drawn\n", out.maxSheets);
-    }
-    else if (r.ok && out.heldBlank > 0)
-        fprintf(stderr, "koprax-preview: warning: %ld more blank sheet%s after sheet %ld "
-                        "not written\n", out.heldBlank, out.heldBlank == 1 ? "" : "s", r.lastBlank);
+        fprintf(stderr,
+                "koprax-preview: warning: stopped after %ld sheets (--max-sheets); "
+                "the rest of the stream is not drawn\n",
+                out.maxSheets);
+    } else if (r.ok && out.heldBlank > 0)
+        fprintf(stderr,
+                "koprax-preview: warning: %ld more blank sheet%s after sheet %ld "
+                "not written\n",
+                out.heldBlank, out.heldBlank == 1 ? "" : "s", r.lastBlank);
 
     int status = 0;
     if (r.readError) {
@@ -271,8 +277,10 @@ int Report(const Request& req, const Preview& pv, const Output& out, Outcome r)
         fprintf(stderr, "koprax-preview: warning: the stream ends inside a command; "
                         "drawn up to there\n");
     if (pv.skipped)
-        fprintf(stderr, "koprax-preview: warning: %llu bytes or commands skipped "
-                        "(not drawn by the preview)\n", pv.skipped);
+        fprintf(stderr,
+                "koprax-preview: warning: %llu bytes or commands skipped "
+                "(not drawn by the preview)\n",
+                pv.skipped);
     if (req.countDropped)
         printf("dropped dots: %llu\n", pv.droppedDots);
     return status;

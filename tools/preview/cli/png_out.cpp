@@ -45,8 +45,8 @@ void OnPngFlush(png_structp) {}
 // The part that libpng may leave by longjmp: nothing here needs unwinding.
 bool WriteRows(const PreviewSheet& sheet, int dpi, PngTrouble* trouble, png_bytep row)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, trouble,
-                                              OnPngError, OnPngWarning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, trouble, OnPngError, OnPngWarning);
     if (!png) {
         snprintf(trouble->why, (size_t)trouble->room, "out of memory");
         return false;
@@ -68,7 +68,7 @@ bool WriteRows(const PreviewSheet& sheet, int dpi, PngTrouble* trouble, png_byte
         if (Terminating())
             png_error(png, "stopped by a signal");
         if (!sheet.ink) {
-            memset(row, 255, (size_t)sheet.width);   // white paper
+            memset(row, 255, (size_t)sheet.width);  // white paper
         } else {
             const uint8_t* ink = sheet.ink + (size_t)y * sheet.width;
             for (int x = 0; x < sheet.width; x++)
