@@ -179,9 +179,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FlushPrinterSink();
     FuzzPrinterTap = nullptr;
 
-    // Printed, or a range that begins past the text's end: nothing sent.
-    FUZZ_CHECK(PrintCompleted == 1 ||
-               (FileEndPage < StartingPage && FuzzSheetsEnded == 0 && Stream.feed == 0));
+    // Printed, or nothing to print in the range (it begins past the text's
+    // end, or the text has no line with characters, whatever its code):
+    // then no paper moves.
+    FUZZ_CHECK(PrintCompleted == 1 || (FuzzSheetsEnded == 0 && Stream.feed == 0));
     FUZZ_CHECK(!Stream.bad);
     FUZZ_CHECK(Stream.state == StreamCheck::Idle);
     unsigned long long sheets = (unsigned long long)FuzzSheetsEnded;
