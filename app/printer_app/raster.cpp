@@ -7,6 +7,7 @@
 // of a sheet.
 #include "app/printer_app/bit_image.h"
 #include "app/printer_app/printer_app.h"
+#include "platform/printer_app/device_tally.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +20,7 @@ struct RasterJob {
     unsigned Sheet;  // sheets of this job so far
     bool PageOpen;
     BitImagePage Page;
-    pappl_device_t* Device;
+    DeviceTally Device;
     // the page as it comes: its pixels and resolution, grey 255 white or
     // (black_8) 255 black
     unsigned Width, Height;
@@ -38,7 +39,7 @@ unsigned RowStart(unsigned y, int from, int to)
 
 bool WriteDevice(const uint8_t* data, size_t n, void* user)
 {
-    return papplDeviceWrite((pappl_device_t*)user, data, n) == (ssize_t)n;
+    return TallyWrite(*(DeviceTally*)user, data, n);
 }
 
 RasterJob* JobOf(pappl_job_t* job) { return (RasterJob*)papplJobGetData(job); }
@@ -58,7 +59,7 @@ bool RasterStartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_
     r->Pins = pins;
     r->Sheet = 0;
     r->PageOpen = false;
-    r->Device = device;
+    TallyBegin(r->Device, device);
     papplJobSetData(job, r);
     return true;
 }
@@ -91,7 +92,7 @@ bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
     const unsigned rows = RowStart(r->Height, r->YDpi, mode->YDpi);
     r->Bits.assign((width + 7) / 8, 0);
     long long length = SheetUnits(options->media.size_length, mode->FeedUnits, r->Sheet);
-    if (!BitImageBegin(r->Page, mode, width, rows, length, WriteDevice, r->Device)) {
+    if (!BitImageBegin(r->Page, mode, width, rows, length, WriteDevice, &r->Device)) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Page %u of %ux%u dots cannot be printed.", page,
                     width, rows);
         return false;
@@ -142,7 +143,7 @@ bool RasterEndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t
     bool ok = BitImageEnd(r->Page, stop);
     r->PageOpen = false;
     r->Sheet++;
-    papplDeviceFlush(r->Device);
+    papplDeviceFlush(r->Device.Device);
     papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "Page %u: %llu passes%s.", page, r->Page.Passes,
                 stop ? ", stopped and the sheet fed out" : "");
     return ok;
@@ -152,12 +153,13 @@ bool RasterEndJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
 {
     RasterJob* r = JobOf(job);
     papplJobSetData(job, nullptr);
+    bool whole = true;
     if (r) {
-        papplDeviceFlush(r->Device);
+        whole = TallyEnd(r->Device, job);
         delete r;
         ReleasePrinter(job);
     }
-    return true;
+    return whole;
 }
 
 // A job in the printer's own language goes to it byte for byte.
@@ -173,10 +175,12 @@ bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
     unsigned char buf[16384];
     bool ok = true;
     size_t n;
+    DeviceTally tally;
+    TallyBegin(tally, device);
     while (ok && !papplJobIsCanceled(job) && (n = fread(buf, 1, sizeof buf, f)) > 0)
-        ok = papplDeviceWrite(device, buf, n) == (ssize_t)n;
+        ok = TallyWrite(tally, buf, n);
     fclose(f);
-    papplDeviceFlush(device);
+    ok = TallyEnd(tally, job) && ok;
     ReleasePrinter(job);
     return ok;
 }

@@ -82,8 +82,8 @@ bool PrintTextJob(pappl_job_t* job, pappl_device_t* device, void* data)
     PappTextJobBegin(job, device, charset.c_str());
     int status =
         RunServerJob(opts.c_str(), copies, papplJobGetFilename(job), head, AppFontDirectory());
-    PappTextJobEnd();
+    bool whole = PappTextJobEnd();
     papplJobDeletePrintOptions(options);
     ReleasePrinter(job);
-    return status == 0;
+    return status == 0 && whole;
 }

@@ -4,6 +4,7 @@
 // in for the filter's backend (platform/cups/) under the same print server
 // job (app/cups/).
 #include "platform/printer_app/papp_backend.h"
+#include "platform/printer_app/device_tally.h"
 #include "platform/backend.h"
 #include "platform/cups/cups_backend.h"
 #include "platform/platform.h"
@@ -22,7 +23,7 @@ namespace {
 
 std::mutex Engine;
 pappl_job_t* Job;
-pappl_device_t* Device;
+DeviceTally Device;
 char Charset[64];
 int TextFd = -1;
 bool DryRun;
@@ -42,22 +43,24 @@ void PappTextJobBegin(pappl_job_t* job, pappl_device_t* device, const char* char
 {
     Engine.lock();
     Job = job;
-    Device = device;
+    TallyBegin(Device, device);
     snprintf(Charset, sizeof Charset, "%s", charset && *charset ? charset : "auto");
     TextFd = -1;
     DryRun = Stopped = false;
     Error[0] = '\0';
 }
 
-void PappTextJobEnd()
+bool PappTextJobEnd()
 {
+    bool whole = TallyEnd(Device, Job);
     if (TextFd >= 0)
         close(TextFd);
     TextFd = -1;
     Job = nullptr;
-    Device = nullptr;
+    Device = DeviceTally();
     TerminateRequested = 0;
     Engine.unlock();
+    return whole;
 }
 
 void CupsBackendStart()
@@ -126,7 +129,7 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
 {
     if (DryRun || Stopped)
         return (long)n;
-    if (!Device || papplDeviceWrite(Device, p, n) != (ssize_t)n) {
+    if (!TallyWrite(Device, p, n)) {
         snprintf(Error, sizeof Error, "Cannot write the printer stream to the device.");
         return -1;
     }
@@ -135,8 +138,8 @@ long BackendPrinterWrite(const unsigned char* p, size_t n, int wait_ms)
 
 int BackendPrinterEndJob(int)
 {
-    if (Device)
-        papplDeviceFlush(Device);
+    if (Device.Device)
+        papplDeviceFlush(Device.Device);
     return 1;
 }
 
@@ -154,8 +157,8 @@ void BackendPrinterSheetEnd()
         return;
     // The sheet's bytes are out before it is counted.
     FlushPrinterSink();
-    if (Device)
-        papplDeviceFlush(Device);
+    if (Device.Device)
+        papplDeviceFlush(Device.Device);
     if (Job)
         papplJobSetImpressionsCompleted(Job, 1);
     LookForCancel();

@@ -10,7 +10,8 @@
 // The job, its device and its text code ("auto", "utf-8", "viscii", or a
 // name iconv knows; null: auto) until PappTextJobEnd.
 void PappTextJobBegin(pappl_job_t* job, pappl_device_t* device, const char* charset);
-void PappTextJobEnd();
+// PappTextJobEnd: false when the device did not write all the job sent.
+bool PappTextJobEnd();
 
 // A message of the print server's job: in the job's log, and a warning or
 // an error as the job's message.

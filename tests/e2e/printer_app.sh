@@ -144,6 +144,22 @@ check "VISCII text on 24 pins is the filter's stream" text_job dm24 24 viscii.tx
 cp utf8.txt forced.txt
 check "a text code named by the job is taken" env CHARSET=viscii bash -c "$(declare -f text_job job_done app wait_until); AS=(${AS[*]}); APP=$APP BUILD=$BUILD WORK=$WORK; text_job dm9 9 forced.txt koprax-charset=viscii koprax-tab-width=8"
 
+# A device that writes nothing: the framework's file: device leaves a FIFO
+# unopened. A job smaller than the device's buffer is never written, and
+# must end aborted, not completed.
+mkfifo dead.fifo
+chmod 666 dead.fifo
+app add -d dead -v "file://$WORK/dead.fifo" -m koprax_9pin
+head -n 30 utf8.txt > small.txt
+chmod 666 small.txt
+app submit -d dead "$WORK/small.txt" > /dev/null
+ended() { ! app jobs -d dead 2> /dev/null | grep -qE "pending|processing"; }
+check "the job to a device that writes nothing ends" wait_until 60 ended
+ipptool -c "ipp://127.0.0.1:$PORT/ipp/print/dead" get-completed-jobs.test > dead.csv 2>&1
+check "a text job the device did not write is aborted, not completed" \
+    bash -c "grep -q ',aborted,' dead.csv && ! grep -q ',completed,' dead.csv"
+check "the job's log says the device did not write it" grep -q "The device wrote 0 of" server.log
+
 # The web interface shows the printers.
 web() { $PY -c "import urllib.request,sys; sys.stdout.write(urllib.request.urlopen('http://127.0.0.1:$PORT$1', timeout=10).read().decode())"; }
 check "the web interface answers" bash -c "$(declare -f web); PORT=$PORT PY=$PY; web / | grep -q dm9"
