@@ -116,8 +116,9 @@ bool LengthVMI(const char* text, double* vmi)
     return true;
 }
 
-// The length of "WIDTHxLENGTHunit" (the unit may follow both figures).
-bool CustomLength(const char* size, double* vmi)
+// The width and length of "WIDTHxLENGTHunit" (the unit may follow both
+// figures).
+bool CustomSize(const char* size, double* widthVmi, double* vmi)
 {
     const char* x = strchr(size, 'x');
     if (!x || x == size)
@@ -133,12 +134,18 @@ bool CustomLength(const char* size, double* vmi)
     strtod(width, &wend);
     if (wend == width || (*wend && strcasecmp(wend, unit) != 0))
         return false;
-    return LengthVMI(x + 1, vmi);
+    char withUnit[64];
+    snprintf(withUnit, sizeof withUnit, "%s%s", width, *wend ? "" : unit);
+    return LengthVMI(withUnit, widthVmi) && LengthVMI(x + 1, vmi);
 }
+
+// The widths of Letter, A4, Legal and Executive.
+const double StandardWidthVMI[4] = {8.5 * 216, 210 * 216 / 25.4, 8.5 * 216, 7.25 * 216};
 
 // One word of media/PageSize: 0-3 a standard size, 4 a custom length in
 // *vmi, -1 not a size (a media type or source such as "plain" or "tray1").
-int PaperWord(const char* w, double* vmi)
+// *widthVmi is the sheet's width.
+int PaperWord(const char* w, double* widthVmi, double* vmi)
 {
     static const struct {
         const char* name;
@@ -150,25 +157,29 @@ int PaperWord(const char* w, double* vmi)
     };
     for (const auto& s : sizes)
         if (strcasecmp(w, s.name) == 0)
-            return s.index;
+            return *widthVmi = StandardWidthVMI[s.index], s.index;
     if (strncasecmp(w, "Custom.", 7) == 0)
-        return CustomLength(w + 7, vmi) ? 4 : -1;
+        return CustomSize(w + 7, widthVmi, vmi) ? 4 : -1;
     // A self-describing size name: class_name_WIDTHxLENGTHunit.
     const char* last = strrchr(w, '_');
-    if (last && strchr(w, '_') != last && CustomLength(last + 1, vmi))
+    if (last && strchr(w, '_') != last && CustomSize(last + 1, widthVmi, vmi))
         return 4;
     return -1;
 }
+
+// The width of the sheet media or PageSize named, in VMI units; 0 when none
+// was named (the settings hold no width, the standard sizes' is known).
+double PaperWidthVMI;
 
 void SetPaper(const char* name, const char* value)
 {
     char list[256];
     snprintf(list, sizeof list, "%s", value);
     int found = -1;
-    double vmi = 0;
+    double vmi = 0, widthVmi = 0;
     for (char *save = nullptr, *w = strtok_r(list, ",", &save); w;
          w = strtok_r(nullptr, ",", &save)) {
-        int k = PaperWord(w, &vmi);
+        int k = PaperWord(w, &widthVmi, &vmi);
         if (k >= 0) {
             found = k;
             break;
@@ -180,6 +191,7 @@ void SetPaper(const char* name, const char* value)
         return;
     }
     PaperSize.Index = (int16_t)found;
+    PaperWidthVMI = widthVmi;
     if (found == 4)
         PaperSize.LengthVMI[4] =
             (int16_t)Clamped(name, value, vmi, MinCustomLengthVMI, HighOf(PaperSize.LengthVMI[4]),
@@ -263,13 +275,29 @@ void SetLeft(const char* name, const char* value)
                                   HighOf(LeftOffset), 7.2, "points", false);
 }
 
+// The characters that fit after the offset on the print line, or on the
+// sheet where it is narrower than the line: what lies past its edge prints
+// on the platen.
+int GlyphsOnPaper()
+{
+    int lineDots = PrintWidthDots();
+    // A VMI unit is 1/216 inch, a dot 1/240.
+    double width = PaperWidthVMI > 0     ? PaperWidthVMI
+                   : PaperSize.Index < 4 ? StandardWidthVMI[PaperSize.Index]
+                                         : 0;
+    long paperDots = (long)(width * 240 / 216 + 1e-6);
+    if (width <= 0 || paperDots >= lineDots)
+        return GlyphsAfterOffset();
+    return (int)((paperDots - LeftOffset * 24) / Pitch.Value[Pitch.Index]);
+}
+
 void CheckLeft()
 {
     if (!LeftAsked.Given[0])
         return;
-    if (GlyphsAfterOffset() < 1) {
+    if (GlyphsOnPaper() < 1) {
         LeftOffset = LeftAsked.Before;
-        if (GlyphsAfterOffset() < 1)
+        if (GlyphsOnPaper() < 1)
             LeftOffset = 0;
         CupsMessage("WARNING",
                     "page-left=%s leaves no room for a character on the line; "
@@ -447,6 +475,7 @@ void ResetCupsOptions()
     CupsFontAsGiven = false;
     CupsTellNotes = false;
     LeftAsked.Given[0] = '\0';
+    PaperWidthVMI = 0;
 }
 
 void ApplyCupsOption(const char* name, const char* value)

@@ -60,6 +60,11 @@ TEST(CupsOptions, ValuesOfEveryOption)
         // 7.9 leaves one).
         {"page-left=568.8 cpi=10", "0 0 79 0 1 9999 1 216 216 0 32 0 5 0 1 none . "},
         {"page-left=568.8", "0 1 79 0 1 9999 1 216 216 0 32 0 5 0 1 none . "},
+        // On a sheet narrower than the line, the last offset a character
+        // fits after before its edge.
+        {"page-left=511.2 media=Executive", "0 1 71 0 1 9999 1 216 216 0 32 3 5 0 1 none . "},
+        {"page-left=244.8 media=Custom.252x500",
+         "0 1 34 0 1 9999 1 216 216 0 32 4 5 0 1500 none . "},
         {"media=na_executive_7.25x10.5in lpi=4.24",
          "0 1 10 2 1 9999 1 216 216 0 32 3 5 0 1 none . "},
         {"media=iso_a4_210x297mm,tray1 lpi=2.54", "0 1 10 4 1 9999 1 216 216 0 32 1 5 0 1 none . "},
@@ -112,6 +117,18 @@ TEST(CupsOptions, ValuesOutOfRangeTakeTheNearestWithAWarning)
         {"page-left=685", Initial, "page-left=685 leaves no room"},
         {"page-left=576 cpi=10", "0 0 10 0 1 9999 1 216 216 0 32 0 5 0 1 none . ",
          "page-left=576 leaves no room"},
+        // Against the sheet's width where it is narrower than the line,
+        // whatever way the size is named.
+        {"page-left=560 media=Executive", "0 1 10 0 1 9999 1 216 216 0 32 3 5 0 1 none . ",
+         "WARNING: page-left=560 leaves no room for a character on the line; 72 points kept\n"},
+        {"media=na_executive_7.25x10.5in page-left=518.4",
+         "0 1 10 0 1 9999 1 216 216 0 32 3 5 0 1 none . ", "page-left=518.4 leaves no room"},
+        {"page-left=290 media=Custom.252x500", "0 1 10 0 1 9999 1 216 216 0 32 4 5 0 1500 none . ",
+         "page-left=290 leaves no room"},
+        {"media=Custom.3.5inx7in page-left=252 cpi=10",
+         "0 0 10 0 1 9999 1 216 216 0 32 4 5 0 1512 none . ", "page-left=252 leaves no room"},
+        {"media=custom_form_100x250mm page-left=280.8",
+         "0 1 10 0 1 9999 1 216 216 0 32 4 5 0 2126 none . ", "page-left=280.8 leaves no room"},
         {"koprax-page-number-column=71", "0 1 10 0 1 9999 1 216 216 0 70 0 5 0 1 none . ",
          "; 70 columns used\n"},
         {"koprax-tab-width=100", "0 1 10 0 1 9999 1 216 216 0 32 0 75 0 1 none . ",
