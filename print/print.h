@@ -154,6 +154,8 @@ int PrintWidthDots();
 // The characters of the pitch that fit the print width after the left
 // offset; 0 or less when the offset leaves no room for one.
 int GlyphsAfterOffset();
+// The same within a narrower width, in dots (a sheet narrower than the line).
+int GlyphsAfterOffsetIn(long WidthDots);
 // 1 when lines are wrapped at the print width, for a file read as DecodedAs.
 int WrapsLines(int DecodedAs);
 // Tells the front end (Notes), once, how many characters had no VISCII

@@ -129,11 +129,13 @@ int PrintWidthDots()
     return dots > 0 ? (int)dots : DefaultWidthDots;
 }
 
-int GlyphsAfterOffset()
+int GlyphsAfterOffsetIn(long WidthDots)
 {
     // The offset is printed as pica spaces: 24 dots each.
-    return (PrintWidthDots() - LeftOffset * 24) / Pitch.Value[Pitch.Index];
+    return (int)((WidthDots - LeftOffset * 24) / Pitch.Value[Pitch.Index]);
 }
+
+int GlyphsAfterOffset() { return GlyphsAfterOffsetIn(PrintWidthDots()); }
 
 int WrapsLines(int DecodedAs)
 {

@@ -286,9 +286,7 @@ int GlyphsOnPaper()
                    : PaperSize.Index < 4 ? StandardWidthVMI[PaperSize.Index]
                                          : 0;
     long paperDots = (long)(width * 240 / 216 + 1e-6);
-    if (width <= 0 || paperDots >= lineDots)
-        return GlyphsAfterOffset();
-    return (int)((paperDots - LeftOffset * 24) / Pitch.Value[Pitch.Index]);
+    return GlyphsAfterOffsetIn(width > 0 && paperDots < lineDots ? paperDots : lineDots);
 }
 
 void CheckLeft()
