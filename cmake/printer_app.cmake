@@ -24,6 +24,17 @@ target_include_directories(koprax-printer-app PRIVATE ${CMAKE_SOURCE_DIR} ${CUPS
 target_compile_definitions(koprax-printer-app PRIVATE KOPRAX_VERSION="${PROJECT_VERSION}")
 target_link_libraries(koprax-printer-app PRIVATE PkgConfig::PAPPL JPEG::JPEG PNG::PNG
   ${CUPS_LIBRARY} koprax_linux PkgConfig::UTF8PROC)
+# The framework's job threads and held jobs' reasons are mended by
+# taking the place of two of its own functions (framework_mends.cpp): the
+# program gives them to the dynamic linker, which the 1.x series reaches
+# them through.
+if(PAPPL_VERSION VERSION_GREATER_EQUAL 2)
+  message(FATAL_ERROR "koprax-printer-app is made for the 1.x printer application framework, not ${PAPPL_VERSION}")
+endif()
+target_link_options(koprax-printer-app PRIVATE
+  LINKER:--export-dynamic-symbol=_papplJobProcess
+  LINKER:--export-dynamic-symbol=_papplJobCopyStateNoLock)
+target_link_libraries(koprax-printer-app PRIVATE ${CMAKE_DL_LIBS})
 install(TARGETS koprax-printer-app RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Its manual page, section 8 beside the filter's.

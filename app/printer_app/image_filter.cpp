@@ -171,16 +171,10 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t* device, bool png)
 
 bool PrintJpeg(pappl_job_t* job, pappl_device_t* device, void* data)
 {
-    ClaimPrinter(job, &device);
-    bool ok = PrintPicture(job, device, false);
-    ReleasePrinter(job);
-    return ok;
+    return PrintPicture(job, device, false);
 }
 
 bool PrintPng(pappl_job_t* job, pappl_device_t* device, void* data)
 {
-    ClaimPrinter(job, &device);
-    bool ok = PrintPicture(job, device, true);
-    ReleasePrinter(job);
-    return ok;
+    return PrintPicture(job, device, true);
 }

@@ -3,6 +3,8 @@
 
 int main(int argc, char** argv)
 {
+    if (!FrameworkMendsReady())
+        return 1;
     return papplMainloop(argc, argv, KOPRAX_VERSION, nullptr, PrinterAppDriverCount,
                          PrinterAppDrivers, nullptr, PrinterAppDriver, nullptr, nullptr,
                          PrinterAppSystem, nullptr, nullptr);

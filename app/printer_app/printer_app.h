@@ -38,11 +38,10 @@ bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
 bool PrintJpeg(pappl_job_t* job, pappl_device_t* device, void* data);
 bool PrintPng(pappl_job_t* job, pappl_device_t* device, void* data);
 
-// A job's thread claims its printer in each entry point and releases it at
-// the end; a second thread on the same job ends at its claim, one on
-// another job waits and may be given a device of its own (job_claim.cpp).
-void ClaimPrinter(pappl_job_t* job, pappl_device_t** device);
-void ReleasePrinter(pappl_job_t* job);
+// The framework's job threads and held jobs' reasons mended
+// (framework_mends.cpp): false, with a message, where the framework lacks
+// what is mended.
+bool FrameworkMendsReady();
 
 // The filter's option string for a text job's options.
 std::string TextJobOptions(pappl_job_t* job, const pappl_pr_options_t* options);

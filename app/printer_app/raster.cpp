@@ -48,11 +48,9 @@ RasterJob* JobOf(pappl_job_t* job) { return (RasterJob*)papplJobGetData(job); }
 
 bool RasterStartJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device)
 {
-    ClaimPrinter(job, &device);
     int pins = DriverPins(papplPrinterGetDriverName(papplJobGetPrinter(job)));
     if (!pins) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "The printer has no KOPRAX driver.");
-        ReleasePrinter(job);
         return false;
     }
     RasterJob* r = new RasterJob();
@@ -157,7 +155,6 @@ bool RasterEndJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
     if (r) {
         whole = TallyEnd(r->Device, job);
         delete r;
-        ReleasePrinter(job);
     }
     return whole;
 }
@@ -165,11 +162,9 @@ bool RasterEndJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
 // A job in the printer's own language goes to it byte for byte.
 bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device)
 {
-    ClaimPrinter(job, &device);
     FILE* f = fopen(papplJobGetFilename(job), "rb");
     if (!f) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Cannot open the job's file.");
-        ReleasePrinter(job);
         return false;
     }
     unsigned char buf[16384];
@@ -181,6 +176,5 @@ bool PrintRawFile(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
         ok = TallyWrite(tally, buf, n);
     fclose(f);
     ok = TallyEnd(tally, job) && ok;
-    ReleasePrinter(job);
     return ok;
 }

@@ -66,7 +66,6 @@ std::string TextJobOptions(pappl_job_t* job, const pappl_pr_options_t* options)
 
 bool PrintTextJob(pappl_job_t* job, pappl_device_t* device, void* data)
 {
-    ClaimPrinter(job, &device);
     pappl_pr_options_t* options = papplJobCreatePrintOptions(job, 0, false);
     std::string opts = TextJobOptions(job, options);
     ipp_t* defaults = papplPrinterGetDriverAttributes(papplJobGetPrinter(job));
@@ -84,6 +83,5 @@ bool PrintTextJob(pappl_job_t* job, pappl_device_t* device, void* data)
         RunServerJob(opts.c_str(), copies, papplJobGetFilename(job), head, AppFontDirectory());
     bool whole = PappTextJobEnd();
     papplJobDeletePrintOptions(options);
-    ReleasePrinter(job);
     return status == 0 && whole;
 }

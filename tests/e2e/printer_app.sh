@@ -72,12 +72,45 @@ $PY "$PAGES" expect-page expect-page.png
 $PY "$PAGES" expect-jpeg picture.jpg expect-jpeg.png
 chmod 666 ./*.pwg picture.jpg
 
-# The conformance suites, each job the picture.
-# suite PRINTER TEST: ipptool's test file against the printer, its report
-# shown when it fails.
+# The conformance suites, each job the picture. ipptool reads every FILE a
+# test file names, even in a group it skips, from beside the test file:
+# the suites are copied here, beside their sample files. The grey pages
+# (sgray_8, the one raster type the printers take) are made at every
+# resolution the suite names; the other types' files are left empty, as
+# their groups are skipped by the printer's own pwg-raster-document-type-
+# supported, and so are the PDF and PostScript, skipped by
+# document-format-supported. The JPEGs are the picture.
+mkdir -p suite
+cp /usr/share/cups/ipptool/ipp-1.1.test /usr/share/cups/ipptool/ipp-2.0.test \
+    /usr/share/cups/ipptool/ipp-everywhere.test suite/
+sed -n 's/^[[:space:]]*FILE \([^$][^[:space:]]*\).*/\1/p' suite/*.test | sort -u > suite/files
+while read -r f; do
+    mkdir -p "suite/$(dirname "$f")"
+    case $f in
+    */sgray-8/*-4x6-sgray-8-*dpi.pwg) media=na_index-4x6_4x6in ;;
+    */sgray-8/*-a4-sgray-8-*dpi.pwg) media=iso_a4_210x297mm ;;
+    */sgray-8/*-letter-sgray-8-*dpi.pwg) media=na_letter_8.5x11in ;;
+    *) media= ;;
+    esac
+    if [ -n "$media" ]; then
+        dpi=${f##*-}; dpi=${dpi%dpi.pwg}
+        "$BUILD/koprax-test-pwg" - "suite/$f" "$dpi" "$dpi" "$media"
+    else
+        : > "suite/$f"
+    fi
+done < suite/files
+cp picture.jpg suite/color.jpg
+cp picture.jpg suite/gray.jpg
+chmod -R a+rX suite
+# suite PRINTER TEST: ipptool's test file against the printer; every group
+# passes, or is skipped for the printer's own attributes (never for a
+# missing file); its report shown when it fails.
 suite() {
-    ipptool -t -f "$WORK/picture.jpg" "ipp://127.0.0.1:$PORT/ipp/print/$1" "$2" > "$1-$2.out" 2>&1 ||
-        { grep -B2 -A12 FAIL "$1-$2.out" | head -60; return 1; }
+    ipptool -t -f "$WORK/picture.jpg" "ipp://127.0.0.1:$PORT/ipp/print/$1" "$WORK/suite/$2" \
+        > "$1-$2.out" 2>&1 &&
+        ! grep -qE "cannot be read|\[FAIL\]" "$1-$2.out" &&
+        grep -q "\[PASS\]" "$1-$2.out" ||
+        { grep -E -B2 -A12 "FAIL|cannot be read" "$1-$2.out" | head -60; return 1; }
 }
 check "ipptool ipp-everywhere.test passes" suite dm9 ipp-everywhere.test
 check "ipptool ipp-2.0.test passes" suite dm9 ipp-2.0.test
@@ -159,6 +192,44 @@ ipptool -c "ipp://127.0.0.1:$PORT/ipp/print/dead" get-completed-jobs.test > dead
 check "a text job the device did not write is aborted, not completed" \
     bash -c "grep -q ',aborted,' dead.csv && ! grep -q ',completed,' dead.csv"
 check "the job's log says the device did not write it" grep -q "The device wrote 0 of" server.log
+
+# Jobs that come while others end: six clients send ten pictures each. The
+# framework then starts some jobs' threads twice; each job is still
+# printed once and every one ends completed (before, the printer stuck
+# with jobs left pending, or a job printed twice).
+mkdir -p outbusy && chmod 777 outbusy
+app add -d busy -v "file://$WORK/outbusy" -m koprax_9pin
+for client in 1 2 3 4 5 6; do
+    for n in 1 2 3 4 5 6 7 8 9 10; do
+        ipptool -d filetype=image/jpeg -f "$WORK/picture.jpg" "ipp://127.0.0.1:$PORT/ipp/print/busy" \
+            print-job.test > /dev/null 2>&1
+    done &
+    PIDS+=($!)
+done
+wait "${PIDS[@]: -6}"
+busy_ended() { ! app jobs -d busy 2> /dev/null | grep -qE "pending|processing"; }
+wait_until 60 busy_ended
+cat > impressions.test << 'EOF'
+{
+	OPERATION Get-Jobs
+	GROUP operation-attributes-tag
+	ATTR charset attributes-charset utf-8
+	ATTR naturalLanguage attributes-natural-language en
+	ATTR uri printer-uri $uri
+	ATTR keyword which-jobs all
+	ATTR keyword requested-attributes job-id,job-state,job-impressions-completed
+	STATUS successful-ok
+	DISPLAY job-id
+	DISPLAY job-state
+	DISPLAY job-impressions-completed
+}
+EOF
+ipptool -c "ipp://127.0.0.1:$PORT/ipp/print/busy" impressions.test > busy.csv 2>&1
+printed_once() {
+    [ "$(grep -c '^[0-9]*,completed,1$' busy.csv)" -eq 60 ] && [ "$(grep -c '^[0-9]' busy.csv)" -eq 60 ] ||
+        { grep -v ',completed,1$' busy.csv | head -20; return 1; }
+}
+check "60 jobs sent at once all end completed, each printed once" printed_once
 
 # The web interface shows the printers.
 web() { $PY -c "import urllib.request,sys; sys.stdout.write(urllib.request.urlopen('http://127.0.0.1:$PORT$1', timeout=10).read().decode())"; }
