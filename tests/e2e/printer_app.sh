@@ -238,15 +238,17 @@ check "the printer's page shows it" bash -c "$(declare -f web); PORT=$PORT PY=$P
 
 # Cancel on a slow printer: its device is a terminal in raw mode (a
 # character device, as a serial printer's is) whose other side takes 4 KiB
-# a second; it ends when the printer closes it.
-$PY -c "
+# a second; it ends when the printer closes it. slow_printer NAME: the
+# reader, its stream in NAME.prn, its pid in READER, the printer added.
+slow_printer() {
+    $PY -c "
 import os, sys, time, tty
 master, slave = os.openpty()
 tty.setraw(slave)
 name = os.ttyname(slave)
 os.chmod(name, 0o666)
-open('slow.name', 'w').write(name)
-with open('slow.prn', 'wb') as out:
+open('$1.name', 'w').write(name)
+with open('$1.prn', 'wb') as out:
     got = 0
     while True:
         try:
@@ -259,21 +261,38 @@ with open('slow.prn', 'wb') as out:
             slave = None
         time.sleep(0.25)
 " &
-READER=$!
-PIDS+=("$READER")
-wait_until 10 test -s slow.name
-app add -d slow -v "file://$(cat slow.name)" -m koprax_9pin
+    READER=$!
+    PIDS+=("$READER")
+    wait_until 10 test -s "$1.name"
+    app add -d "$1" -v "file://$(cat "$1.name")" -m koprax_9pin
+}
+started() { [ "$(stat -c %s "$1.prn" 2> /dev/null || echo 0)" -gt 8192 ]; }
+slow_printer slow
 # PWG raster prints as it arrives: the client waits for the job.
 app submit -d slow -o printer-resolution=240x216dpi "$WORK/page9.pwg" > /dev/null &
 PIDS+=("$!")
-started() { [ "$(stat -c %s slow.prn 2> /dev/null || echo 0)" -gt 8192 ]; }
-check "the slow printer starts" wait_until 30 started
+check "the slow printer starts" wait_until 30 started slow
 check "the slow printer's job is cancelled" app cancel -d slow -a
 check "the cancelled job's stream ends" wait_until 120 stopped "$READER"
 check "the cancelled job ended on a whole command, its sheet fed out" \
     $PY "$PAGES" check slow.prn 9 2376
 full=$(stat -c %s "$WORK/out9/page9.pwg.prn")
 check "the cancelled job stopped early" test "$(stat -c %s slow.prn)" -lt "$full"
+
+# The same for a text job of several sheets, drawn by the print engine.
+slow_printer slowtext
+for n in $(seq 300); do printf 'd\xc3\xb2ng %d: Ti\xe1\xba\xbfng Vi\xe1\xbb\x87t\n' "$n"; done > long.txt
+chmod 666 long.txt
+app submit -d slowtext "$WORK/long.txt" > /dev/null
+check "the slow printer starts a text job" wait_until 30 started slowtext
+check "the slow printer's text job is cancelled" app cancel -d slowtext -a
+check "the cancelled text job's stream ends" wait_until 120 stopped "$READER"
+text_sheets() {
+    local feed
+    feed=$("$BUILD/koprax-test-capture" feeds slowtext.prn | sed 's/feed //') &&
+        [ "$feed" -gt 0 ] && [ $((feed % 2376)) -eq 0 ] && [ $((feed / 2376)) -lt 5 ]
+}
+check "the cancelled text job ended on a whole command, on a sheet's end, early" text_sheets
 
 # The framework's shutdown may close the connection before it answers (and
 # then says it failed): what counts is that the server ends.
