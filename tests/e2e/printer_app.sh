@@ -1,13 +1,13 @@
 #!/bin/bash
 # koprax-printer-app as a real server on 127.0.0.1: its own spool, state
 # and home in a scratch directory, printers whose devices are file: URIs
-# (a directory, one stream per job; a FIFO read slowly for the cancel). The
-# IPP conformance suites of ipptool pass; a PWG raster page and a JPEG
-# print as bit images that obey the head's neighbour rule, move the paper
-# exactly one sheet and preview as the picture; text jobs are the
-# filter's stream for the same options; a job cancelled on a slow
-# printer ends on a whole command with its sheet fed out; the web interface
-# shows the printer. Exit 77 (skipped) only where ipptool is not installed.
+# (a directory, one stream per job; a terminal read slowly for the cancel).
+# The IPP conformance suites of ipptool pass; PWG and Apple raster pages
+# and a JPEG print as bit images that obey the head's neighbour rule, move
+# the paper exactly one sheet and preview as the picture; text jobs are the
+# filter's stream for the same options; jobs sent at once are each printed
+# once; a raster or text job cancelled on a slow printer ends on a whole
+# command with its sheet fed out; the web interface shows the printer. Exit 77 (skipped) only where ipptool is not installed.
 set -u
 . "$(dirname "$0")/lib/check.sh"
 BUILD=$(cd "$1" && pwd)
@@ -147,11 +147,16 @@ $PY "$PAGES" picture-page 180 180 draft24.pgm && "$BUILD/koprax-test-pwg" draft2
 # head's dots, the page keeps its proportions.
 $PY "$PAGES" picture-page 240 240 square9.pgm && "$BUILD/koprax-test-pwg" square9.pgm square9.pwg 240 240 na_letter_8.5x11in
 $PY "$PAGES" picture-page 180 180 square24.pgm && "$BUILD/koprax-test-pwg" square24.pgm square24.pwg 180 180 na_letter_8.5x11in
-chmod 666 ./*.pwg
+# The same pages as Apple raster, as phones send it.
+"$BUILD/koprax-test-pwg" square9.pgm square9.urf 240 240 na_letter_8.5x11in
+"$BUILD/koprax-test-pwg" square24.pgm square24.urf 180 180 na_letter_8.5x11in
+chmod 666 ./*.pwg ./*.urf
 print_page dm9 9 draft9.pwg 120x72dpi expect-page.png
 print_page dm24 24 draft24.pwg 180x180dpi expect-page.png
 print_page dm9 9 square9.pwg "" expect-page.png
 print_page dm24 24 square24.pwg "" expect-page.png
+print_page dm9 9 square9.urf "" expect-page.png
+print_page dm24 24 square24.urf "" expect-page.png
 
 # Text: the stream is the filter's for the same options, UTF-8 and VISCII,
 # on both heads (the filter with no printer description starts from the

@@ -1,7 +1,8 @@
 // koprax-test-pwg PAGE.pgm OUT.pwg XDPI YDPI MEDIA: a grey picture the size of
 // the page (a binary PGM at the page's resolution) as one page of PWG raster
 // (sgray_8), as a client sends it. PAGE "-": a picture of bands and a
-// ramp made here, the page's own size.
+// ramp made here, the page's own size. OUT named *.urf: the page as Apple
+// raster instead (square pixels only, as that format has them).
 #include <cups/raster.h>
 
 #include <cstdio>
@@ -56,8 +57,16 @@ int main(int argc, char** argv)
         return 1;
     }
     header.cupsInteger[CUPS_RASTER_PWG_TotalPageCount] = 1;
+    size_t len = strlen(argv[2]);
+    bool apple = len > 4 && !strcmp(argv[2] + len - 4, ".urf");
+    if (apple && header.HWResolution[0] != header.HWResolution[1]) {
+        fprintf(stderr, "Apple raster has square pixels only\n");
+        return 1;
+    }
     int fd = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    cups_raster_t* ras = fd >= 0 ? cupsRasterOpen(fd, CUPS_RASTER_WRITE_PWG) : nullptr;
+    cups_raster_t* ras =
+        fd >= 0 ? cupsRasterOpen(fd, apple ? CUPS_RASTER_WRITE_APPLE : CUPS_RASTER_WRITE_PWG)
+                : nullptr;
     if (!ras || !cupsRasterWriteHeader2(ras, &header) ||
         cupsRasterWritePixels(ras, pixels.data(), (unsigned)pixels.size()) != pixels.size()) {
         fprintf(stderr, "%s: cannot write\n", argv[2]);
