@@ -76,16 +76,15 @@ bool NamedAfter(ipp_t* ipp, ipp_attribute_t* after, const char* name)
 
 }  // namespace
 
-bool FrameworkMendsReady()
+void FrameworkMendsFind()
 {
     RealProcess = (ProcessFn)dlsym(RTLD_NEXT, "_papplJobProcess");
     RealCopyState = (CopyStateFn)dlsym(RTLD_NEXT, "_papplJobCopyStateNoLock");
-    if (RealProcess && RealCopyState)
-        return true;
-    fprintf(stderr,
-            "koprax-printer-app: this printer application framework lacks the job functions "
-            "KOPRAX expects of its 1.x series.\n");
-    return false;
+    // A framework without them never calls the definitions here either.
+    if (!RealProcess || !RealCopyState)
+        fprintf(stderr,
+                "koprax-printer-app: the printer application framework is not the 1.x series "
+                "KOPRAX knows; jobs may be started twice and held jobs lack their reasons.\n");
 }
 
 void* _papplJobProcess(pappl_job_t* job)

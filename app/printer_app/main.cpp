@@ -3,8 +3,7 @@
 
 int main(int argc, char** argv)
 {
-    if (!FrameworkMendsReady())
-        return 1;
+    FrameworkMendsFind();
     return papplMainloop(argc, argv, KOPRAX_VERSION, nullptr, PrinterAppDriverCount,
                          PrinterAppDrivers, nullptr, PrinterAppDriver, nullptr, nullptr,
                          PrinterAppSystem, nullptr, nullptr);

@@ -39,9 +39,9 @@ bool PrintJpeg(pappl_job_t* job, pappl_device_t* device, void* data);
 bool PrintPng(pappl_job_t* job, pappl_device_t* device, void* data);
 
 // The framework's job threads and held jobs' reasons mended
-// (framework_mends.cpp): false, with a message, where the framework lacks
-// what is mended.
-bool FrameworkMendsReady();
+// (framework_mends.cpp): finds the framework's own functions, called
+// before anything else.
+void FrameworkMendsFind();
 
 // The filter's option string for a text job's options.
 std::string TextJobOptions(pappl_job_t* job, const pappl_pr_options_t* options);
