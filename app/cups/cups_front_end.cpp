@@ -1,6 +1,7 @@
 // The print server filter's front end: the quiet one, with the notes of
 // the text as a warning for the spooler.
 #include "app/cups/cups_front_end.h"
+#include "app/cups/cups_options.h"
 #include "print/front_end.h"
 
 #include <cstdio>
@@ -9,9 +10,16 @@ bool CupsTellNotes;
 
 namespace {
 
+// The notes begin with a space, the spooler's way after "WARNING:"; another
+// front end of the print server (the printer application's job log) takes
+// them without it.
 void WarnNotes(const char* Msg)
 {
-    if (CupsTellNotes)
+    if (!CupsTellNotes)
+        return;
+    if (CupsMessageHook)
+        CupsMessageHook("WARNING", Msg + (Msg[0] == ' '));
+    else
         fprintf(stderr, "WARNING:%s\n", Msg);
 }
 

@@ -181,6 +181,11 @@ check "UTF-8 text on 24 pins is the filter's stream" text_job dm24 24 utf8.txt l
 check "VISCII text on 24 pins is the filter's stream" text_job dm24 24 viscii.txt koprax-font=ZO-Palatino page-top=36
 cp utf8.txt forced.txt
 check "a text code named by the job is taken" env CHARSET=viscii bash -c "$(declare -f text_job job_done app wait_until); AS=(${AS[*]}); APP=$APP BUILD=$BUILD WORK=$WORK; text_job dm9 9 forced.txt koprax-charset=viscii koprax-tab-width=8"
+# The text's notes (a character with no VISCII form) go to the job's log.
+{ head -n 5 utf8.txt; printf 'Gi\xc3\xa1: 5 \xe2\x82\xac\n'; } > euro.txt
+chmod 666 euro.txt
+check "a text job's notes are in its log" bash -c "$(declare -f text_job job_done app wait_until); AS=(${AS[*]}); APP=$APP BUILD=$BUILD WORK=$WORK; text_job dm9 9 euro.txt &&
+    grep -q '^W .*\[Job [0-9]*\] 1 character with no VISCII form printed as ?\.' $WORK/server.log"
 
 # A device that writes nothing: the framework's file: device leaves a FIFO
 # unopened. A job smaller than the device's buffer is never written, and
