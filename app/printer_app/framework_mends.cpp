@@ -98,7 +98,7 @@ void* _papplJobProcess(pappl_job_t* job)
         }
         RunningJobs.insert(job);
         PrinterFree.wait(hold, [&] { return !BusyPrinters.count(printer); });
-        // Cancelled while it waited: the framework has ended it already.
+        // Cancelled while it waited, or held (its release starts a thread anew).
         if (papplJobGetState(job) != IPP_JSTATE_PENDING) {
             RunningJobs.erase(job);
             return nullptr;
