@@ -1,14 +1,18 @@
 // JPEG and PNG documents: decoded to grey here and handed to the
 // framework's image printing, which scales, centres and dithers them. Its
-// scaling takes the printer's dots for square; the head's are not (240 x
-// 216, 360 x 180 per inch), so the picture is first widened by the ratio of
-// the two resolutions, and it prints in its true proportions.
+// fitting to the page takes the printer's dots for square; the head's are
+// not (240 x 216, 360 x 180 per inch), so a picture to be fitted is first
+// widened by the ratio of the two resolutions, and it prints in its true
+// proportions. A picture printed at its own size (print-scaling none, or
+// auto where it fits at the resolution its file gives) is counted onto
+// the dots by each axis's resolution, and is not widened.
 #include "app/printer_app/printer_app.h"
 
 #include <jpeglib.h>
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +25,50 @@ const long MaxImagePixels = 16384L * 16384L;
 
 struct Picture {
     int Width = 0, Height = 0;
+    int Ppi = 0;                      // pixels per inch its file gives, 0 none
     std::vector<unsigned char> Grey;  // Width x Height, 255 white
 };
+
+// Pixels per inch from a count per unit: 1 an inch, 2 a centimetre (a
+// JPEG's units); only square pixels count.
+int PerInch(unsigned x, unsigned y, int unit)
+{
+    if (x == 0 || x != y)
+        return 0;
+    if (unit == 1)
+        return x <= 100000 ? (int)x : 0;
+    if (unit == 2)
+        return x <= 40000 ? (int)(x * 2.54 + 0.5) : 0;
+    return 0;
+}
+
+uint32_t Big32(const unsigned char* b)
+{
+    return (uint32_t)b[0] << 24 | (uint32_t)b[1] << 16 | (uint32_t)b[2] << 8 | b[3];
+}
+
+// A PNG's pHYs chunk (pixels a metre), which comes before the picture's
+// data; 0 where there is none.
+int PngPpi(FILE* f)
+{
+    unsigned char b[17];
+    if (fseek(f, 8, SEEK_SET) != 0)
+        return 0;
+    for (int chunks = 0; chunks < 64 && fread(b, 1, 8, f) == 8; chunks++) {
+        uint32_t len = Big32(b);
+        if (!memcmp(b + 4, "IDAT", 4) || len > (1u << 24))
+            return 0;
+        if (!memcmp(b + 4, "pHYs", 4)) {
+            if (len != 9 || fread(b + 8, 1, 9, f) != 9 || b[16] != 1)
+                return 0;
+            uint32_t x = Big32(b + 8), y = Big32(b + 12);
+            return x == y && x > 0 && x <= 4000000 ? (int)(x * 0.0254 + 0.5) : 0;
+        }
+        if (fseek(f, (long)len + 4, SEEK_CUR) != 0)
+            return 0;
+    }
+    return 0;
+}
 
 struct JpegError {
     jpeg_error_mgr mgr;
@@ -51,6 +97,8 @@ bool ReadJpeg(FILE* f, Picture& pic, char* why, size_t whyn)
     jpeg_create_decompress(&d);
     jpeg_stdio_src(&d, f);
     jpeg_read_header(&d, TRUE);
+    if (d.saw_JFIF_marker)
+        pic.Ppi = PerInch(d.X_density, d.Y_density, d.density_unit);
     d.out_color_space = JCS_GRAYSCALE;
     jpeg_start_decompress(&d);
     if ((long)d.output_width * d.output_height > MaxImagePixels || d.output_components != 1) {
@@ -95,6 +143,7 @@ bool ReadPng(FILE* f, Picture& pic, char* why, size_t whyn)
         png_image_free(&img);
         return false;
     }
+    pic.Ppi = PngPpi(f);
     return true;
 }
 
@@ -130,6 +179,25 @@ Picture Widen(const Picture& in, int num, int den, bool columns)
     return out;
 }
 
+// print-scaling auto and auto-fit: the picture at its file's resolution
+// fits within the margins (the framework's own rule, counted on the head's
+// dots).
+bool OwnSize(const pappl_pr_options_t* options, const Picture& pic, bool turned)
+{
+    if (pic.Ppi <= 0 || (options->print_scaling != PAPPL_SCALING_AUTO &&
+                         options->print_scaling != PAPPL_SCALING_AUTO_FIT))
+        return false;
+    const int xres = options->printer_resolution[0], yres = options->printer_resolution[1];
+    const long across = turned ? pic.Height : pic.Width, down = turned ? pic.Width : pic.Height;
+    const long width =
+        (long)options->header.cupsWidth -
+        (long)(options->media.left_margin + options->media.right_margin) * xres / 2540;
+    const long height =
+        (long)options->header.cupsHeight -
+        (long)(options->media.bottom_margin + options->media.top_margin) * yres / 2540;
+    return across * xres / pic.Ppi <= width && down * yres / pic.Ppi <= height;
+}
+
 bool PrintPicture(pappl_job_t* job, pappl_device_t* device, bool png)
 {
     FILE* f = fopen(papplJobGetFilename(job), "rb");
@@ -157,12 +225,17 @@ bool PrintPicture(pappl_job_t* job, pappl_device_t* device, bool png)
                 : IPP_ORIENT_PORTRAIT;
     const bool turned = options->orientation_requested == IPP_ORIENT_LANDSCAPE ||
                         options->orientation_requested == IPP_ORIENT_REVERSE_LANDSCAPE;
-    if (xres != yres && xres > 0 && yres > 0)
+    if (OwnSize(options, pic, turned))
+        options->print_scaling = PAPPL_SCALING_NONE;
+    else if (options->print_scaling == PAPPL_SCALING_AUTO ||
+             options->print_scaling == PAPPL_SCALING_AUTO_FIT)
+        pic.Ppi = 0;  // too large for its own size: the framework fits it
+    if (options->print_scaling != PAPPL_SCALING_NONE && xres != yres && xres > 0 && yres > 0)
         pic = Widen(pic, xres, yres, !turned);
-    // No resolution of the picture: it is fitted to the page, as the
-    // framework does for a picture without one.
-    ok = papplJobFilterImage(job, device, options, pic.Grey.data(), pic.Width, pic.Height, 1, 0,
-                             true);
+    // At its own size without a resolution of its file, the framework takes
+    // 200 pixels an inch.
+    ok = papplJobFilterImage(job, device, options, pic.Grey.data(), pic.Width, pic.Height, 1,
+                             options->print_scaling == PAPPL_SCALING_NONE ? pic.Ppi : 0, true);
     papplJobDeletePrintOptions(options);
     return ok;
 }

@@ -140,6 +140,28 @@ print_page dm9 9 page9.pwg 240x216dpi expect-page.png
 print_page dm24 24 page24.pwg 360x180dpi expect-page.png
 print_page dm9 9 picture.jpg "" expect-jpeg.png
 print_page dm24 24 picture.jpg "" expect-jpeg.png
+# A picture whose file gives its resolution prints at its own size where it
+# fits (print-scaling auto, the default), and so does one asked for at its
+# own size (print-scaling none: 200 pixels an inch where the file says
+# nothing), on the head's unequal dots.
+$PY "$PAGES" black own.jpg 100 200 100
+$PY "$PAGES" black own.png 150 300 150
+$PY "$PAGES" black plain.jpg 200 400 0
+chmod 666 own.jpg own.png plain.jpg
+own_size() {
+    local printer=$1 pins=$2 file=$3; shift 3
+    rm -f "$WORK/out$pins/$file.prn"
+    app submit -d "$printer" "$@" "$WORK/$file" > /dev/null &&
+        wait_until 60 job_done "$printer" "$file" &&
+        "$PREVIEW" --dpi 100 --paper letter --head "$pins" "$WORK/out$pins/$file.prn" \
+            "own-$pins-$file" 2> /dev/null &&
+        $PY "$PAGES" ink-size "own-$pins-$file-1.png" 100 1 2
+}
+check "a JPEG of 100 pixels an inch prints at its size on 9 pins" own_size dm9 9 own.jpg
+check "a JPEG of 100 pixels an inch prints at its size on 24 pins" own_size dm24 24 own.jpg
+check "a PNG of 150 pixels an inch prints at its size" own_size dm9 9 own.png
+check "print-scaling=none prints at 200 pixels an inch on 9 pins" own_size dm9 9 plain.jpg -o print-scaling=none
+check "print-scaling=none prints at 200 pixels an inch on 24 pins" own_size dm24 24 plain.jpg -o print-scaling=none
 # The draft resolutions: ESC L on 9 pins, ESC * 39 on 24.
 $PY "$PAGES" picture-page 120 72 draft9.pgm && "$BUILD/koprax-test-pwg" draft9.pgm draft9.pwg 120 72 na_letter_8.5x11in
 $PY "$PAGES" picture-page 180 180 draft24.pgm && "$BUILD/koprax-test-pwg" draft24.pgm draft24.pwg 180 180 na_letter_8.5x11in

@@ -10,6 +10,11 @@
                                    sheets of SHEET steps; prints what it found
   correlate A.png B.png MIN        the two pages' darkness, 1/8 inch cells; fails
                                    when the correlation is below MIN
+  black OUT W H PPI                a black picture of W x H pixels, its file saying
+                                   PPI pixels an inch, 0 nothing (JPEG or PNG by
+                                   OUT's name)
+  ink-size PAGE.png DPI W H        the inked part of a page drawn at DPI measures
+                                   W x H inches, to 1/20 inch; prints what it found
 """
 import sys
 
@@ -133,6 +138,21 @@ def correlate(a, b, least):
     sys.exit(0 if r >= float(least) else 1)
 
 
+def black(out, w, h, ppi):
+    im = Image.new("L", (w, h), 0)
+    if ppi > 0:
+        im.save(out, dpi=(ppi, ppi))
+    else:
+        im.save(out)
+
+
+def ink_size(page, dpi, w, h):
+    box = Image.open(page).convert("L").point(lambda v: 255 if v < 230 else 0).getbbox()
+    got = (0.0, 0.0) if box is None else ((box[2] - box[0]) / dpi, (box[3] - box[1]) / dpi)
+    print("inked %.2f x %.2f inches (%.2f x %.2f wanted)" % (got[0], got[1], w, h))
+    sys.exit(0 if abs(got[0] - w) <= 0.05 and abs(got[1] - h) <= 0.05 else 1)
+
+
 def main(argv):
     cmd = argv[1]
     if cmd == "picture-page":
@@ -147,6 +167,10 @@ def main(argv):
         check(argv[2], int(argv[3]), int(argv[4]))
     elif cmd == "correlate":
         correlate(argv[2], argv[3], argv[4])
+    elif cmd == "black":
+        black(argv[2], int(argv[3]), int(argv[4]), int(argv[5]))
+    elif cmd == "ink-size":
+        ink_size(argv[2], float(argv[3]), float(argv[4]), float(argv[5]))
     else:
         sys.exit(__doc__)
 
