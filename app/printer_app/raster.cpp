@@ -26,7 +26,8 @@ struct RasterJob {
     unsigned Width, Height;
     int XDpi, YDpi;
     bool WhiteHigh;
-    std::vector<uint8_t> Bits;  // one row of the head's dots
+    std::vector<unsigned> Source;  // each dot column's source pixel, under its centre
+    std::vector<uint8_t> Bits;     // one row of the head's dots
 };
 
 // The first head row at or below source row y: rows are sampled at their
@@ -89,6 +90,10 @@ bool RasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
     const unsigned width = RowStart(r->Width, r->XDpi, mode->XDpi);
     const unsigned rows = RowStart(r->Height, r->YDpi, mode->YDpi);
     r->Bits.assign((width + 7) / 8, 0);
+    r->Source.resize(width);
+    for (unsigned x = 0; x < width; x++)
+        r->Source[x] = std::min(r->Width - 1, (unsigned)(((2ULL * x + 1) * (unsigned)r->XDpi) /
+                                                         (2ULL * (unsigned)mode->XDpi)));
     long long length = SheetUnits(options->media.size_length, mode->FeedUnits, r->Sheet);
     if (!BitImageBegin(r->Page, mode, width, rows, length, WriteDevice, &r->Device)) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Page %u of %ux%u dots cannot be printed.", page,
@@ -117,12 +122,8 @@ bool RasterWriteLine(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
         const unsigned char* dither = options->dither[row & 15];
         std::fill(r->Bits.begin(), r->Bits.end(), 0);
         for (unsigned x = 0; x < width; x++) {
-            // the source pixel under the dot's centre
-            unsigned sx =
-                (unsigned)(((2ULL * x + 1) * (unsigned)r->XDpi) / (2ULL * (unsigned)m.XDpi));
-            if (sx >= r->Width)
-                sx = r->Width - 1;
-            unsigned grey = r->WhiteHigh ? line[sx] : 255u - line[sx];
+            const unsigned char v = line[r->Source[x]];
+            unsigned grey = r->WhiteHigh ? v : 255u - v;
             if (grey <= dither[x & 15])
                 r->Bits[x / 8] |= (uint8_t)(0x80 >> (x % 8));
         }
