@@ -60,17 +60,10 @@ const char* const CutStopText =
     "The print job was abandoned inside a printer command the printer did not finish:"
     " switch it off and on before it prints again.";
 
-long NowMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
 void NoteStop()
 {
     if (TerminateRequested && StopSeenMs == 0)
-        StopSeenMs = NowMs();
+        StopSeenMs = MonotonicMs();
 }
 
 // The destination has taken part of a command and not its end.
@@ -223,7 +216,7 @@ enum Wait { Plain = 0, WatchKeys = 1, Stoppable = 2, CountQueue = 4 };
 void WaitDrain(size_t target, int how)
 {
     const bool watch = how & WatchKeys, stoppable = how & Stoppable, countQueue = how & CountQueue;
-    long last = NowMs();
+    long last = MonotonicMs();
     long lastQueued = -1;
     long nap = 0;
     bool dropped = false;
@@ -243,16 +236,16 @@ void WaitDrain(size_t target, int how)
         bool moved = took > 0 || (queued >= 0 && lastQueued >= 0 && queued < lastQueued);
         lastQueued = queued;
         if (moved) {
-            last = NowMs();
+            last = MonotonicMs();
             nap = 0;
-        } else if (!dropped && NowMs() - last >= PrinterTimeoutMs) {
+        } else if (!dropped && MonotonicMs() - last >= PrinterTimeoutMs) {
             Fail(Begun() ? CutTimeoutText : TimeoutText);
         }
         if (key || (watch && (TerminateRequested || BackendKeyWaiting())))
             return;
         if (!stoppable || JobFailed)
             continue;
-        long now = NowMs();
+        long now = MonotonicMs();
         long since = PrinterStopFromSignal && StopSeenMs ? now - StopSeenMs : now - last;
         bool quiet = PrinterStopFromSignal ? StopSeenMs != 0 : !moved;
         if (!dropped && quiet && since >= PrinterStopGraceMs &&

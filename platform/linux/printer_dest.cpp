@@ -57,13 +57,6 @@ bool LineSaved, LineRaw;
 // How the destination tells what it holds for the printer.
 PrinterHolds FdHolds = PrinterHolds::Untold;
 
-long NowMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
 bool OnPath(const char* prog)
 {
     const char* path = getenv("PATH");
@@ -361,7 +354,7 @@ enum class LpEnd { Exited, TimedOut, Stopped };
 // Other keys stay waiting for whoever reads keys next.
 LpEnd WaitForLp(int* status)
 {
-    long start = NowMs();
+    long start = MonotonicMs();
     for (;;) {
         pid_t r = waitpid(LpPid, status, WNOHANG);
         if (r == LpPid || (r < 0 && errno != EINTR)) {
@@ -376,7 +369,7 @@ LpEnd WaitForLp(int* status)
             BackendReadKey();
             return LpEnd::Stopped;
         }
-        if (NowMs() - start >= PrinterTimeoutMs)
+        if (MonotonicMs() - start >= PrinterTimeoutMs)
             return LpEnd::TimedOut;
         pollfd pf = {LpErrFd, POLLIN, 0};
         poll(&pf, 1, 50);  // an fd of -1 is skipped: a plain 50 ms wait
@@ -388,10 +381,10 @@ LpEnd WaitForLp(int* status)
 void EndLp()
 {
     kill(LpPid, SIGTERM);
-    long start = NowMs();
+    long start = MonotonicMs();
     int status;
     while (waitpid(LpPid, &status, WNOHANG) == 0) {
-        if (NowMs() - start >= 1000) {
+        if (MonotonicMs() - start >= 1000) {
             kill(LpPid, SIGKILL);
             while (waitpid(LpPid, &status, 0) < 0 && errno == EINTR)
                 ;
