@@ -67,7 +67,7 @@ void AutoPrinting(const char* MissingCompanion)
                  MissingCompanion);
         TellAutoPrintNote(msg);
     }
-    oputs(" Printing.... (press anykey to stop)");
+    oputs(PrintingNote);
 }
 
 // A job abandoned at one of its prompts: the prompt is not left as the

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
 const char* const PrintingNote = " Printing.... (press anykey to stop)";
+
+namespace {
 
 // The prompt area is cleared as soon as a command returns: what is told
 // there is held until a key.

@@ -139,6 +139,8 @@ extern const JobFrontEnd MenuFrontEnd;
 // and a stop between passes (1 for Esc alone: abandon).
 void ShowNoRoom();
 int AskToStartPrinting();
+// The prompt line while a job prints.
+extern const char* const PrintingNote;
 int PauseForNextSheet();
 int AskStopOrGoOn();
 
