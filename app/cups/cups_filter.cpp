@@ -258,13 +258,8 @@ bool AnyRangeIn(int pages)
 
 }  // namespace
 
-namespace {
-
-// One job of the print server: the filter's, or another front end's that
-// names the head and the font directories itself (null: the filter's
-// rules, KOPRAX_HEAD and the printer description).
-int RunServerJobFrom(const char* options, const char* copiesText, const char* path,
-                     const char* head, const char* fontPath)
+int RunServerJob(const char* options, const char* copiesText, const char* path, const char* head,
+                 const char* fontPath)
 {
     ResetEngineState();
     UseFrontEnd(CupsFrontEnd);
@@ -321,8 +316,6 @@ int RunServerJobFrom(const char* options, const char* copiesText, const char* pa
     return r == Failed ? 1 : 0;
 }
 
-}  // namespace
-
 int RunCupsFilter(int argc, char** argv)
 {
     if (argc < 6 || argc > 7) {
@@ -330,11 +323,5 @@ int RunCupsFilter(int argc, char** argv)
                 argc > 0 ? argv[0] : "koprax-cups");
         return 1;
     }
-    return RunServerJobFrom(argv[5], argv[4], argc == 7 ? argv[6] : nullptr, nullptr, nullptr);
-}
-
-int RunServerJob(const char* options, const char* copies, const char* path, const char* head,
-                 const char* fontPath)
-{
-    return RunServerJobFrom(options, copies, path, head, fontPath);
+    return RunServerJob(argv[5], argv[4], argc == 7 ? argv[6] : nullptr, nullptr, nullptr);
 }

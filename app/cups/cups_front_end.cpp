@@ -4,23 +4,16 @@
 #include "app/cups/cups_options.h"
 #include "print/front_end.h"
 
-#include <cstdio>
 
 bool CupsTellNotes;
 
 namespace {
 
-// The notes begin with a space, the spooler's way after "WARNING:"; another
-// front end of the print server (the printer application's job log) takes
-// them without it.
+// The notes begin with a space, which the message line puts itself.
 void WarnNotes(const char* Msg)
 {
-    if (!CupsTellNotes)
-        return;
-    if (CupsMessageHook)
-        CupsMessageHook("WARNING", Msg + (Msg[0] == ' '));
-    else
-        fprintf(stderr, "WARNING:%s\n", Msg);
+    if (CupsTellNotes)
+        CupsMessage("WARNING", "%s", Msg + (Msg[0] == ' '));
 }
 
 // A stop in the filter is the spooler's cancel: the job ends where the
