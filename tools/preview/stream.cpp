@@ -100,12 +100,14 @@ void SkipBytes(Preview& pv, long count)
     pv.state = count > 0 ? Skip : Ground;
 }
 
-// A bit-image run begins: no pin has fired yet. At 240 and 360 columns per
-// inch a pin cannot fire in two neighbouring columns; at 180 it can.
-void StartRun(Preview& pv, bool neighbourLimit)
+// A bit-image run of `perInch` columns an inch begins: no pin has fired
+// yet. Above 180 columns per inch (240, 360) a pin cannot fire in two
+// neighbouring columns; at 180 and below it can.
+void StartRun(Preview& pv, int perInch)
 {
     pv.lastFired[0] = pv.lastFired[1] = pv.lastFired[2] = 0;
-    pv.neighbourLimit = neighbourLimit;
+    pv.columnStep = PreviewUnitsX / perInch;
+    pv.neighbourLimit = perInch > 180;
 }
 
 // The pins of byte i of a column that reach the paper as drawn: where the
@@ -130,8 +132,7 @@ void Dispatch(Preview& pv)
     case 'Z':  // ESC Z n1 n2: n1 + 256 n2 columns at 240 per inch
     case 'L':  // ESC L n1 n2: the same at 120 per inch, every dot
         pv.remaining = a[0] + 256L * a[1];
-        StartRun(pv, pv.command == 'Z');
-        pv.columnStep = PreviewUnitsX / (pv.command == 'Z' ? 240 : 120);
+        StartRun(pv, pv.command == 'Z' ? 240 : 120);
         if (pv.remaining > 0)
             pv.state = Image;
         break;
@@ -143,8 +144,7 @@ void Dispatch(Preview& pv)
     case '*':  // ESC * m n1 n2; m 39 (180 per inch) and 40 (360) on 24 pins
         if (Head24(pv) && (a[0] == 39 || a[0] == 40)) {
             pv.remaining = 3 * (a[1] + 256L * a[2]);
-            pv.columnStep = PreviewUnitsX / (a[0] == 39 ? 180 : 360);
-            StartRun(pv, a[0] == 40);
+            StartRun(pv, a[0] == 39 ? 180 : 360);
             pv.columnBytes = 0;
             if (pv.remaining > 0)
                 pv.state = Image24;

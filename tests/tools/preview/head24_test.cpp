@@ -116,10 +116,9 @@ TEST(Preview24, AJobEndingWithinItsRoundingOfThePerforationTakesNoFurtherSheet)
 // An ESC * run of mode m, 39 or 40: each column its three bytes.
 std::string Run24(int m, const std::vector<uint32_t>& columns)
 {
-    std::string s = "\x1b*";
-    s += (char)m;
-    s += (char)(columns.size() & 0xFF);
-    s += (char)(columns.size() >> 8);
+    const char command[] = {'\x1b', '*', (char)m, 0};
+    std::string s;
+    PassStart(s, 0, command, (unsigned)columns.size());
     for (uint32_t c : columns) {
         s += (char)(c >> 16);
         s += (char)(c >> 8);
