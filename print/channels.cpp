@@ -30,6 +30,24 @@ int PrnPrintf(const char* format, ...)
     return (int)len;
 }
 
+void SendCommand(const uint8_t* Bytes, int16_t NumBytes)
+{
+    FastPrint(Bytes, NumBytes);
+    PrinterCommandEnd();
+}
+
+void SendFeed(uint8_t Steps)
+{
+    const uint8_t feed[3] = {0x1B, 0x4A, Steps};  // ESC J steps
+    SendCommand(feed, 3);
+}
+
+void SendCR()
+{
+    SendByte(0x0D);  // CR: the head back to the left
+    PrinterCommandEnd();
+}
+
 void SendIndent(int16_t Spaces)
 {
     static const char Blanks[] = "                                                                ";

@@ -19,6 +19,12 @@ int PrnPrintf(const char* format, ...);
 // The indent before a pass: Spaces pica spaces by the printer stream (none
 // for 0 or less), on either head.
 void SendIndent(int16_t Spaces);
+// Whole commands by the printer service, each marked as ended once sent
+// (the printer is never left inside one): the bytes of one command, ESC J
+// Steps (the paper by Steps of the head's feed unit), and CR.
+void SendCommand(const uint8_t* Bytes, int16_t NumBytes);
+void SendFeed(uint8_t Steps);
+void SendCR();
 
 // ---- glyph store and font file ----
 // PFont[g][p][c]: glyph g, pass p, column c; bit 15 is the top dot.

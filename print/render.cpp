@@ -13,7 +13,6 @@ const uint8_t FeedOne[3] = {0x1B, 0x4A, 0x01};      // ESC J 1: to the second pa
 const uint8_t FeedBand[3] = {0x1B, 0x4A, 0x16};     // ESC J 22: to the lower band
 const uint8_t FeedLineEnd[3] = {0x1B, 0x4A, 0x0A};  // ESC J 10: the line's last feed
 const uint8_t FeedMax[3] = {0x1B, 0x4A, 0xFF};      // ESC J 255: one full chunk
-const uint8_t FeedCmd[2] = {0x1B, 0x4A};            // ESC J, its count follows
 
 // The bytes of one pass's columns, gathered so that they reach the printer
 // service as one block (at most 65535 columns: the header's count).
@@ -43,10 +42,8 @@ void PrintPass(const uint8_t* LineString, int16_t LineLength, int16_t Indent, in
     }
     PrinterBlock(ColumnBytes, (size_t)(out - ColumnBytes));
     PrinterCommandEnd();  // the header and all its columns
-    FastPrint(FeedOne, 3);
-    PrinterCommandEnd();
-    SendByte(0x0D);  // CR
-    PrinterCommandEnd();
+    SendCommand(FeedOne, 3);
+    SendCR();
 }
 
 }  // namespace
@@ -80,20 +77,14 @@ int16_t PrintLineOK(const uint8_t* LineString, int16_t LineLength, int16_t Inden
             fed = (int16_t)(fed + FeedOne[2]);
         }
         if (band == 0) {
-            FastPrint(FeedBand, 3);
-            PrinterCommandEnd();
+            SendCommand(FeedBand, 3);
             fed = (int16_t)(fed + FeedBand[2]);
         }
     }
-    FastPrint(FeedLineEnd, 3);
-    PrinterCommandEnd();
-    SendByte(0x0D);  // CR
-    PrinterCommandEnd();
-    if (LineSpacing.Index != 0) {
-        FastPrint(FeedCmd, 2);  // ESC J extra: the rest of the line pitch
-        FastPrint(&LineSpacing.ExtraSpacing[LineSpacing.Index][0], 1);
-        PrinterCommandEnd();
-    }
+    SendCommand(FeedLineEnd, 3);
+    SendCR();
+    if (LineSpacing.Index != 0)
+        SendFeed(LineSpacing.ExtraSpacing[LineSpacing.Index][0]);  // the rest of the line pitch
     CurrentVerticalPos = (int16_t)(CurrentVerticalPos + LineSpacing.VMI[LineSpacing.Index]);
     return 1;
 }
@@ -106,16 +97,11 @@ void SkipVertical(int16_t SkipVMI)
     }
     CurrentVerticalPos = (int16_t)(CurrentVerticalPos + SkipVMI);
     while (SkipVMI > 255) {
-        FastPrint(FeedMax, 3);
-        PrinterCommandEnd();
+        SendCommand(FeedMax, 3);
         SkipVMI = (int16_t)(SkipVMI - 255);
     }
-    if (SkipVMI > 0) {
-        uint8_t rest = (uint8_t)SkipVMI;
-        FastPrint(FeedCmd, 2);  // ESC J rest
-        FastPrint(&rest, 1);
-        PrinterCommandEnd();
-    }
+    if (SkipVMI > 0)
+        SendFeed((uint8_t)SkipVMI);
 }
 
 int16_t PrintStopped()
@@ -131,7 +117,6 @@ int16_t PrintStopped()
     // job's end decides, by the printer's progress).
     if (!Terminating())
         PrinterAbandon();
-    SendByte(0x0D);  // CR: the head back to the left
-    PrinterCommandEnd();
+    SendCR();
     return 1;
 }

@@ -10,8 +10,6 @@ int64_t PaperSent180;
 
 namespace {
 
-const uint8_t FeedCmd[2] = {0x1B, 0x4A};  // ESC J, its count (1/180 inch) follows
-
 // Columns of one pass, three bytes each (at most 65535 columns: the
 // header's count).
 uint8_t ColumnBytes[65535 * 3];
@@ -22,9 +20,7 @@ void Feed180(int64_t n)
     PaperSent180 += n > 0 ? n : 0;
     while (n > 0) {
         uint8_t step = (uint8_t)(n > 255 ? 255 : n);
-        FastPrint(FeedCmd, 2);  // ESC J step
-        FastPrint(&step, 1);
-        PrinterCommandEnd();
+        SendFeed(step);  // ESC J step, in 1/180 inch
         n -= step;
     }
 }
@@ -86,16 +82,14 @@ int16_t PrintLine24(const uint8_t* LineString, int16_t LineLength, int16_t Inden
     if (PrintStopped())
         return 0;
     PrintPass(LineString, LineLength, Indent, 0, D, n);
-    Feed180(24);     // ESC J 24: to the lower band
-    SendByte(0x0D);  // CR
-    PrinterCommandEnd();
+    Feed180(24);  // ESC J 24: to the lower band
+    SendCR();
     if (PrintStopped())
         return 0;
     PrintPass(LineString, LineLength, Indent, 1, D, n);
     int16_t pitch = LineSpacing.VMI[LineSpacing.Index];
     FeedToTravel(PaperTravelVMI + (pitch > 0 ? pitch : 0));  // ESC J: to the next line
-    SendByte(0x0D);                                          // CR
-    PrinterCommandEnd();
+    SendCR();
     CurrentVerticalPos = (int16_t)(CurrentVerticalPos + pitch);
     return 1;
 }
