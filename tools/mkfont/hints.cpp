@@ -113,13 +113,13 @@ int ParseHints(const std::string& text, std::map<uint32_t, LetterHint>& hints, s
                 return Fail("a setting is written name=number");
             std::string name(s, eq - s), value(eq + 1, s + len);
             s += len;
-            const Setting* found = nullptr;
-            for (const Setting& st : Settings)
-                if (!sign && name == st.name)
-                    found = &st;
-            for (const Setting& st : SignSettings)
-                if (sign && name == st.name)
-                    found = &st;
+            auto named = [&](const auto& table) -> const Setting* {
+                for (const Setting& st : table)
+                    if (name == st.name)
+                        return &st;
+                return nullptr;
+            };
+            const Setting* found = sign ? named(SignSettings) : named(Settings);
             if (!found)
                 return Fail(sign ? "a sign or digit takes up= and apart= alone"
                                  : "unknown setting " + name);
