@@ -89,12 +89,9 @@ int IsTheTextFile(const char* Name, int InputFd)
     return MapDosPath(Name, path, sizeof path) && IsSameFile(path, InputFd);
 }
 
-// Once a conversion has gone on this long, the front end is asked between
+// Once a conversion has gone on StopLookMs, the front end is asked between
 // blocks whether to stop, as a print job is between passes: an endless or
-// huge text is given up by a key as well as by a signal. One that ends
-// sooner takes no key, so keys typed ahead of it (a script's next
-// command) stay for the menu.
-enum { StopLookMs = 200 };
+// huge text is given up by a key as well as by a signal.
 
 // Every byte of the open TextFile through the decoder into Out.
 Outcome ConvertBytes(Replacement& Out, const JobFrontEnd& Front)

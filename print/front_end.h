@@ -27,6 +27,11 @@ enum JobCommand { CommandPrint, CommandConvert };
 // Why the Convert command wrote no file.
 enum ConvertFailure { ConvertCannotOpen, ConvertCannotWrite, ConvertCannotRead };
 
+// A long look at a text (its code, Convert's blocks) asks StopPending only
+// once it has gone on this long: one that ends sooner takes no key, so keys
+// typed ahead of it (a script's next command) stay for the menu.
+enum { StopLookMs = 200 };
+
 struct JobFrontEnd {
     // ---- the print job and Convert ----
     // A command begins, before anything else is told of it (the print job

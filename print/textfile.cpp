@@ -61,10 +61,10 @@ void ShowSettingProblem(const char* Variable, const char* Value, const char* Why
 
 // How long the start of a file that can be read at any offset is looked
 // at for its code (TextLookBytes at most): LookMs at most, and, once the
-// look has gone on LookKeyMs, only until a stop is asked for (a key). An
+// look has gone on StopLookMs, only until a stop is asked for (a key). An
 // endless file (a device) or a slow one is then decided on what was seen,
 // and the job starts; a signal or a key stops it as usual.
-enum { LookMs = 2000, LookKeyMs = 200 };
+enum { LookMs = 2000 };
 
 // Looks at the start of a file that can be read at any offset, without
 // moving its position: the code its content asks for, or TextAuto when it
@@ -88,7 +88,7 @@ int DetectFromFile(int Fd)
             return code;
         at += n;
         long spent = MonotonicMs() - start;
-        if (Terminating() || spent >= LookMs || (spent >= LookKeyMs && FrontEnd().StopPending()))
+        if (Terminating() || spent >= LookMs || (spent >= StopLookMs && FrontEnd().StopPending()))
             break;
     }
     return DetectEnd(c);
