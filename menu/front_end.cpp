@@ -111,14 +111,15 @@ void MenuConvertFailed(ConvertFailure Why)
     NormalBackground();
 }
 
-}  // namespace
-
+// No room on the page: a beep, told on the top margin's line.
 void ShowNoRoom()
 {
     beep();
     PaintTopMargin();
     cputs("\b\b(no space to print)   ");
 }
+
+}  // namespace
 
 int AskToStartPrinting()
 {

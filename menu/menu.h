@@ -133,16 +133,14 @@ void ExplainKOPRAX();
 // whole run unless auto-print installs its own.
 struct JobFrontEnd;
 extern const JobFrontEnd MenuFrontEnd;
-// The prompts of a job that auto-print's line console shares: no room on
-// the page (beep, on the top margin's line), the key that starts printing
-// (0 for Esc), the pause for the next sheet (0 for Esc alone: abandon),
-// and a stop between passes (1 for Esc alone: abandon).
-void ShowNoRoom();
+// The prompts of a job that auto-print's line console shares: the key
+// that starts printing (0 for Esc), the pause for the next sheet (0 for Esc
+// alone: abandon), a stop between passes (1 for Esc alone: abandon), and
+// the prompt line while a job prints.
 int AskToStartPrinting();
-// The prompt line while a job prints.
-extern const char* const PrintingNote;
 int PauseForNextSheet();
 int AskStopOrGoOn();
+extern const char* const PrintingNote;
 
 // Menu state back to its initial value (tests).
 void ResetMenuState();
