@@ -143,8 +143,8 @@ bool CustomSize(const char* size, double* widthVmi, double* vmi)
 const double StandardWidthVMI[4] = {8.5 * 216, 210 * 216 / 25.4, 8.5 * 216, 7.25 * 216};
 
 // One word of media/PageSize: 0-3 a standard size, 4 a custom length in
-// *vmi, -1 not a size (a media type or source such as "plain" or "tray1").
-// *widthVmi is the sheet's width.
+// *vmi and width in *widthVmi, -1 not a size (a media type or source such
+// as "plain" or "tray1").
 int PaperWord(const char* w, double* widthVmi, double* vmi)
 {
     static const struct {
@@ -157,7 +157,7 @@ int PaperWord(const char* w, double* widthVmi, double* vmi)
     };
     for (const auto& s : sizes)
         if (strcasecmp(w, s.name) == 0)
-            return *widthVmi = StandardWidthVMI[s.index], s.index;
+            return s.index;
     if (strncasecmp(w, "Custom.", 7) == 0)
         return CustomSize(w + 7, widthVmi, vmi) ? 4 : -1;
     // A self-describing size name: class_name_WIDTHxLENGTHunit.
@@ -167,8 +167,9 @@ int PaperWord(const char* w, double* widthVmi, double* vmi)
     return -1;
 }
 
-// The width of the sheet media or PageSize named, in VMI units; 0 when none
-// was named (the settings hold no width, the standard sizes' is known).
+// The width of the custom size media or PageSize named, in VMI units; 0
+// when none was named (the settings hold no width; the standard sizes'
+// are known).
 double PaperWidthVMI;
 
 void SetPaper(const char* name, const char* value)
@@ -282,9 +283,7 @@ int GlyphsOnPaper()
 {
     int lineDots = PrintWidthDots();
     // A VMI unit is 1/216 inch, a dot 1/240.
-    double width = PaperWidthVMI > 0     ? PaperWidthVMI
-                   : PaperSize.Index < 4 ? StandardWidthVMI[PaperSize.Index]
-                                         : 0;
+    double width = PaperSize.Index < 4 ? StandardWidthVMI[PaperSize.Index] : PaperWidthVMI;
     long paperDots = (long)(width * 240 / 216 + 1e-6);
     return GlyphsAfterOffsetIn(width > 0 && paperDots < lineDots ? paperDots : lineDots);
 }
