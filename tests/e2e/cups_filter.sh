@@ -32,12 +32,9 @@ filter_prints() {  # filter_prints OUT OPTIONS [COPIES]
 pages_of() { grep -c '^PAGE: ' "$1.err"; }
 # cancel_after FILE BYTES: once the printer has more than BYTES in FILE,
 # SIGTERM to the filter $filter, as the spooler cancels a job.
+holds_more() { [ -f "$1" ] && [ "$(wc -c < "$1")" -gt "$2" ]; }
 cancel_after() {
-    local i
-    for i in $(seq 100); do
-        [ -f "$1" ] && [ "$(wc -c < "$1")" -gt "$2" ] && break
-        sleep 0.1
-    done
+    wait_until 10 holds_more "$1" "$2"
     kill -TERM "$filter"
 }
 sheets_of() {  # the sheets of a stream on paper of $2 units

@@ -30,7 +30,6 @@ trap 'exit 1' INT TERM HUP
 # The spooler runs its filters as an unprivileged user, who must reach
 # the installed filter and fonts.
 chmod 755 "$WORK"
-cd "$WORK"
 cmake --install "$BUILD" --prefix "$WORK/inst" > install.log 2>&1 ||
     { cat install.log; exit 1; }
 PPD9=$WORK/inst/share/ppd/koprax/koprax-9pin.ppd
@@ -38,7 +37,7 @@ PPD24=$WORK/inst/share/ppd/koprax/koprax-24pin.ppd
 FILTER=$WORK/inst/lib/cups/filter/koprax-cups
 
 # The spooler's programs: its own, with koprax-cups among the filters.
-mkdir -p sbin/filter conf spool/tmp state cache log cap
+mkdir -p sbin/filter cap
 for d in backend cgi-bin daemon driver monitor notifier; do
     [ -e "$SERVERBIN/$d" ] && ln -s "$SERVERBIN/$d" "sbin/$d"
 done
@@ -51,7 +50,7 @@ spooler_files "$WORK/sbin"
 listener() {  # listener NAME [BYTES_PER_SECOND]; its port in cap/NAME.port
     "$CAPTURE" listen "cap/$1.port" "cap/$1" "${2:-0}" > /dev/null 2>&1 &
     PIDS+=($!)
-    for i in $(seq 50); do [ -f "cap/$1.port" ] && break; sleep 0.1; done
+    wait_until 5 test -f "cap/$1.port"
 }
 listener fast
 listener slow 300000
@@ -59,9 +58,7 @@ FAST=$(cat cap/fast.port)
 SLOW=$(cat cap/slow.port)
 
 # The spooler on a free port of 127.0.0.1 and a socket of its own.
-started=0
-spooler_start "$CAPTURE" && started=1
-if [ "$started" -ne 1 ]; then
+if ! spooler_start "$CAPTURE"; then
     echo "FAIL the spooler did not start"
     cat log/cupsd.out; tail -30 log/error_log 2> /dev/null
     exit 1
@@ -132,10 +129,8 @@ check "VISCII by a name without .txt = the filter alone" cmp -s want.prn "cap/fa
 printf 'blob\0\1\2\3 of data\n' > blob.dat
 id=$(lp -d dm9 blob.dat | job_id)
 # The job stops once its filter has failed.
-for i in $(seq 300); do
-    lpstat -l -o dm9 | grep -A2 "^$id " | grep -q 'job-completed-with-errors' && break
-    sleep 0.1
-done
+failed_by_filter() { lpstat -l -o dm9 | grep -A2 "^$id " | grep -q 'job-completed-with-errors'; }
+wait_until 30 failed_by_filter
 check "not text: the job's log says so" grep -qa \
     "^E .*\[Job ${id##*-}\] the document is not text (it holds NUL bytes); nothing printed" log/error_log
 check "not text: the job's state says so" \
@@ -150,10 +145,8 @@ check "not text: nothing printed" cmp -s want.prn "cap/fast-$n.prn"
 # Pages beyond the document: the job is done, and its state tells why
 # nothing came out.
 id=$(lp -d dm9 -P 9999- ascii.txt | job_id)
-for i in $(seq 100); do
-    lpstat -W completed -o dm9 | grep -q "^$id " && break
-    sleep 0.1
-done
+completed() { lpstat -W completed -o dm9 | grep -q "^$id "; }
+wait_until 10 completed
 check "pages beyond the document: told in the job's state" \
     sh -c "lpstat -W completed -l -o dm9 | grep -A1 '^$id ' | grep -q 'Status: the document has 2 pages, none of them in page-ranges; nothing printed'"
 
@@ -218,10 +211,8 @@ check "raw job by its type arrives as sent" cmp -s raw.prn "cap/fast-$n.prn"
 # boundary, cut short of the whole job.
 for i in $(seq 3000); do printf 'line %d of a long job\n' "$i"; done > long.txt
 id=$(lp -d dmslow long.txt | job_id)
-for i in $(seq 200); do
-    [ -f cap/slow-1.part ] && [ "$(wc -c < cap/slow-1.part)" -gt 400000 ] && break
-    sleep 0.1
-done
+under_way() { [ -f cap/slow-1.part ] && [ "$(wc -c < cap/slow-1.part)" -gt 400000 ]; }
+wait_until 20 under_way
 cancel "$id"
 arrived slow 1
 feed=$("$CAPTURE" feeds cap/slow-1.prn | sed 's/feed //')
