@@ -208,6 +208,16 @@ void NoteRangeBeyond(int first, int pages)
                 pages == 1 ? "" : "s");
 }
 
+// The printer has had every byte the job issued.
+bool PrinterTookAll() { return !PrinterFailed() && PrinterDropped() == 0; }
+
+// The job failed: the printer's own reason when it failed, else `why`.
+Result FailedWith(const char* why)
+{
+    CupsMessage("ERROR", "%s", PrinterFailed() ? PrinterErrorText() : why);
+    return Failed;
+}
+
 Result PrintRange(int16_t first, int16_t last)
 {
     StartingPage = (int16_t)(FirstPage + first - 1);
@@ -216,35 +226,27 @@ Result PrintRange(int16_t first, int16_t last)
     if (TerminateRequested) {
         // The sheet is fed out only when the printer has had every byte
         // issued before the stop: the paper then stands where the job says.
-        bool whole = !PrinterFailed() && PrinterDropped() == 0;
-        if (whole)
+        if (PrinterTookAll()) {
             FinishStoppedSheet();
-        if (whole && !PrinterFailed() && PrinterDropped() == 0)
-            return Stopped;
-        if (PrinterFailed())
-            CupsMessage("ERROR", "%s", PrinterErrorText());
-        else
-            CupsMessage("ERROR", "the printer took nothing more after the job was cancelled: "
-                                 "it stands after a whole command, inside the sheet");
-        return Failed;
+            if (PrinterTookAll())
+                return Stopped;
+        }
+        return FailedWith("the printer took nothing more after the job was cancelled: "
+                          "it stands after a whole command, inside the sheet");
     }
     if (PrintCompleted)
         return Printed;
     // A range that begins past the document's end prints nothing, and so
     // does a document with no line to print (the job read it to its end).
-    if (!PrinterFailed() && FileEndPage >= FirstPage && FileEndPage < StartingPage) {
-        NoteRangeBeyond(first, (int)(FileEndPage - FirstPage + 1));
-        return Printed;
-    }
     if (!PrinterFailed() && FileEndPage >= FirstPage) {
+        if (FileEndPage < StartingPage) {
+            NoteRangeBeyond(first, (int)(FileEndPage - FirstPage + 1));
+            return Printed;
+        }
         CupsMessage("WARNING", "the document has no line to print; nothing printed");
         return Empty;
     }
-    if (PrinterFailed())
-        CupsMessage("ERROR", "%s", PrinterErrorText());
-    else
-        CupsMessage("ERROR", "the job could not be printed");
-    return Failed;
+    return FailedWith("the job could not be printed");
 }
 
 // Whether a range of page-ranges begins within the document's pages.
